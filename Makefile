@@ -1,0 +1,50 @@
+# Top-level commands: set-up, build, run, test. Every target installs what is missing first.
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+ifeq ($(CI),true)
+CMAKE_FLAGS += -DTAVELON_WERROR=ON
+endif
+
+.PHONY: all setup configure build run test test-unit test-asan data bench fuzz web serve install package clean
+
+all: build
+
+setup:
+	@tools/install_dependencies.sh
+
+configure: setup
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/tavelon $(ARGS)
+
+# Every test: the normal build, then the sanitizer build.
+test: build
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-asan
+
+test-asan: setup
+	@cmake -S . -B $(ASAN_BUILD) -DTAVELON_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+data: setup
+	@tools/make_data.sh
+
+bench: build
+	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks 2>/dev/null || true
+	@if [ -x $(BUILD)/bench/benchmarks ]; then $(BUILD)/bench/benchmarks; else echo "no benchmarks built"; fi
+
+install: build
+	@cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX),)
+
+package: build
+	@cd $(BUILD) && cpack -G DEB
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,199 @@
+// Emulated machine time, the speed profiles, the millisecond delay and the DOS clock.
+#include "platform/clock.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "platform/host_interface.h"
+#include "platform/system.h"
+
+namespace platform {
+namespace {
+
+// A period AT-class PC: a dealt card (one 512-byte read and 4,096 pixel
+// writes) takes about 27 ms, one turn of a menu's polling loop (a mouse read
+// and a keyboard test) about 2.4 ms.
+constexpr SpeedProfile kDefaultProfile{
+    .put_pixel = 6,
+    .line_base = 20,
+    .line_per_pixel = 1.0,
+    .fill_per_pixel = 0.05,
+    .image_per_pixel = 0.1,
+    .image_base = 30,
+    .text_per_stroke = 15,
+    .graph_call = 5,
+    .init_graph = 20000,
+    .bios_call = 40,
+    .bios_palette = 15000,
+    .set_mode = 20000,
+    .video_per_byte = 0.5,
+    .key_poll = 600,
+    .key_read = 200,
+    .mouse_call = 1800,
+    .console_char = 40,
+    .dos_call = 200,
+    .file_open = 3000,
+    .file_seek = 300,
+    .file_io_base = 1000,
+    .file_per_byte = 1.0,
+    .speaker_call = 20,
+};
+
+SpeedProfile Scaled(double factor) {
+  auto scale = [factor](auto value) {
+    using T = decltype(value);
+    if constexpr (std::is_integral_v<T>) {
+      return static_cast<T>(std::llround(static_cast<double>(value) / factor));
+    } else {
+      return value / factor;
+    }
+  };
+  const SpeedProfile& d = kDefaultProfile;
+  return SpeedProfile{
+      scale(d.put_pixel),      scale(d.line_base),     scale(d.line_per_pixel), scale(d.fill_per_pixel),
+      scale(d.image_per_pixel), scale(d.image_base),   scale(d.text_per_stroke), scale(d.graph_call),
+      scale(d.init_graph),     scale(d.bios_call),     d.bios_palette,          scale(d.set_mode),
+      scale(d.video_per_byte), scale(d.key_poll),      scale(d.key_read),       scale(d.mouse_call),
+      scale(d.console_char),   scale(d.dos_call),      scale(d.file_open),      scale(d.file_seek),
+      scale(d.file_io_base),   scale(d.file_per_byte), scale(d.speaker_call),
+  };
+}
+
+constexpr double kTicksPerSecond = 1193182.0 / 65536.0;  // 18.2065
+constexpr std::uint32_t kTicksPerDay = 0x1800B0;
+constexpr TimeOfDay kDefaultStart{12, 0, 0, 0};
+
+SpeedProfile g_speed = kDefaultProfile;
+Micros g_now = 0;
+Micros g_sync_at = std::numeric_limits<Micros>::max();
+bool g_last_poll_empty = false;
+std::uint32_t g_start_ticks = 0;
+bool g_start_set = false;
+
+void SyncIfDue() {
+  if (g_now >= g_sync_at) {
+    Host().sync(SyncReason::kTime);
+  }
+}
+
+std::uint32_t TicksAtStart() {
+  if (!g_start_set) {
+    SetClockStart(kDefaultStart);
+  }
+  return g_start_ticks;
+}
+
+}  // namespace
+
+bool SelectSpeed(std::string_view name) {
+  if (name == "default" || name == "at") {
+    g_speed = kDefaultProfile;
+    return true;
+  }
+  if (name == "xt") {
+    g_speed = Scaled(0.4);
+    return true;
+  }
+  if (name == "fast") {
+    g_speed = Scaled(4.0);
+    return true;
+  }
+  double factor = 0;
+  const auto* end = name.data() + name.size();
+  auto [ptr, ec] = std::from_chars(name.data(), end, factor);
+  if (ec != std::errc() || ptr != end || !(factor >= 0.01 && factor <= 1000.0)) {
+    return false;
+  }
+  g_speed = Scaled(factor);
+  return true;
+}
+
+const SpeedProfile& Speed() { return g_speed; }
+
+Micros Now() { return g_now; }
+
+void Charge(Micros cost) {
+  sys::DeliverInterrupts();
+  Advance(cost);
+}
+
+void Charge(double cost) { Charge(static_cast<Micros>(std::llround(cost))); }
+
+void Advance(Micros us) {
+  if (us <= 0) {
+    return;
+  }
+  g_now += us;
+  SyncIfDue();
+}
+
+void DelayMs(int ms) {
+  sys::DeliverInterrupts();
+  g_last_poll_empty = false;
+  if (sys::Closing()) {
+    return;
+  }
+  Micros remaining = static_cast<Micros>(std::max(ms, 0)) * 1000;
+  while (remaining > 0) {
+    // Stop at the host's sync point so a long delay can be cut by a wait.
+    Micros step = remaining;
+    if (g_sync_at > g_now) {
+      step = std::min(step, g_sync_at - g_now);
+    }
+    g_now += step;
+    remaining -= step;
+    SyncIfDue();
+    sys::DeliverInterrupts();
+    if (sys::Closing()) {
+      return;
+    }
+  }
+}
+
+void SetSyncAt(Micros at) { g_sync_at = at; }
+
+void NoteInputPoll(bool found_input) {
+  if (!found_input && g_last_poll_empty) {
+    Host().sync(SyncReason::kIdle);
+  }
+  g_last_poll_empty = !found_input;
+}
+
+void NoteBlockingWait() {
+  Host().sync(SyncReason::kIdle);
+  g_last_poll_empty = true;
+}
+
+void SetClockStart(const TimeOfDay& start) {
+  const double seconds = start.hour * 3600.0 + start.minute * 60.0 + start.second + start.hundredths / 100.0;
+  // The first tick count whose DOS time is not before the start time.
+  g_start_ticks = static_cast<std::uint32_t>(std::ceil(seconds * kTicksPerSecond - 1e-9)) % kTicksPerDay;
+  g_start_set = true;
+}
+
+std::uint32_t TimerTicks() {
+  const auto elapsed = static_cast<std::uint64_t>(static_cast<double>(g_now) * kTicksPerSecond / 1e6);
+  return static_cast<std::uint32_t>((TicksAtStart() + elapsed) % kTicksPerDay);
+}
+
+TimeOfDay CurrentTimeOfDay() {
+  const auto centiseconds = static_cast<std::uint64_t>(static_cast<double>(TimerTicks()) * 100.0 / kTicksPerSecond + 1e-6);
+  TimeOfDay t{};
+  t.hundredths = static_cast<int>(centiseconds % 100);
+  t.second = static_cast<int>((centiseconds / 100) % 60);
+  t.minute = static_cast<int>((centiseconds / 6000) % 60);
+  t.hour = static_cast<int>((centiseconds / 360000) % 24);
+  return t;
+}
+
+void ResetClock() {
+  g_speed = kDefaultProfile;
+  g_now = 0;
+  g_sync_at = std::numeric_limits<Micros>::max();
+  g_last_poll_empty = false;
+  g_start_set = false;
+}
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+// Emulated machine time: every platform operation costs time by one speed profile.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+using Micros = std::int64_t;
+
+// What the operations of the emulated PC cost, in emulated microseconds, on
+// the default machine (a period AT-class PC with an EGA/VGA card).
+struct SpeedProfile {
+  Micros put_pixel;       // one graphics-library single-pixel write or read
+  Micros line_base;       // a line, rectangle side or bar call
+  double line_per_pixel;  // per pixel of a line (times its thickness)
+  double fill_per_pixel;  // per pixel of a bar
+  double image_per_pixel; // per pixel of getimage / putimage
+  Micros image_base;
+  Micros text_per_stroke; // one stroke of a stroked-font character
+  Micros graph_call;      // other graphics-library calls (colours, styles)
+  Micros init_graph;      // initgraph / setgraphmode (mode set and clear)
+  Micros bios_call;       // an int 10h service
+  Micros bios_palette;    // int 10h AH=0Bh, waits for the vertical retrace
+  Micros set_mode;        // int 10h AH=00h
+  double video_per_byte;  // direct writes to video memory
+  Micros key_poll;        // keyboard status (int 16h AH=01h)
+  Micros key_read;        // reading one character
+  Micros mouse_call;      // one int 33h function
+  Micros console_char;    // one character written to the text console
+  Micros dos_call;        // a DOS service (clock, attributes, directories)
+  Micros file_open;       // open, create or close
+  Micros file_seek;
+  Micros file_io_base;    // a read or write call
+  double file_per_byte;
+  Micros speaker_call;    // speaker on or off
+};
+
+// Default profile, "xt" (slower), "fast"; or a factor on the default (2 = twice as fast).
+bool SelectSpeed(std::string_view name_or_factor);
+const SpeedProfile& Speed();
+
+// Emulated microseconds since the machine started.
+Micros Now();
+
+// Charges an operation: delivers any pending Ctrl-Break or window close first
+// (an interrupt arrives between operations), then advances time by cost.
+void Charge(Micros cost);
+void Charge(double cost);
+
+// Advances emulated time without delivering interrupts (inside an operation).
+void Advance(Micros us);
+
+// Millisecond delay (the CRT delay): time passes in slices so that the host
+// can sync in the middle of a long delay.
+void DelayMs(int ms);
+
+// The host asks to be synced when emulated time reaches at (or at once if past).
+void SetSyncAt(Micros at);
+
+// Input-poll bookkeeping for idle detection: a poll that found nothing, with
+// no delay since the previous empty poll, means the program waits for input.
+void NoteInputPoll(bool found_input);
+void NoteBlockingWait();  // a read that would block: idle at once
+
+// DOS time of day.
+struct TimeOfDay {
+  int hour, minute, second, hundredths;
+};
+void SetClockStart(const TimeOfDay& start);
+TimeOfDay CurrentTimeOfDay();   // advances in timer ticks of 1/18.2065 s
+std::uint32_t TimerTicks();     // BIOS tick count since midnight
+
+void ResetClock();  // for tests: time 0, default profile, default clock
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+// The run-time's system services: parameters, halt and exit procedures, interrupt vectors, random numbers, run-time errors.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sys {
+
+// Command-line parameters, 1-based as the run-time gives them.
+void SetParameters(std::vector<std::string> parameters);
+int ParamCount();
+std::string ParamStr(int index);  // empty beyond ParamCount
+
+// Exit procedures: a module remembers the current head and installs its own;
+// Halt runs the head, which puts the remembered one back before it finishes.
+using ExitProc = void (*)();
+ExitProc GetExitProc();
+void SetExitProc(ExitProc procedure);
+
+// Ends the program with code: records it and runs the chain. A halt inside an
+// exit procedure replaces the code and goes on with the then head. When the
+// chain is empty the host finishes the run. Never returns.
+[[noreturn]] void Halt(int code);
+// A run-time error (I/O check, heap): as Halt, with the error kept pending.
+[[noreturn]] void RunError(int code);
+int ExitCode();
+bool ErrorPending();
+
+// Interrupt vectors: only 1Bh (Ctrl-Break) is used. The BIOS default handler does nothing.
+using InterruptHandler = void (*)();
+InterruptHandler GetIntVec(int number);
+void SetIntVec(int number, InterruptHandler handler);
+
+// Delivers pending asynchronous events at a platform call: Ctrl-Break to
+// the 1Bh handler, the window's close button as a halt.
+void DeliverInterrupts();
+void RaiseBreak();
+void RequestClose();
+bool Closing();  // the window was closed: waits end at once
+
+// Random numbers: uniform generator seeded from the clock.
+void Randomize();
+int Random(int range);  // 0..range-1
+void SetRandSeed(std::uint32_t seed);
+std::uint32_t RandSeed();
+
+void ResetSystem();
+
+}  // namespace sys

@@ -1,0 +1,41 @@
+// Video BIOS services (interrupt 10h), the BIOS data words the program reads, direct video memory.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace bios {
+
+// AH=00h: set mode 3 (80x25 colour text), 4 (CGA 320x200x4), 10h (EGA
+// 640x350x16) or 13h (320x200x256). Clears video memory, loads the mode's
+// default palette and DAC, homes the cursor.
+void SetMode(std::uint8_t mode);
+std::uint8_t CurrentMode();
+
+// AH=01h: cursor shape; bit 5 of start hides the cursor.
+void SetCursorShape(std::uint8_t start, std::uint8_t end);
+// AH=02h / 03h: cursor position, 0-based.
+void SetCursorPosition(int col, int row);
+void GetCursorPosition(int& col, int& row);
+
+// AH=0Bh: BH=0 background colour (BL), BH=1 palette (BL 0 or 1).
+void SetCgaColour(std::uint8_t bh, std::uint8_t bl);
+// AX=1002h: the 16 palette registers and the overscan register.
+void SetAllPaletteRegisters(std::span<const std::uint8_t, 17> table);
+// AX=1000h: one palette register.
+void SetPaletteRegister(std::uint8_t index, std::uint8_t value);
+// AX=1012h: count DAC colour registers from first, three 6-bit components each.
+void SetDacBlock(int first, int count, std::span<const std::uint8_t> rgb);
+// AX=1103h: character generator block specifier.
+void SelectCharacterBlocks(std::uint8_t specifier);
+
+// BIOS data area reads at segment 0040h (offsets 17h keyboard flags, 85h
+// character height, ...).
+std::uint8_t PeekDataByte(std::uint16_t offset);
+std::uint16_t PeekDataWord(std::uint16_t offset);
+
+// Direct video memory at segment B800h or A000h.
+void PokeVideo(std::uint16_t segment, std::uint16_t offset, std::span<const std::uint8_t> bytes);
+std::uint8_t PeekVideo(std::uint16_t segment, std::uint16_t offset);
+
+}  // namespace bios
