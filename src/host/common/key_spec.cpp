@@ -34,11 +34,21 @@ std::optional<KeyPlace> PlaceOf(char c) {
   if (c == ' ') {
     return KeyPlace{0x39, false};
   }
-  for (const auto& [row, first, shift] : {std::tuple{kRow1, 0x02, false}, std::tuple{kRow1Shift, 0x02, true},
-                                          std::tuple{kRowQ, 0x10, false}, std::tuple{kRowQShift, 0x10, true},
-                                          std::tuple{kRowA, 0x1E, false}, std::tuple{kRowAShift, 0x1E, true},
-                                          std::tuple{kRowZ, 0x2B, false}, std::tuple{kRowZShift, 0x2B, true}}) {
-    if (auto place = find(row, static_cast<std::uint8_t>(first), shift)) {
+  struct Row {
+    std::string_view keys;
+    std::uint8_t first_scan;
+    bool shift;
+  };
+  static constexpr std::array<Row, 8> kRows{{{kRow1, 0x02, false},
+                                             {kRow1Shift, 0x02, true},
+                                             {kRowQ, 0x10, false},
+                                             {kRowQShift, 0x10, true},
+                                             {kRowA, 0x1E, false},
+                                             {kRowAShift, 0x1E, true},
+                                             {kRowZ, 0x2B, false},
+                                             {kRowZShift, 0x2B, true}}};
+  for (const Row& row : kRows) {
+    if (auto place = find(row.keys, row.first_scan, row.shift)) {
       return place;
     }
   }

@@ -1,0 +1,19 @@
+// Adapter detection and choice, graphics start-up and the game palette.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+extern std::int16_t DetectedAdapter;
+extern std::int16_t AdapterCode;  // 1 CGA, 3 EGA, 9 VGA once chosen; 0 before
+extern std::int16_t CurrentDriver;
+extern std::int16_t CurrentMode;
+// Numbers the library gave the SansSerif, Small, Triplex and Script fonts.
+extern std::int16_t FontNumbers[4];
+
+void RegisterDriversAndFonts();
+void ResetGraphicsState();
+void StartAdapterModule();
+std::uint8_t DetectAdapter();
+void CheckAdapterCode(int code);
+void SetGamePalette();

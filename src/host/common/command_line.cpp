@@ -1,0 +1,173 @@
+// Host options and program parameters from the process arguments.
+#include "host/common/command_line.h"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+
+namespace host {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, int>, 11> kAdapters{{
+    {"none", 0},
+    {"cga", 1},
+    {"mcga", 2},
+    {"ega", 3},
+    {"ega64", 4},
+    {"egamono", 5},
+    {"ibm8514", 6},
+    {"hercules", 7},
+    {"att400", 8},
+    {"vga", 9},
+    {"pc3270", 10},
+}};
+
+bool ParseNumber(const std::string& text, int base, int& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value, base);
+  return !text.empty() && ec == std::errc() && ptr == end;
+}
+
+bool ValidClock(const std::string& text) {
+  int h = 0, m = 0, s = 0, hh = 0;
+  if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') {
+    return false;
+  }
+  return ParseNumber(text.substr(0, 2), 10, h) && ParseNumber(text.substr(3, 2), 10, m) &&
+         ParseNumber(text.substr(6, 2), 10, s) && ParseNumber(text.substr(9, 2), 10, hh) && h < 24 && m < 60 &&
+         s < 60;
+}
+
+}  // namespace
+
+std::optional<int> AdapterCode(const std::string& name) {
+  std::string lower;
+  for (const char c : name) {
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  for (const auto& [n, code] : kAdapters) {
+    if (n == lower) {
+      return code;
+    }
+  }
+  return std::nullopt;
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  ParseResult result;
+  Options& o = result.options;
+  bool options_done = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (options_done || a.rfind("--", 0) != 0) {
+      o.parameters.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      options_done = true;
+      continue;
+    }
+    const auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        result.error = "tavelon: option " + a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--dir") {
+      if (!value(v)) return result;
+      o.drives.emplace_back('C', v);
+    } else if (a == "--drive") {
+      if (!value(v)) return result;
+      if (v.size() < 3 || v[1] != '=' || !std::isalpha(static_cast<unsigned char>(v[0]))) {
+        result.error = "tavelon: --drive wants L=DIR, not " + v;
+        return result;
+      }
+      o.drives.emplace_back(static_cast<char>(std::toupper(static_cast<unsigned char>(v[0]))), v.substr(2));
+    } else if (a == "--start-dir") {
+      if (!value(o.start_dir)) return result;
+    } else if (a == "--adapter") {
+      if (!value(v)) return result;
+      if (!AdapterCode(v)) {
+        result.error = "tavelon: unknown adapter " + v;
+        return result;
+      }
+      o.adapter = v;
+    } else if (a == "--no-mouse") {
+      o.no_mouse = true;
+    } else if (a == "--insert") {
+      o.insert = true;
+    } else if (a == "--attr") {
+      if (!value(v)) return result;
+      if (!ParseNumber(v, 16, o.attr) || o.attr < 0 || o.attr > 0xFF) {
+        result.error = "tavelon: --attr wants a hexadecimal byte, not " + v;
+        return result;
+      }
+    } else if (a == "--clock") {
+      if (!value(o.clock)) return result;
+      if (!ValidClock(o.clock)) {
+        result.error = "tavelon: --clock wants HH:MM:SS.hh, not " + o.clock;
+        return result;
+      }
+    } else if (a == "--speed") {
+      if (!value(o.speed)) return result;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--script") {
+      if (!value(o.script)) return result;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--scale") {
+      if (!value(v)) return result;
+      if (!ParseNumber(v, 10, o.scale) || o.scale < 1 || o.scale > 16) {
+        result.error = "tavelon: --scale wants a number from 1 to 16, not " + v;
+        return result;
+      }
+    } else if (a == "--square-pixels") {
+      o.square_pixels = true;
+    } else if (a == "--mute") {
+      o.mute = true;
+    } else if (a == "--help") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else {
+      result.error = "tavelon: unknown option " + a + " (try --help)";
+      return result;
+    }
+  }
+  return result;
+}
+
+std::string HelpText() {
+  return "Usage: tavelon [HOST OPTIONS] [--] [PROGRAM PARAMETERS]\n"
+         "\n"
+         "TAVELON, a memory card game for the PC, on an emulated PC.\n"
+         "\n"
+         "Program parameters (as on DOS): /DEMO slideshow of the icon library, /USER slideshow\n"
+         "of the user library, !ICO import the .ICO files of the game directory, /FR /GR language,\n"
+         "/CGA /EGA /VGA adapter, /? show the start picture and leave.\n"
+         "\n"
+         "Host options:\n"
+         "  --dir DIR            mount DIR as drive C: (the game directory)\n"
+         "  --drive L=DIR        mount DIR as drive L:, repeatable\n"
+         "  --start-dir PATH     DOS directory the program starts in (default C:\\)\n"
+         "  --adapter NAME       adapter the detection finds: vga (default), ega, ega64, egamono,\n"
+         "                       cga, mcga, hercules, att400, ibm8514, pc3270, none\n"
+         "  --no-mouse           no mouse driver\n"
+         "  --insert             the Insert state is on at start\n"
+         "  --attr HEX           text attribute under the cursor at start (default 07)\n"
+         "  --clock HH:MM:SS.hh  DOS time of day at start (default 12:00:00.00)\n"
+         "  --speed NAME|FACTOR  machine speed: default, xt, fast, or a factor (2 = twice as fast)\n"
+         "  --headless           no window or sound; automation protocol on stdin/stdout\n"
+         "  --script FILE        run the automation commands of FILE\n"
+         "  --fullscreen         start in full screen (Alt+Enter toggles)\n"
+         "  --scale N            window at N times the game screen\n"
+         "  --square-pixels      do not stretch the picture to the 4:3 shape\n"
+         "  --mute               no sound\n"
+         "  --help, --version    print and exit\n";
+}
+
+}  // namespace host

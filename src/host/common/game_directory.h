@@ -1,0 +1,19 @@
+// Where the game's files live: the bundled data and the player's own game directory.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace host {
+
+// The bundled data files: beside the executable (build tree) or under the
+// install prefix's share/tavelon. Empty when none is found.
+std::filesystem::path BundledDataDirectory(const std::filesystem::path& executable);
+
+// The player's game directory ($XDG_DATA_HOME/tavelon, default
+// ~/.local/share/tavelon), created and filled with the bundled files that are
+// missing there; existing files are never overwritten. Returns an empty path
+// and sets error when it cannot be made.
+std::filesystem::path PrepareGameDirectory(const std::filesystem::path& bundled, std::string& error);
+
+}  // namespace host

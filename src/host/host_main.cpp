@@ -1,0 +1,121 @@
+// The host's main: the command line, the machine's set-up, the chosen back end, the program's run.
+#include "host/host_main.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "host/common/command_line.h"
+#include "host/common/game_directory.h"
+#include "host/headless/headless_host.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "platform/graphics_library.h"
+#include "platform/host_interface.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/system.h"
+
+#ifdef TAVELON_HAVE_SDL
+#include "host/sdl/sdl_host.h"
+#endif
+
+namespace {
+
+int Fail(const std::string& message, int status = 2) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  return status;
+}
+
+// The machine as the command line sets it up. Returns an error line, or empty.
+std::string SetUpMachine(const host::Options& o, const char* argv0) {
+  if (!o.speed.empty() && !platform::SelectSpeed(o.speed)) {
+    return "tavelon: unknown speed " + o.speed;
+  }
+  const int h = std::stoi(o.clock.substr(0, 2));
+  const int m = std::stoi(o.clock.substr(3, 2));
+  const int s = std::stoi(o.clock.substr(6, 2));
+  const int hh = std::stoi(o.clock.substr(9, 2));
+  platform::SetClockStart({h, m, s, hh});
+  bool has_c = false;
+  for (const auto& [letter, dir] : o.drives) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+      return "tavelon: not a directory: " + dir;
+    }
+    dos::Mount(letter, dir);
+    has_c = has_c || letter == 'C';
+  }
+  if (!has_c) {
+    std::string error;
+    const auto dir = host::PrepareGameDirectory(host::BundledDataDirectory(argv0), error);
+    if (dir.empty()) {
+      return error;
+    }
+    dos::Mount('C', dir.string());
+  }
+  if (dos::SetStartDirectory(o.start_dir.empty() ? "C:\\" : o.start_dir) != dos::kOk) {
+    return "tavelon: start directory not found: " + o.start_dir;
+  }
+  bgi::SetFittedAdapter(*host::AdapterCode(o.adapter));
+  mouse33::SetInstalled(!o.no_mouse);
+  platform::keyboard::SetInsert(o.insert);
+  crt::SetStartAttribute(static_cast<std::uint8_t>(o.attr));
+  sys::SetParameters(o.parameters);
+  return {};
+}
+
+int Run(const platform::HostInterface* host, host::ProgramEntry program) {
+  platform::InstallHost(host);
+  try {
+    platform::Host().sync(platform::SyncReason::kStart);
+    program();
+    sys::Halt(0);
+  } catch (const platform::RunEnded& end) {
+    return end.status;
+  }
+}
+
+}  // namespace
+
+namespace host {
+
+int HostMain(int argc, char** argv, ProgramEntry program) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const host::ParseResult parsed = host::ParseCommandLine(args);
+  if (!parsed.error.empty()) {
+    return Fail(parsed.error);
+  }
+  const host::Options& o = parsed.options;
+  if (o.help) {
+    std::cout << host::HelpText();
+    return 0;
+  }
+  if (o.version) {
+    std::cout << "tavelon " TAVELON_VERSION "\n";
+    return 0;
+  }
+  if (const std::string error = SetUpMachine(o, argv[0]); !error.empty()) {
+    return Fail(error);
+  }
+  if (o.headless) {
+    if (o.script.empty()) {
+      return Run(host::headless::Start(std::cin, std::cout), program);
+    }
+    std::ifstream script(o.script);
+    if (!script) {
+      return Fail("tavelon: cannot read the script " + o.script);
+    }
+    return Run(host::headless::Start(script, std::cout), program);
+  }
+#ifdef TAVELON_HAVE_SDL
+  return Run(host::sdl::Start(o), program);
+#else
+  return Fail("tavelon: this build has no window back end; run it with --headless");
+#endif
+}
+
+}  // namespace host

@@ -1,0 +1,102 @@
+// The end-to-end harness: a temporary game directory, a script, the binary, its answers.
+#include "harness.h"
+
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace e2e {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (const char c : s) {
+    if (c == '\'') {
+      q += "'\\''";
+    } else {
+      q += c;
+    }
+  }
+  return q + "'";
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  static std::atomic<int> counter{0};
+  const auto stamp = std::to_string(std::rand()) + "_" + std::to_string(counter++);
+  path = fs::temp_directory_path() / ("tavelon_e2e_" + std::to_string(::getpid()) + "_" + stamp);
+  fs::create_directories(path);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  // Read-only files made by a test must not stop the clean-up.
+  for (const auto& entry : fs::recursive_directory_iterator(path, ec)) {
+    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  }
+  fs::remove_all(path, ec);
+}
+
+fs::path TempDir::Write(const std::string& name, const std::string& bytes) const {
+  const fs::path p = path / name;
+  fs::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+  return p;
+}
+
+RunResult RunTavelon(const std::vector<std::string>& args, const std::string& script) {
+  const TempDir io;
+  const fs::path in = io.Write("script.txt", script);
+  const fs::path out = io.path / "out.txt";
+  const fs::path err = io.path / "err.txt";
+  std::string command = Quote(TAVELON_BINARY) + " --headless";
+  for (const auto& a : args) {
+    command += " " + Quote(a);
+  }
+  command += " < " + Quote(in.string()) + " > " + Quote(out.string()) + " 2> " + Quote(err.string());
+  const int raw = std::system(command.c_str());
+  RunResult r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  std::istringstream lines(ReadAll(out));
+  for (std::string line; std::getline(lines, line);) {
+    r.out.push_back(line);
+  }
+  r.err = ReadAll(err);
+  return r;
+}
+
+std::vector<std::string> ScreenRows(const RunResult& r, std::size_t from) {
+  std::vector<std::string> rows;
+  for (std::size_t i = from + 1; i < r.out.size() && i <= from + 25; ++i) {
+    const std::string& line = r.out[i];
+    rows.push_back(line.size() >= 2 ? line.substr(1, line.size() - 2) : line);
+  }
+  return rows;
+}
+
+std::size_t FindLine(const RunResult& r, const std::string& text, std::size_t from) {
+  for (std::size_t i = from; i < r.out.size(); ++i) {
+    if (r.out[i] == text) {
+      return i;
+    }
+  }
+  return std::string::npos;
+}
+
+fs::path BundledData() { return fs::path(TAVELON_BINARY).parent_path() / "data"; }
+
+}  // namespace e2e

@@ -1,0 +1,40 @@
+// Runs the built binary through the automation protocol and collects what it answered.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct RunResult {
+  std::vector<std::string> out;  // stdout, one entry per line
+  std::string err;               // stderr
+  int status = -1;               // process exit status
+};
+
+// Runs `tavelon --headless ARGS` with the script on stdin.
+RunResult RunTavelon(const std::vector<std::string>& args, const std::string& script);
+
+// A fresh directory under the system's temporary directory, removed at the end of the test.
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::filesystem::path path;
+  // Writes a file (binary) relative to the directory and returns its path.
+  std::filesystem::path Write(const std::string& name, const std::string& bytes) const;
+};
+
+// The lines of `screen` answers: the 25 text rows without the bars, from the
+// answer that starts at out[from] ("mode 3").
+std::vector<std::string> ScreenRows(const RunResult& r, std::size_t from);
+
+// Index of the first output line equal to text at or after from, or npos.
+std::size_t FindLine(const RunResult& r, const std::string& text, std::size_t from = 0);
+
+// The bundled data directory of the build.
+std::filesystem::path BundledData();
+
+}  // namespace e2e
