@@ -1,0 +1,736 @@
+// DOS files and directories on drives mounted from host directories.
+#include "platform/dos_files.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/dos_path.h"
+
+namespace dos {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDriveCount = 26;
+constexpr int kDefaultDrive = 2;  // C:
+// DOS gives a program 20 handles; the first five belong to the standard devices.
+constexpr Handle kFirstHandle = 5;
+constexpr Handle kHandleLimit = 20;
+constexpr std::size_t kFileSlots = kHandleLimit - kFirstHandle;
+constexpr std::uint32_t kMaxPosition = std::numeric_limits<std::uint32_t>::max();
+
+// One directory level of a drive's current directory: the name DOS shows and the host's.
+struct Component {
+  std::string dos;
+  std::string host;
+};
+
+struct Drive {
+  bool mounted = false;
+  fs::path root;
+  std::vector<Component> current;  // from the root down
+};
+
+struct OpenFile {
+  std::filebuf buffer;
+  OpenMode mode = OpenMode::kRead;
+  // Kept here rather than in the host stream: DOS allows positions past the end.
+  std::uint32_t position = 0;
+};
+
+// The entries of the latest search, so that find-next does not list the
+// directory again; another search with the same record state rebuilds them.
+struct Listing {
+  bool valid = false;
+  std::string directory;
+  std::string pattern;
+  std::uint8_t mask = 0;
+  std::vector<SearchRecord> entries;
+};
+
+struct State {
+  std::array<Drive, kDriveCount> drives;
+  int current_drive = kDefaultDrive;
+  std::array<std::unique_ptr<OpenFile>, kFileSlots> files;
+  Listing listing;
+};
+
+State& Dos() {
+  static State state;
+  return state;
+}
+
+// ---- Host directory entries -------------------------------------------------
+
+struct HostEntry {
+  std::string host;
+  std::string dos;
+  bool hidden = false;
+  bool directory = false;
+};
+
+std::string HostNameOf(const fs::path& path) {
+  const std::u8string name = path.filename().u8string();
+  return std::string(name.begin(), name.end());
+}
+
+// Only directories and regular files exist for DOS (no devices, pipes, dangling links).
+std::optional<HostEntry> Visible(const fs::directory_entry& entry) {
+  HostEntry result;
+  result.host = HostNameOf(entry.path());
+  if (!HostNameToDos(result.host, result.dos, result.hidden)) {
+    return std::nullopt;
+  }
+  std::error_code ec;
+  const auto status = entry.status(ec);
+  if (ec) {
+    return std::nullopt;
+  }
+  if (fs::is_directory(status)) {
+    result.directory = true;
+  } else if (!fs::is_regular_file(status)) {
+    return std::nullopt;
+  }
+  return result;
+}
+
+// Several host names can give one DOS name: the name exactly as written
+// wins, then a name without the hiding dot, then the first in byte order.
+bool Preferred(const HostEntry& a, const HostEntry& b, std::string_view written) {
+  const bool a_exact = a.host == written;
+  const bool b_exact = b.host == written;
+  if (a_exact != b_exact) {
+    return a_exact;
+  }
+  if (a.hidden != b.hidden) {
+    return !a.hidden;
+  }
+  return a.host < b.host;
+}
+
+template <typename Visit>
+void ForEachVisible(const fs::path& directory, Visit visit) {
+  std::error_code ec;
+  fs::directory_iterator it(directory, ec);
+  for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+    if (auto entry = Visible(*it)) {
+      visit(*entry);
+    }
+  }
+}
+
+std::optional<HostEntry> Lookup(const fs::path& directory, std::string_view written, const std::string& dos_name) {
+  std::optional<HostEntry> best;
+  ForEachVisible(directory, [&](const HostEntry& entry) {
+    if (entry.dos == dos_name && (!best || Preferred(entry, *best, written))) {
+      best = entry;
+    }
+  });
+  return best;
+}
+
+bool IsReadOnly(const fs::path& path) {
+  std::error_code ec;
+  const auto status = fs::status(path, ec);
+  return !ec && (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+std::uint8_t AttributesOf(const HostEntry& entry, const fs::path& host) {
+  std::uint8_t attributes = entry.directory ? kDirectory : kArchive;
+  if (entry.hidden) {
+    attributes |= kHidden;
+  }
+  if (IsReadOnly(host)) {
+    attributes |= kReadOnly;
+  }
+  return attributes;
+}
+
+std::uint32_t Clamp32(std::uintmax_t value) {
+  return static_cast<std::uint32_t>(std::min<std::uintmax_t>(value, kMaxPosition));
+}
+
+// Packed DOS date (high word) and time (low word) of the host's modification
+// time in local time, within the DOS range 1980..2107.
+std::uint32_t PackedDosTime(const fs::path& path) {
+  constexpr std::uint32_t kEarliest = ((1u << 5) | 1u) << 16;  // 1980-01-01 00:00:00
+  constexpr std::uint32_t kLatest = ((127u << 9 | 12u << 5 | 31u) << 16) | (23u << 11 | 59u << 5 | 29u);
+  std::error_code ec;
+  const auto written = fs::last_write_time(path, ec);
+  if (ec) {
+    return kEarliest;
+  }
+  const auto system = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+      std::chrono::file_clock::to_sys(written));
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(system);
+  const std::tm* local = std::localtime(&seconds);
+  if (local == nullptr || local->tm_year + 1900 < 1980) {
+    return kEarliest;
+  }
+  if (local->tm_year + 1900 > 2107) {
+    return kLatest;
+  }
+  const auto date =
+      static_cast<std::uint32_t>(((local->tm_year - 80) << 9) | ((local->tm_mon + 1) << 5) | local->tm_mday);
+  const auto time = static_cast<std::uint32_t>((local->tm_hour << 11) | (local->tm_min << 5) | (local->tm_sec / 2));
+  return (date << 16) | time;
+}
+
+// ---- DOS paths to host paths ------------------------------------------------
+
+// Where a DOS path leads: a directory on a drive and the final name as written.
+struct Location {
+  int drive = kDefaultDrive;
+  bool drive_named = false;
+  std::vector<Component> directory;
+  fs::path host_directory;
+  std::string name;
+};
+
+// Resolves the directory part of a path (all of it unless split_name).
+// ".." stops at the root; "." and ".." are taken as written, before any
+// lookup, as DOS canonicalises a path. A bad or unmounted drive gives
+// bad_drive_error, everything else that fails kPathNotFound.
+int Locate(std::string_view text, bool split_name, int bad_drive_error, Location& where) {
+  where = Location{};
+  PathText path;
+  switch (SplitPathText(text, path)) {
+    case PathTextError::kOk:
+      break;
+    case PathTextError::kTooLong:
+      return kPathNotFound;
+    case PathTextError::kBadDrive:
+      return bad_drive_error;
+  }
+  State& dos = Dos();
+  where.drive_named = path.drive >= 0;
+  where.drive = where.drive_named ? path.drive : dos.current_drive;
+  const Drive& drive = dos.drives[static_cast<std::size_t>(where.drive)];
+  if (!drive.mounted) {
+    return bad_drive_error;
+  }
+  if (split_name && !path.parts.empty() && !path.trailing_separator && !IsDotPart(path.parts.back())) {
+    where.name = std::move(path.parts.back());
+    path.parts.pop_back();
+  }
+
+  struct Step {
+    std::string written;
+    std::optional<Component> resolved;
+  };
+  std::vector<Step> steps;
+  if (!path.absolute) {
+    for (const Component& component : drive.current) {
+      steps.push_back({{}, component});
+    }
+  }
+  for (std::string& part : path.parts) {
+    if (part == ".") {
+      continue;
+    }
+    if (part == "..") {
+      if (!steps.empty()) {
+        steps.pop_back();
+      }
+      continue;
+    }
+    steps.push_back({std::move(part), std::nullopt});
+  }
+
+  fs::path host = drive.root;
+  for (Step& step : steps) {
+    if (!step.resolved) {
+      std::string dos_name;
+      if (!NormalizeName(step.written, dos_name)) {
+        return kPathNotFound;
+      }
+      const auto entry = Lookup(host, step.written, dos_name);
+      if (!entry || !entry->directory) {
+        return kPathNotFound;
+      }
+      step.resolved = Component{entry->dos, entry->host};
+    }
+    host /= step.resolved->host;
+    where.directory.push_back(*step.resolved);
+  }
+  std::error_code ec;
+  if (!fs::is_directory(host, ec)) {
+    return kPathNotFound;  // a current directory removed on the host
+  }
+  where.host_directory = std::move(host);
+  return kOk;
+}
+
+std::string DirectoryText(int drive, const std::vector<Component>& directory) {
+  std::string text{static_cast<char>('A' + drive), ':'};
+  for (const Component& component : directory) {
+    text += '\\';
+    text += component.dos;
+  }
+  if (directory.empty()) {
+    text += '\\';
+  }
+  return text;
+}
+
+// A file path: its directory, its DOS name and the host entry when one exists.
+struct Target {
+  Location where;
+  std::string dos_name;
+  std::optional<HostEntry> entry;
+  fs::path host;  // the entry's host path, or the one a new file would get
+};
+
+int FindTarget(std::string_view text, int bad_name_error, Target& target) {
+  if (const int error = Locate(text, true, kPathNotFound, target.where); error != kOk) {
+    return error;
+  }
+  if (target.where.name.empty() || !NormalizeName(target.where.name, target.dos_name)) {
+    return bad_name_error;
+  }
+  target.entry = Lookup(target.where.host_directory, target.where.name, target.dos_name);
+  target.host = target.where.host_directory / (target.entry ? target.entry->host : target.dos_name);
+  return kOk;
+}
+
+int ChangeDirectoryNow(std::string_view text, int bad_drive_error) {
+  if (text.empty() || text.front() == '\0') {
+    return kPathNotFound;
+  }
+  Location where;
+  if (const int error = Locate(text, false, bad_drive_error, where); error != kOk) {
+    return error;
+  }
+  State& dos = Dos();
+  dos.drives[static_cast<std::size_t>(where.drive)].current = std::move(where.directory);
+  if (where.drive_named) {
+    dos.current_drive = where.drive;
+  }
+  return kOk;
+}
+
+// ---- Handles ------------------------------------------------------------------
+
+OpenFile* FileOf(Handle handle) {
+  if (handle < kFirstHandle || handle >= kHandleLimit) {
+    return nullptr;
+  }
+  return Dos().files[static_cast<std::size_t>(handle - kFirstHandle)].get();
+}
+
+std::optional<std::size_t> FreeSlot() {
+  const auto& files = Dos().files;
+  const auto it = std::find(files.begin(), files.end(), nullptr);
+  if (it == files.end()) {
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(it - files.begin());
+}
+
+int OpenHost(const fs::path& host, OpenMode mode, std::ios::openmode host_mode, std::size_t slot, Handle& handle) {
+  auto file = std::make_unique<OpenFile>();
+  file->mode = mode;
+  if (file->buffer.open(host, host_mode | std::ios::binary) == nullptr) {
+    return kAccessDenied;
+  }
+  Dos().files[slot] = std::move(file);
+  handle = kFirstHandle + static_cast<Handle>(slot);
+  return kOk;
+}
+
+bool Failed(std::streampos position) { return position == std::streampos(std::streamoff(-1)); }
+
+// ---- Searches -----------------------------------------------------------------
+
+std::vector<SearchRecord> BuildListing(const Location& where, const FcbName& pattern, std::uint8_t mask) {
+  // Ordinary entries always; hidden, system and directory entries only
+  // when the mask asks for them. A mask of the volume-label bit alone asks
+  // for the label only, and these drives have none.
+  const auto included = [mask](std::uint8_t attributes) {
+    if (mask == kVolumeLabel) {
+      return false;
+    }
+    return (attributes & (kHidden | kSystem | kDirectory) & ~mask) == 0;
+  };
+  std::vector<SearchRecord> entries;
+  const auto add = [&](std::uint8_t attributes, const fs::path& host, std::string name) {
+    SearchRecord record;
+    record.attributes = attributes;
+    record.time = PackedDosTime(host);
+    if ((attributes & kDirectory) == 0) {
+      std::error_code ec;
+      const auto size = fs::file_size(host, ec);
+      record.size = ec ? 0 : Clamp32(size);
+    }
+    record.name = std::move(name);
+    entries.push_back(std::move(record));
+  };
+
+  // A subdirectory starts with its "." and ".." entries, as on DOS.
+  if (!where.directory.empty()) {
+    for (const char* dots : {".", ".."}) {
+      if (FcbMatches(pattern, NameToFcb(dots)) && included(kDirectory)) {
+        add(kDirectory, where.host_directory, dots);
+      }
+    }
+  }
+  std::map<std::string, HostEntry> by_name;
+  ForEachVisible(where.host_directory, [&](const HostEntry& entry) {
+    auto [it, inserted] = by_name.try_emplace(entry.dos, entry);
+    if (!inserted && Preferred(entry, it->second, entry.dos)) {
+      it->second = entry;
+    }
+  });
+  // Descending name order: deterministic, and never the order a caller
+  // that sorts for itself would produce by accident.
+  for (auto it = by_name.rbegin(); it != by_name.rend(); ++it) {
+    const HostEntry& entry = it->second;
+    if (!FcbMatches(pattern, NameToFcb(entry.dos))) {
+      continue;
+    }
+    const fs::path host = where.host_directory / entry.host;
+    const std::uint8_t attributes = AttributesOf(entry, host);
+    if (included(attributes)) {
+      add(attributes, host, entry.dos);
+    }
+  }
+  return entries;
+}
+
+int Deliver(const std::vector<SearchRecord>& entries, SearchRecord& record) {
+  if (record.next_index >= entries.size()) {
+    return kNoMoreFiles;
+  }
+  const SearchRecord& found = entries[record.next_index];
+  record.attributes = found.attributes;
+  record.time = found.time;
+  record.size = found.size;
+  record.name = found.name;
+  ++record.next_index;
+  return kOk;
+}
+
+}  // namespace
+
+// ---- Drives and directories -----------------------------------------------------
+
+void Mount(char letter, const std::string& host_directory) {
+  if (letter >= 'a' && letter <= 'z') {
+    letter = static_cast<char>(letter - 'a' + 'A');
+  }
+  if (letter < 'A' || letter > 'Z' || host_directory.empty()) {
+    return;
+  }
+  std::error_code ec;
+  fs::path root = fs::absolute(fs::path(host_directory), ec);
+  if (ec) {
+    root = fs::path(host_directory);
+  }
+  Drive& drive = Dos().drives[static_cast<std::size_t>(letter - 'A')];
+  drive = Drive{};
+  drive.mounted = true;
+  drive.root = root.lexically_normal();
+}
+
+void UnmountAll() {
+  for (Drive& drive : Dos().drives) {
+    drive = Drive{};
+  }
+  Dos().listing = Listing{};
+}
+
+int SetStartDirectory(std::string_view dos_path) { return ChangeDirectoryNow(dos_path, kPathNotFound); }
+
+std::string CurrentDirectory() {
+  platform::Charge(platform::Speed().dos_call);
+  const State& dos = Dos();
+  return DirectoryText(dos.current_drive, dos.drives[static_cast<std::size_t>(dos.current_drive)].current);
+}
+
+int ChangeDirectory(std::string_view dos_path) {
+  platform::Charge(platform::Speed().dos_call);
+  return ChangeDirectoryNow(dos_path, kInvalidDrive);
+}
+
+// ---- Files --------------------------------------------------------------------------
+
+int Open(std::string_view dos_path, OpenMode mode, Handle& handle) {
+  platform::Charge(platform::Speed().file_open);
+  const auto slot = FreeSlot();
+  if (!slot) {
+    return kTooManyOpenFiles;
+  }
+  Target target;
+  if (const int error = FindTarget(dos_path, kFileNotFound, target); error != kOk) {
+    return error;
+  }
+  if (!target.entry) {
+    return kFileNotFound;
+  }
+  // Checked here, not left to the host: a process running as root may write anything.
+  if (target.entry->directory || (mode != OpenMode::kRead && IsReadOnly(target.host))) {
+    return kAccessDenied;
+  }
+  const auto host_mode = mode == OpenMode::kRead ? std::ios::in : std::ios::in | std::ios::out;
+  return OpenHost(target.host, mode, host_mode, *slot, handle);
+}
+
+int Create(std::string_view dos_path, Handle& handle) {
+  platform::Charge(platform::Speed().file_open);
+  const auto slot = FreeSlot();
+  if (!slot) {
+    return kTooManyOpenFiles;
+  }
+  Target target;
+  if (const int error = FindTarget(dos_path, kPathNotFound, target); error != kOk) {
+    return error;
+  }
+  if (target.entry) {
+    if (target.entry->directory || IsReadOnly(target.host)) {
+      return kAccessDenied;
+    }
+  } else {
+    // Something DOS cannot see (a pipe, a dangling link) is never replaced.
+    std::error_code ec;
+    if (fs::symlink_status(target.host, ec).type() != fs::file_type::not_found) {
+      return kAccessDenied;
+    }
+  }
+  return OpenHost(target.host, OpenMode::kReadWrite, std::ios::in | std::ios::out | std::ios::trunc, *slot,
+                  handle);
+}
+
+int Close(Handle handle) {
+  platform::Charge(platform::Speed().file_open);
+  OpenFile* file = FileOf(handle);
+  if (file == nullptr) {
+    return kInvalidHandle;
+  }
+  const bool closed = file->buffer.close() != nullptr;
+  Dos().files[static_cast<std::size_t>(handle - kFirstHandle)].reset();
+  return closed ? kOk : kDiskWriteError;
+}
+
+int Read(Handle handle, void* buffer, std::uint32_t count, std::uint32_t& got) {
+  const platform::SpeedProfile& speed = platform::Speed();
+  platform::Charge(static_cast<double>(speed.file_io_base) + speed.file_per_byte * count);
+  got = 0;
+  OpenFile* file = FileOf(handle);
+  if (file == nullptr) {
+    return kInvalidHandle;
+  }
+  if (file->mode == OpenMode::kWrite) {
+    return kAccessDenied;
+  }
+  count = std::min(count, kMaxPosition - file->position);
+  if (count == 0) {
+    return kOk;
+  }
+  if (buffer == nullptr) {
+    return kInvalidFunction;
+  }
+  if (Failed(file->buffer.pubseekpos(file->position, std::ios::in))) {
+    return kAccessDenied;
+  }
+  const std::streamsize n = file->buffer.sgetn(static_cast<char*>(buffer), count);
+  got = n > 0 ? static_cast<std::uint32_t>(n) : 0;
+  file->position += got;
+  return kOk;
+}
+
+int Write(Handle handle, const void* buffer, std::uint32_t count, std::uint32_t& written) {
+  const platform::SpeedProfile& speed = platform::Speed();
+  platform::Charge(static_cast<double>(speed.file_io_base) + speed.file_per_byte * count);
+  written = 0;
+  OpenFile* file = FileOf(handle);
+  if (file == nullptr) {
+    return kInvalidHandle;
+  }
+  if (file->mode == OpenMode::kRead) {
+    return kAccessDenied;
+  }
+  if (count == 0) {
+    return kOk;
+  }
+  if (buffer == nullptr) {
+    return kInvalidFunction;
+  }
+  if (count > kMaxPosition - file->position) {
+    return kDiskWriteError;
+  }
+  std::filebuf& host = file->buffer;
+  const std::streampos end = host.pubseekoff(0, std::ios::end, std::ios::out);
+  if (Failed(end)) {
+    return kDiskWriteError;
+  }
+  // A write past the end fills the gap; DOS leaves whatever the disk held, we write zeros.
+  if (static_cast<std::streamoff>(file->position) > std::streamoff(end)) {
+    constexpr std::size_t kChunk = 4096;
+    const std::array<char, kChunk> zeros{};
+    std::streamoff gap = static_cast<std::streamoff>(file->position) - std::streamoff(end);
+    while (gap > 0) {
+      const auto n = static_cast<std::streamsize>(std::min<std::streamoff>(gap, kChunk));
+      if (host.sputn(zeros.data(), n) != n) {
+        host.pubsync();
+        return kDiskWriteError;
+      }
+      gap -= n;
+    }
+  }
+  if (Failed(host.pubseekpos(file->position, std::ios::out))) {
+    return kDiskWriteError;
+  }
+  const std::streamsize n = host.sputn(static_cast<const char*>(buffer), count);
+  const bool synced = host.pubsync() == 0;
+  written = n > 0 ? static_cast<std::uint32_t>(n) : 0;
+  file->position += written;
+  return (written == count && synced) ? kOk : kDiskWriteError;
+}
+
+int Seek(Handle handle, std::uint32_t position) {
+  platform::Charge(platform::Speed().file_seek);
+  OpenFile* file = FileOf(handle);
+  if (file == nullptr) {
+    return kInvalidHandle;
+  }
+  file->position = position;
+  return kOk;
+}
+
+int Size(Handle handle, std::uint32_t& size) {
+  platform::Charge(platform::Speed().file_seek);
+  size = 0;
+  OpenFile* file = FileOf(handle);
+  if (file == nullptr) {
+    return kInvalidHandle;
+  }
+  const std::streampos end = file->buffer.pubseekoff(0, std::ios::end, std::ios::in);
+  if (Failed(end)) {
+    return kAccessDenied;
+  }
+  size = Clamp32(static_cast<std::uintmax_t>(std::streamoff(end)));
+  return kOk;
+}
+
+int Position(Handle handle, std::uint32_t& position) {
+  platform::Charge(platform::Speed().file_seek);
+  position = 0;
+  OpenFile* file = FileOf(handle);
+  if (file == nullptr) {
+    return kInvalidHandle;
+  }
+  position = file->position;
+  return kOk;
+}
+
+// ---- Attributes -------------------------------------------------------------------
+
+int GetAttributes(std::string_view dos_path, std::uint8_t& attributes) {
+  platform::Charge(platform::Speed().dos_call);
+  attributes = 0;
+  Target target;
+  if (const int error = FindTarget(dos_path, kFileNotFound, target); error != kOk) {
+    return error;
+  }
+  if (!target.entry) {
+    return kFileNotFound;
+  }
+  attributes = AttributesOf(*target.entry, target.host);
+  return kOk;
+}
+
+int SetAttributes(std::string_view dos_path, std::uint8_t attributes) {
+  platform::Charge(platform::Speed().dos_call);
+  Target target;
+  if (const int error = FindTarget(dos_path, kFileNotFound, target); error != kOk) {
+    return error;
+  }
+  if (!target.entry) {
+    return kFileNotFound;
+  }
+  // Only read-only has a host counterpart that can change; a directory's
+  // write bit is left alone so that files can still be made in it.
+  if (target.entry->directory) {
+    return kOk;
+  }
+  const auto how = (attributes & kReadOnly) != 0 ? fs::perm_options::remove : fs::perm_options::add;
+  std::error_code ec;
+  fs::permissions(target.host, fs::perms::owner_write, how, ec);
+  return ec ? kAccessDenied : kOk;
+}
+
+// ---- Find first / next ----------------------------------------------------------------
+
+int FindFirst(std::string_view dos_pattern, std::uint8_t mask, SearchRecord& record) {
+  platform::Charge(platform::Speed().dos_call);
+  record = SearchRecord{};
+  Location where;
+  if (const int error = Locate(dos_pattern, true, kPathNotFound, where); error != kOk) {
+    return error;
+  }
+  FcbName pattern;
+  if (where.name.empty() || !PatternToFcb(where.name, pattern)) {
+    return kNoMoreFiles;
+  }
+  record.directory = DirectoryText(where.drive, where.directory);
+  record.pattern.assign(pattern.begin(), pattern.end());
+  record.mask = mask;
+  Listing& listing = Dos().listing;
+  listing = Listing{true, record.directory, record.pattern, mask, BuildListing(where, pattern, mask)};
+  return Deliver(listing.entries, record);
+}
+
+int FindNext(SearchRecord& record) {
+  platform::Charge(platform::Speed().dos_call);
+  FcbName pattern;
+  if (record.pattern.size() != pattern.size()) {
+    return kNoMoreFiles;
+  }
+  Listing& listing = Dos().listing;
+  if (!listing.valid || listing.directory != record.directory || listing.pattern != record.pattern ||
+      listing.mask != record.mask) {
+    Location where;
+    if (Locate(record.directory, false, kPathNotFound, where) != kOk) {
+      return kNoMoreFiles;
+    }
+    std::copy(record.pattern.begin(), record.pattern.end(), pattern.begin());
+    listing = Listing{true, record.directory, record.pattern, record.mask, BuildListing(where, pattern, record.mask)};
+  }
+  return Deliver(listing.entries, record);
+}
+
+// ---- Host side --------------------------------------------------------------------------
+
+std::string HostPath(std::string_view dos_path) {
+  Target target;
+  const int error = FindTarget(dos_path, kFileNotFound, target);
+  if (error == kOk) {
+    return target.host.string();
+  }
+  if (error == kFileNotFound && target.where.name.empty() && !target.where.host_directory.empty()) {
+    return target.where.host_directory.string();  // the path names a directory
+  }
+  return {};
+}
+
+void ResetDos() {
+  State& dos = Dos();
+  for (auto& file : dos.files) {
+    file.reset();
+  }
+  UnmountAll();
+  dos.current_drive = kDefaultDrive;
+}
+
+}  // namespace dos
