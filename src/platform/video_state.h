@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/video_palettes.h"
+
 namespace platform {
 
 // One VGA-class adapter. The display is drawn from these bytes as a monitor
@@ -20,9 +22,10 @@ struct VideoState {
   std::array<std::array<std::uint8_t, 0x10000>, 4> planes{};
 
   // Attribute controller: 16 palette registers (EGA colour values 0..63) and overscan.
-  std::array<std::uint8_t, 17> attribute{};
+  // Power-on values: the BIOS has set mode 3.
+  std::array<std::uint8_t, 17> attribute{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63, 0};
   // DAC colour registers, 6 bits per component.
-  std::array<std::array<std::uint8_t, 3>, 256> dac{};
+  std::array<std::array<std::uint8_t, 3>, 256> dac = kVgaDefaultDac;
   // CGA colour select (int 10h AH=0Bh): palette 0/1 and background colour.
   std::uint8_t cga_palette = 0;
   std::uint8_t cga_background = 0;

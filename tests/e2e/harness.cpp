@@ -59,11 +59,19 @@ fs::path TempDir::Write(const std::string& name, const std::string& bytes) const
 }
 
 RunResult RunTavelon(const std::vector<std::string>& args, const std::string& script) {
+  return RunBinary(TAVELON_BINARY, args, script);
+}
+
+RunResult RunProbe(const std::vector<std::string>& args, const std::string& script) {
+  return RunBinary(PROBE_BINARY, args, script);
+}
+
+RunResult RunBinary(const std::string& binary, const std::vector<std::string>& args, const std::string& script) {
   const TempDir io;
   const fs::path in = io.Write("script.txt", script);
   const fs::path out = io.path / "out.txt";
   const fs::path err = io.path / "err.txt";
-  std::string command = Quote(TAVELON_BINARY) + " --headless";
+  std::string command = Quote(binary) + " --headless";
   for (const auto& a : args) {
     command += " " + Quote(a);
   }

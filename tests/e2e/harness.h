@@ -13,8 +13,12 @@ struct RunResult {
   int status = -1;               // process exit status
 };
 
-// Runs `tavelon --headless ARGS` with the script on stdin.
+// Runs `BINARY --headless ARGS` with the script on stdin.
+RunResult RunBinary(const std::string& binary, const std::vector<std::string>& args, const std::string& script);
+// The game.
 RunResult RunTavelon(const std::vector<std::string>& args, const std::string& script);
+// The platform's test program (its first parameter names the scenario).
+RunResult RunProbe(const std::vector<std::string>& args, const std::string& script);
 
 // A fresh directory under the system's temporary directory, removed at the end of the test.
 struct TempDir {
