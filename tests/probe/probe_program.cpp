@@ -164,11 +164,12 @@ void Files() {
   crt::WriteLn("write ro " + std::to_string(dos::Open("C:\\GAMES\\LOCKED.DAT", dos::OpenMode::kReadWrite, h)));
   crt::WriteLn("create ro " + std::to_string(dos::Create("C:\\GAMES\\LOCKED.DAT", h)));
   std::uint8_t attributes = 0;
-  crt::WriteLn("attr " + std::to_string(dos::GetAttributes("C:\\GAMES\\LOCKED.DAT", attributes)) + " " +
-               std::to_string(attributes));
+  const int attr_error = dos::GetAttributes("C:\\GAMES\\LOCKED.DAT", attributes);
+  crt::WriteLn("attr " + std::to_string(attr_error) + " " + std::to_string(attributes));
   crt::WriteLn("missing " + std::to_string(dos::Open("C:\\GAMES\\NONE.DAT", dos::OpenMode::kRead, h)));
   crt::WriteLn("no dir " + std::to_string(dos::Open("C:\\NODIR\\X.DAT", dos::OpenMode::kRead, h)));
-  crt::WriteLn("cd " + std::to_string(dos::ChangeDirectory("c:\\Games")) + " " + dos::CurrentDirectory());
+  const int cd_error = dos::ChangeDirectory("c:\\Games");
+  crt::WriteLn("cd " + std::to_string(cd_error) + " " + dos::CurrentDirectory());
   dos::SearchRecord r;
   for (int e = dos::FindFirst("*.*", 0x3F, r); e == 0; e = dos::FindNext(r)) {
     crt::WriteLn("found " + r.name);
