@@ -85,11 +85,13 @@ std::string HostNameOf(const fs::path& path) {
   return std::string(name.begin(), name.end());
 }
 
-// Only directories and regular files exist for DOS (no devices, pipes, dangling links).
-std::optional<HostEntry> Visible(const fs::directory_entry& entry) {
+// Only directories and regular files exist for DOS (no devices, pipes,
+// dangling links). The name is checked first: most entries need no stat.
+template <typename Wanted>
+std::optional<HostEntry> Visible(const fs::directory_entry& entry, Wanted wanted) {
   HostEntry result;
   result.host = HostNameOf(entry.path());
-  if (!HostNameToDos(result.host, result.dos, result.hidden)) {
+  if (!HostNameToDos(result.host, result.dos, result.hidden) || !wanted(result.dos)) {
     return std::nullopt;
   }
   std::error_code ec;
@@ -119,12 +121,12 @@ bool Preferred(const HostEntry& a, const HostEntry& b, std::string_view written)
   return a.host < b.host;
 }
 
-template <typename Visit>
-void ForEachVisible(const fs::path& directory, Visit visit) {
+template <typename Wanted, typename Visit>
+void ForEachVisible(const fs::path& directory, Wanted wanted, Visit visit) {
   std::error_code ec;
   fs::directory_iterator it(directory, ec);
   for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
-    if (auto entry = Visible(*it)) {
+    if (auto entry = Visible(*it, wanted)) {
       visit(*entry);
     }
   }
@@ -132,8 +134,9 @@ void ForEachVisible(const fs::path& directory, Visit visit) {
 
 std::optional<HostEntry> Lookup(const fs::path& directory, std::string_view written, const std::string& dos_name) {
   std::optional<HostEntry> best;
-  ForEachVisible(directory, [&](const HostEntry& entry) {
-    if (entry.dos == dos_name && (!best || Preferred(entry, *best, written))) {
+  const auto wanted = [&dos_name](const std::string& name) { return name == dos_name; };
+  ForEachVisible(directory, wanted, [&](const HostEntry& entry) {
+    if (!best || Preferred(entry, *best, written)) {
       best = entry;
     }
   });
@@ -386,7 +389,8 @@ std::vector<SearchRecord> BuildListing(const Location& where, const FcbName& pat
     }
   }
   std::map<std::string, HostEntry> by_name;
-  ForEachVisible(where.host_directory, [&](const HostEntry& entry) {
+  const auto wanted = [&pattern](const std::string& name) { return FcbMatches(pattern, NameToFcb(name)); };
+  ForEachVisible(where.host_directory, wanted, [&](const HostEntry& entry) {
     auto [it, inserted] = by_name.try_emplace(entry.dos, entry);
     if (!inserted && Preferred(entry, it->second, entry.dos)) {
       it->second = entry;
@@ -396,9 +400,6 @@ std::vector<SearchRecord> BuildListing(const Location& where, const FcbName& pat
   // that sorts for itself would produce by accident.
   for (auto it = by_name.rbegin(); it != by_name.rend(); ++it) {
     const HostEntry& entry = it->second;
-    if (!FcbMatches(pattern, NameToFcb(entry.dos))) {
-      continue;
-    }
     const fs::path host = where.host_directory / entry.host;
     const std::uint8_t attributes = AttributesOf(entry, host);
     if (included(attributes)) {
