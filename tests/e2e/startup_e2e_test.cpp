@@ -1,0 +1,49 @@
+// The program's start-up: the adapter check before the main line.
+#include <gtest/gtest.h>
+
+#include "harness.h"
+
+namespace {
+
+struct AdapterCase {
+  const char* adapter;
+  bool refused;
+};
+
+class StartupAdapter : public ::testing::TestWithParam<AdapterCase> {};
+
+TEST_P(StartupAdapter, OnlyCgaEgaVgaAndHerculesPassTheCheck) {
+  const e2e::TempDir dir;
+  const auto r = e2e::RunTavelon({"--dir", dir.path.string(), "--adapter", GetParam().adapter}, "wait 5000\nscreen\n");
+  ASSERT_GE(r.out.size(), 2u);
+  EXPECT_EQ(r.out[0], "exited 0");
+  const bool said = r.err.find("Unknow Graphic Card : CGA, EGA or VGA expected") != std::string::npos;
+  EXPECT_EQ(said, GetParam().refused) << r.err;
+  if (GetParam().refused) {
+    // Written on the console: the screen shows it on its first row, the cursor below.
+    EXPECT_EQ(r.out[1], "mode 3");
+    EXPECT_EQ(r.out[2], "|Unknow Graphic Card : CGA, EGA or VGA expected                                  |");
+  }
+  EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, StartupAdapter,
+                         ::testing::Values(AdapterCase{"mcga", true}, AdapterCase{"ega64", true},
+                                           AdapterCase{"egamono", true}, AdapterCase{"ibm8514", true},
+                                           AdapterCase{"att400", true}, AdapterCase{"pc3270", true},
+                                           AdapterCase{"none", true}, AdapterCase{"cga", false},
+                                           AdapterCase{"ega", false}, AdapterCase{"vga", false},
+                                           AdapterCase{"hercules", false}));
+
+TEST(Startup, HelpAndVersionPrintAndEndWithZero) {
+  const auto help = e2e::RunBinary(TAVELON_BINARY, {"--help"}, "");
+  EXPECT_EQ(help.status, 0);
+  ASSERT_FALSE(help.out.empty());
+  EXPECT_EQ(help.out[0].rfind("Usage: tavelon", 0), 0u);
+  const auto version = e2e::RunBinary(TAVELON_BINARY, {"--version"}, "");
+  EXPECT_EQ(version.status, 0);
+  ASSERT_FALSE(version.out.empty());
+  EXPECT_EQ(version.out[0].rfind("tavelon ", 0), 0u);
+}
+
+}  // namespace
