@@ -33,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(Adapters, StartupAdapter,
                                            AdapterCase{"att400", true}, AdapterCase{"pc3270", true},
                                            AdapterCase{"none", true}, AdapterCase{"cga", false},
                                            AdapterCase{"ega", false}, AdapterCase{"vga", false},
-                                           AdapterCase{"hercules", false}));
+                                           AdapterCase{"hercules", false}),
+                         [](const ::testing::TestParamInfo<AdapterCase>& info) { return std::string(info.param.adapter); });
 
 TEST(Startup, HelpAndVersionPrintAndEndWithZero) {
   const auto help = e2e::RunBinary(TAVELON_BINARY, {"--help"}, "");
