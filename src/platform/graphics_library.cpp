@@ -48,9 +48,9 @@ constexpr std::array<FillPattern, 13> kFillPatterns = {{
 }};
 constexpr int kSolidFill = 1;
 
-// Capital height in pixels of the stroked fonts at sizes 1..10; size 4 is
-// the fonts' own size. The default font (0) stands in for the bitmap font
-// with the same strokes, 7 pixels of capital per size step.
+// Capital height in pixels of the stroked fonts at sizes 1..10 (index 0
+// unused); size 4 is the fonts' own size. The default font (0) stands in for
+// the bitmap font with the same strokes, 7 pixels of capital per size step.
 constexpr std::array<int, 11> kCapPixels = {6, 3, 4, 5, 6, 8, 10, 12, 15, 18, 24};
 
 // Saved blocks larger than this are refused: far beyond any screen copy.
