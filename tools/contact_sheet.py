@@ -107,7 +107,7 @@ def title_screen(library, title, logo):
     return s.image(), s
 
 
-def library_grid(library, names, cols=10):
+def library_grid(library, names, cols=12):
     cell_w, cell_h = 80, 84
     im = Image.new("RGB", (cols * cell_w + 8, ((len(library) + cols - 1) // cols) * cell_h + 8), (255, 255, 255))
     d = ImageDraw.Draw(im)
@@ -151,14 +151,15 @@ def main():
     screen, s = title_screen(library, title, logo)
     grid = library_grid(library, names)
     x, y = slot_xy(22)
-    card = s.image().crop((x - 14, y - 64, x + 80, y + 5)).resize((94 * 4, 69 * 4), Image.NEAREST)
+    card = s.image().crop((x - 14, y - 64, x + 80, y + 5))
+    card = card.resize((94 * 4, round(69 * 4 * 1.37)), Image.NEAREST)   # as a 4:3 monitor shows it
     forms = picture_forms(os.path.join(args.data, "TAVELON.PCZ"))
 
     width = 1320
     sections = [("Title screen: the blocks spell MEMOIRE along the V; the card back (slot 22) bears the logo",
                  screen.resize((1280, 700), Image.NEAREST)),
                 (f"TAVELON.LIB: {len(library)} icons (record number and name)", grid),
-                ("Card back, 4x: TAVELON.PFT in blue on light blue", card)]
+                ("Card back: TAVELON.PFT in blue on light blue, 4x, pixels 1.37 times as tall as wide as on a 4:3 monitor", card)]
     pics = Image.new("RGB", (2 * 640 + 16, 2 * 400 + 40), (255, 255, 255))
     dp = ImageDraw.Draw(pics)
     for i, (label, im) in enumerate(forms):

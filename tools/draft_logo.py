@@ -40,21 +40,21 @@ def draw():
         for x in range(ix0, ix1 + 1):
             if (x - y) % 6 == 0 or (x + y) % 6 == 0:
                 put(x, y)
-    # a band across the middle for the name, ruled above and below
-    for y in range(26, 39):
-        for x in range(ix0, ix1 + 1):
-            put(x, y, y in (26, 38))
-    # a lozenge in each half: cleared, ringed, with a solid one inside
-    for cy in (19.0, 45.0):
+    # a lozenge in each half: cleared with a margin, ringed, with a solid one inside
+    for cy in (18.5, 44.5):
         for y in range(64):
             for x in range(ix0, ix1 + 1):
-                d = abs(x - 31.5) / 12.0 + abs(y - cy) / 6.0
-                if d <= 1.0:
-                    put(x, y, d > 0.8 or d <= 0.45)
+                d = abs(x + 0.5 - 32) / 12.0 + abs(y - cy) / 6.0
+                if d <= 1.25:
+                    put(x, y, 0.8 < d <= 1.0 or d <= 0.42)
+    # a band across the middle for the name, ruled above and below
+    for y in range(26, 38):
+        for x in range(ix0, ix1 + 1):
+            put(x, y, y in (26, 37))
     word = "TAVELON"
-    wx = 32 - text_width(word) // 2 - 1
+    wx = 32 - (text_width(word) + 1) // 2
     for c, r in text_cells(word):
-        put(wx + c, 29 + r)
+        put(wx + c, 28 + r)
     sheet = [["."] * W for _ in range(H)]
     for y in range(H):
         for x in range(64):
