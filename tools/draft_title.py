@@ -12,14 +12,36 @@ from palette import LETTER_TO_COLOUR as C, format_art, legend  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-# 5x7 letter shapes; every cell becomes 4x3 pixels.
+HEIGHT = 20   # letter height in pixels; strokes are 5 wide
+
+
+def inside_polygon(x, y, points):
+    """Even-odd rule."""
+    hit = False
+    for (xa, ya), (xb, yb) in zip(points, points[1:] + points[:1]):
+        if (ya <= y < yb) or (yb <= y < ya):
+            if x < xa + (y - ya) * (xb - xa) / (yb - ya):
+                hit = not hit
+    return hit
+
+
+def rounded_ring(x, y, cx, cy, rx, ry, ix, iy, p=2.6):
+    outer = abs((x - cx) / rx) ** p + abs((y - cy) / ry) ** p <= 1
+    inner = abs((x - cx) / ix) ** p + abs((y - cy) / iy) ** p < 1
+    return outer and not inner
+
+
+# Letter shapes: (width, membership test of a pixel centre), 20 pixels high.
 GLYPHS = {
-    "M": ["X...X", "XX.XX", "X.X.X", "X.X.X", "X...X", "X...X", "X...X"],
-    "E": ["XXXXX", "X....", "X....", "XXXX.", "X....", "X....", "XXXXX"],
-    "O": [".XXX.", "X...X", "X...X", "X...X", "X...X", "X...X", ".XXX."],
-    "I": [".XXX.", "..X..", "..X..", "..X..", "..X..", "..X..", ".XXX."],
-    "R": ["XXXX.", "X...X", "X...X", "XXXX.", "X.X..", "X..X.", "X...X"],
+    "M": (22, lambda x, y: x < 5 or x >= 17 or inside_polygon(x, y, [(0, 0), (5.5, 0), (11, 11), (16.5, 0), (22, 0),
+                                                                    (13.5, 15), (8.5, 15)])),
+    "E": (17, lambda x, y: x < 5 or y < 4.5 or y >= 15.5 or (8 <= y < 12 and x < 14.5)),
+    "O": (20, lambda x, y: rounded_ring(x, y, 10, 10, 10, 10, 5, 5.5)),
+    "I": (13, lambda x, y: 4 <= x < 9 or y < 4.5 or y >= 15.5),
+    "R": (19, lambda x, y: x < 5 or (rounded_ring(x, y, 5, 6.25, 14, 6.25, 9, 2.4, 3) and x >= 5)
+          or inside_polygon(x, y, [(7, 11), (12.5, 11), (19.5, 20), (13.5, 20)])),
 }
+ACCENT = [(9.5, -2.2), (14, -6), (17, -4.5), (12, -1.5)]   # an acute accent over the E
 
 # record file name, letter, accent, tile colour, bevel colour, letter colour
 BLOCKS = [
@@ -39,17 +61,15 @@ def block(letter, accent, tile, bevel, ink):
             px[j][i] = px[i][j] = C[bevel]          # lit top and left edges
             px[31 - j][i] = px[i][31 - j] = C["k"]  # shaded bottom and right edges
     mask = [[False] * 32 for _ in range(32)]
-    top = 8 if accent else 6
-    left = 6
-    for r, row in enumerate(GLYPHS[letter]):
-        for c, cell in enumerate(row):
-            if cell == "X":
-                for y in range(top + 3 * r, top + 3 * r + 3):
-                    for x in range(left + 4 * c, left + 4 * c + 4):
-                        mask[y][x] = True
-    if accent:  # an acute accent over the E: a short stroke rising to the right
-        for k, (y, x0) in enumerate(((5, 14), (4, 16), (3, 18))):
-            for x in range(x0, x0 + 4):
+    width, shape = GLYPHS[letter]
+    top = 8 if accent else 5
+    left = (32 - width) // 2 - 1
+    for y in range(32):
+        for x in range(32):
+            u, v = x + 0.5 - left, y + 0.5 - top
+            if 0 <= u < width and 0 <= v < HEIGHT and shape(u, v):
+                mask[y][x] = True
+            if accent and inside_polygon(u, v, ACCENT):
                 mask[y][x] = True
     for y in range(32):
         for x in range(32):
