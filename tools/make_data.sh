@@ -1,5 +1,6 @@
 #!/bin/sh
-# Rebuilds every shipped data file from the art in tools/art, byte for byte the same on every run.
+# Rebuilds every shipped data file from the art in tools/art, byte for byte the same on every run,
+# and checks each against its format (tools/check_data.py) and the icons' distinctness.
 #   tools/make_data.sh          build data/TAVELON.{LIB,NDX,PFT,PCZ}, data/samples/*.ICO, docs/contact_sheet.png
 #   tools/make_data.sh --check  build into a scratch folder and compare with the committed files
 #   tools/make_data.sh --fetch  also install the Twemoji package into tools/.cache (needed only by
@@ -29,6 +30,7 @@ build() {  # $1: data folder, $2: contact sheet path
     echo "make_data: icons too alike, see tools/measure_icons.py" >&2
     exit 1
   }
+  $PYTHON check_data.py "$1"
   $PYTHON contact_sheet.py --data "$1" --out "$2"
 }
 
