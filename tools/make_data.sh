@@ -54,7 +54,9 @@ case "$1" in
     for f in "$scratch"/samples/*.ICO; do
       cmp -s "$f" "../data/samples/$(basename "$f")" || { echo "differs: data/samples/$(basename "$f")" >&2; status=1; }
     done
-    cmp -s "$scratch/contact_sheet.png" ../docs/contact_sheet.png || { echo "differs: docs/contact_sheet.png" >&2; status=1; }
+    # The PNG's compressed bytes follow the zlib at hand: compare what it shows.
+    $PYTHON -c 'import sys; from PIL import Image; a, b = (Image.open(p) for p in sys.argv[1:]); sys.exit(a.size != b.size or a.tobytes() != b.tobytes())' \
+      "$scratch/contact_sheet.png" ../docs/contact_sheet.png || { echo "differs: docs/contact_sheet.png" >&2; status=1; }
     [ $status = 0 ] && echo "make_data: every shipped file rebuilds identically"
     exit $status
     ;;

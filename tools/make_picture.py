@@ -102,7 +102,8 @@ class Canvas:
     def disc(self, cx, cy, r, v):
         for y in range(math.floor(cy - r), math.ceil(cy + r) + 1):
             for x in range(math.floor(cx - r), math.ceil(cx + r) + 1):
-                if (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= r * r:
+                dx, dy = x + 0.5 - cx, y + 0.5 - cy
+                if dx * dx + dy * dy <= r * r:
                     self.put(x, y, v)
 
 
@@ -135,10 +136,16 @@ def inside_polygon(x, y, points):
     return hit
 
 
-def round_ring(x, y, cx, cy, rx, ry, ix, iy, p=2.6):
-    """A ring between two rounded squares (superellipses of power p)."""
-    outer = abs((x - cx) / rx) ** p + abs((y - cy) / ry) ** p <= 1
-    inner = abs((x - cx) / ix) ** p + abs((y - cy) / iy) ** p < 1
+def _quartic(u, v):
+    u, v = u * u, v * v
+    return u * u + v * v
+
+
+def round_ring(x, y, cx, cy, rx, ry, ix, iy):
+    """A ring between two rounded squares (superellipses of power 4, in plain arithmetic so that
+    every machine rounds alike)."""
+    outer = _quartic((x - cx) / rx, (y - cy) / ry) <= 1
+    inner = _quartic((x - cx) / ix, (y - cy) / iy) < 1
     return outer and not inner
 
 
