@@ -1,6 +1,72 @@
-// The main line (being built): it ends the program at once for now.
+// The program's main line: from its start to the title screen and the menus.
 #include "shell/main_line.h"
 
-#include "platform/system.h"
+#include <string_view>
 
-void MainLine() { sys::Halt(0); }
+#include "game/board.h"
+#include "images/library_files.h"
+#include "platform/system.h"
+#include "shell/exit_sequence.h"
+#include "toolkit/message_screen.h"
+#include "toolkit/text_helpers.h"
+
+std::string ProgramName;
+
+namespace {
+
+constexpr int kBreakInterrupt = 0x1B;
+
+// A mode parameter is matched exactly, letter case included.
+bool ParameterGiven(std::string_view parameter) {
+  for (int i = 1; i <= sys::ParamCount(); ++i) {
+    if (sys::ParamStr(i) == parameter) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void MainLine() {
+  ProgramName = "TAVELON";
+  SavedBreakVector = sys::GetIntVec(kBreakInterrupt);
+  sys::SetIntVec(kBreakInterrupt, BreakHandler);
+  SavedExitProc = sys::GetExitProc();
+  sys::SetExitProc(ShellExitProc);
+  ImageCount = 0;
+  LibraryOpen = false;
+  for (auto& picture : CardPicture) {
+    picture.clear();
+  }
+  InitBoard(28);
+
+  // "!ICO" anywhere wins over every other parameter. The icon import
+  // (listing the start directory's .ICO files and importing them) is not in
+  // this build yet: the mode ends at once, before any library is opened.
+  if (ParameterGiven("!ICO")) {
+    sys::Halt(0);
+  }
+
+  LibraryName = ParameterGiven("/USER") ? "TAVELON.USR" : "TAVELON.LIB";
+  OpenLibrary();
+  sys::Randomize();
+
+  // "/DEMO" and "/USER" show the open library as a slideshow and end. The
+  // slideshow is not in this build yet: the mode ends at once.
+  if (ParameterGiven("/DEMO") || ParameterGiven("/USER")) {
+    sys::Halt(0);
+  }
+
+  // The configuration (options, setting files, language, adapter, start
+  // picture) runs here once it is built.
+
+  if (ImageCount < 28) {
+    ShowMessage(0, "Nb_TVN = " + IntToText(ImageCount));
+    sys::Halt(0);
+  }
+
+  // The game screen, the title board, the title screen and the menus follow
+  // here once card drawing is built; until then a playable library ends the run.
+  sys::Halt(0);
+}

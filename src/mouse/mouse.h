@@ -1,0 +1,22 @@
+// The mouse driver calls (interrupt 33h) and the driver's presence.
+#pragma once
+
+#include <cstdint>
+
+// A mouse driver answered the reset at start-up.
+extern bool MouseInstalled;
+
+// The mouse module's start-up: resets the driver and records its presence.
+void InitMouse();
+
+// Function 0: present and the number of buttons (0 without a driver).
+void ResetMouse(bool& present, std::int16_t& buttons);
+// Functions 1 (show) and 2 (hide) of the driver's own pointer.
+void ShowDriverCursor(bool show);
+// Function 3: buttons (bit 0 left, bit 1 right) and position. Without a
+// driver: no button down and the position reported last.
+void ReadMouse(std::int16_t& buttons, std::int16_t& x, std::int16_t& y);
+// Function 4.
+void SetMousePosition(std::int16_t x, std::int16_t y);
+// Functions 7 and 8 between a show and a hide, so the driver pointer ends hidden.
+void SetMouseWindow(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);

@@ -1,0 +1,37 @@
+// Keyboard input: one-byte key codes, quit keys, key-or-click, type-ahead flush, the text cursor's shape.
+#pragma once
+
+#include <cstdint>
+
+// Key codes of the keys the program treats specially.
+inline constexpr std::uint8_t KeyUp = 11;
+inline constexpr std::uint8_t KeyDown = 10;
+inline constexpr std::uint8_t KeyLeft = 0;
+inline constexpr std::uint8_t KeyRight = 21;
+inline constexpr std::uint8_t KeyCtrlEnd = 254;
+inline constexpr std::uint8_t KeyCtrlHome = 255;
+inline constexpr std::uint8_t KeyInsert = 210;
+inline constexpr std::uint8_t KeyEnter = 13;
+inline constexpr std::uint8_t KeyEscape = 27;
+inline constexpr std::uint8_t KeyAltQ = 144;
+
+// Bit 7 of the BIOS keyboard flags: Insert active.
+extern bool InsertMode;
+// The last value given to SetTextCursor.
+extern bool TextCursorVisible;
+
+// Waits for a key: ordinary keys as typed, arrows 11/10/0/21, Ctrl-End 254,
+// Ctrl-Home 255, Insert 210, other extended keys scan code + 128.
+std::uint8_t GetKey();
+// The control code of a letter: A 1 .. Z 26, either case.
+std::uint8_t ControlKey(std::uint8_t c);
+// Alt-Q, Ctrl-Q and Ctrl-X.
+bool IsQuitKey(std::uint8_t c);
+// Waits for a key (upper-cased), a mouse button (left Enter, right Escape) or
+// a mouse movement away from the centre (an arrow code).
+std::uint8_t GetKeyOrClick();
+// Discards the type-ahead.
+void FlushKeyboard();
+// Shown: a bar on the two lines above the bottom in Insert mode, a block
+// otherwise. Hidden: start line 32.
+void SetTextCursor(bool visible);
