@@ -5,8 +5,13 @@
 
 #include "graphics/bitmap_text.h"
 #include "platform/console.h"
+#include "platform/dos_files.h"
 #include "platform/graphics_library.h"
 #include "platform/system.h"
+#include "shell/settings.h"
+#include "toolkit/message_screen.h"
+#include "toolkit/text_helpers.h"
+#include "toolkit/toolkit_startup.h"
 
 std::int16_t DetectedAdapter = 0;
 std::int16_t AdapterCode = 0;
@@ -15,6 +20,29 @@ std::int16_t CurrentMode = -1;
 std::int16_t FontNumbers[4] = {0, 0, 0, 0};
 
 namespace {
+
+// One attempt to open the library's graphics with the drivers found at path.
+bool OpenGraphics(int driver, int mode, const std::string& path) {
+  int d = driver;
+  int m = mode;
+  bgi::initgraph(d, m, path);
+  crt::Delay(1);
+  return bgi::graphresult() == bgi::grOk;
+}
+
+// A directory change that fails ends the program as the run-time's I/O check does.
+void ChangeDirectoryOrStop(const std::string& directory) {
+  if (const int error = dos::ChangeDirectory(directory); error != dos::kOk) {
+    sys::RunError(error);
+  }
+}
+
+std::string WithoutTrailingBackslash(std::string path) {
+  if (!path.empty() && path.back() == '\\') {
+    path.pop_back();
+  }
+  return path;
+}
 
 [[noreturn]] void RegistrationFailed(const char* name) {
   crt::Write(name);
@@ -73,6 +101,42 @@ void CheckAdapterCode(int code) {
   }
   crt::WriteLn("Unknow Graphic Card : CGA, EGA or VGA expected");
   sys::Halt(0);
+}
+
+void StartGraphics(int driver) {
+  constexpr int kMode = 1;  // EGAHI: 640 x 350, 16 colours
+  if (CurrentMode >= 0 && driver == CurrentDriver) {
+    // Same driver: the mode is set again, which clears the screen and puts
+    // every library setting back to its default.
+    bgi::setgraphmode(CurrentMode);
+    crt::Delay(1);
+    return;
+  }
+  CurrentDriver = static_cast<std::int16_t>(driver);
+  if (OpenGraphics(driver, kMode, "..") || OpenGraphics(driver, kMode, ".")) {
+    CurrentMode = kMode;
+    return;
+  }
+  // Third place: the driver directory named by pilotes.1FO on the start drive.
+  const std::string saved = WithoutTrailingBackslash(dos::CurrentDirectory());
+  const std::string drive = DriveOfPath(StartDirectory);
+  std::string directory;
+  ReadSetting(directory, "pilotes", "C:\\kolbrin");
+  directory = UpperCase(directory);
+  ChangeDirectoryOrStop(directory == drive ? drive + "\\" : directory);
+  int d = driver;
+  int m = kMode;
+  bgi::initgraph(d, m, directory);
+  crt::Delay(1);
+  const int error = bgi::graphresult();
+  if (error == bgi::grOk) {
+    ChangeDirectoryOrStop(saved == drive ? drive + "\\" : saved);
+    CurrentMode = kMode;
+    return;
+  }
+  CurrentMode = -1;
+  ShowMessage(static_cast<std::int16_t>(error), bgi::grapherrormsg(error));
+  sys::Halt(1);
 }
 
 void SetGamePalette() {

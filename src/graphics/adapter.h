@@ -16,4 +16,7 @@ void ResetGraphicsState();
 void StartAdapterModule();
 std::uint8_t DetectAdapter();
 void CheckAdapterCode(int code);
+// Enters graphics mode with the driver (3: EGA, 640x350x16, mode 1), or sets
+// the open mode again when that driver is already in use.
+void StartGraphics(int driver);
 void SetGamePalette();

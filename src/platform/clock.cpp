@@ -70,6 +70,7 @@ Micros g_now = 0;
 Micros g_sync_at = std::numeric_limits<Micros>::max();
 bool g_last_poll_empty = false;
 std::uint32_t g_start_ticks = 0;
+std::uint32_t g_start_centiseconds = 0;
 bool g_start_set = false;
 
 void SyncIfDue() {
@@ -167,24 +168,30 @@ void NoteBlockingWait() {
 }
 
 void SetClockStart(const TimeOfDay& start) {
-  const double seconds = start.hour * 3600.0 + start.minute * 60.0 + start.second + start.hundredths / 100.0;
-  // The first tick count whose DOS time is not before the start time.
-  g_start_ticks = static_cast<std::uint32_t>(std::ceil(seconds * kTicksPerSecond - 1e-9)) % kTicksPerDay;
+  g_start_centiseconds = static_cast<std::uint32_t>(start.hour * 360000 + start.minute * 6000 + start.second * 100 +
+                                                    start.hundredths);
+  g_start_ticks = static_cast<std::uint32_t>(g_start_centiseconds / 100.0 * kTicksPerSecond) % kTicksPerDay;
   g_start_set = true;
 }
 
-std::uint32_t TimerTicks() {
-  const auto elapsed = static_cast<std::uint64_t>(static_cast<double>(g_now) * kTicksPerSecond / 1e6);
-  return static_cast<std::uint32_t>((TicksAtStart() + elapsed) % kTicksPerDay);
-}
+namespace {
+
+std::uint64_t TicksSinceStart() { return static_cast<std::uint64_t>(static_cast<double>(g_now) * kTicksPerSecond / 1e6); }
+
+}  // namespace
+
+std::uint32_t TimerTicks() { return static_cast<std::uint32_t>((TicksAtStart() + TicksSinceStart()) % kTicksPerDay); }
 
 TimeOfDay CurrentTimeOfDay() {
-  const auto centiseconds = static_cast<std::uint64_t>(static_cast<double>(TimerTicks()) * 100.0 / kTicksPerSecond + 1e-6);
+  TicksAtStart();
+  // The time advances only when the timer ticks: 5 or 6 hundredths at a time.
+  const auto elapsed = static_cast<std::uint64_t>(static_cast<double>(TicksSinceStart()) * 100.0 / kTicksPerSecond);
+  const std::uint64_t centiseconds = (g_start_centiseconds + elapsed) % 8640000;
   TimeOfDay t{};
   t.hundredths = static_cast<int>(centiseconds % 100);
   t.second = static_cast<int>((centiseconds / 100) % 60);
   t.minute = static_cast<int>((centiseconds / 6000) % 60);
-  t.hour = static_cast<int>((centiseconds / 360000) % 24);
+  t.hour = static_cast<int>(centiseconds / 360000);
   return t;
 }
 

@@ -1,6 +1,8 @@
 // The program's start-up: the adapter check before the main line.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "harness.h"
 
 namespace {
@@ -10,21 +12,29 @@ struct AdapterCase {
   bool refused;
 };
 
+void PrintTo(const AdapterCase& c, std::ostream* os) { *os << c.adapter; }
+
 class StartupAdapter : public ::testing::TestWithParam<AdapterCase> {};
 
 TEST_P(StartupAdapter, OnlyCgaEgaVgaAndHerculesPassTheCheck) {
   const e2e::TempDir dir;
   const auto r = e2e::RunTavelon({"--dir", dir.path.string(), "--adapter", GetParam().adapter}, "wait 5000\nscreen\n");
   ASSERT_GE(r.out.size(), 2u);
-  EXPECT_EQ(r.out[0], "exited 0");
+  // A refused adapter ends the program; an accepted one goes on to the main
+  // line, which finds no library in the empty directory and says so.
+  EXPECT_EQ(r.out[0], GetParam().refused ? "exited 0" : "ok");
   const bool said = r.err.find("Unknow Graphic Card : CGA, EGA or VGA expected") != std::string::npos;
   EXPECT_EQ(said, GetParam().refused) << r.err;
   if (GetParam().refused) {
     // Written on the console: the screen shows it on its first row, the cursor below.
     EXPECT_EQ(r.out[1], "mode 3");
     EXPECT_EQ(r.out[2], "|Unknow Graphic Card : CGA, EGA or VGA expected                                  |");
+    EXPECT_EQ(r.status, 0);
+  } else {
+    EXPECT_EQ(e2e::FindLine(r, "mode 3"), 1u);
+    EXPECT_NE(r.out[14].find("Fichier TAVELON.LIB absent !"), std::string::npos) << r.out[14];
+    EXPECT_EQ(r.status, 124);  // the input ended while the message waited
   }
-  EXPECT_EQ(r.status, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, StartupAdapter,
