@@ -1,0 +1,104 @@
+// Card rendering: DrawIcon from the library record, ShowBack and ShowFace from saved pictures, ClearInner.
+#include "game/card_rendering.h"
+
+#include <cstdint>
+#include <string>
+
+#include "game/board.h"
+#include "images/library_files.h"
+#include "platform/graphics_library.h"
+#include "platform/system.h"
+#include "toolkit/file_helpers.h"
+#include "toolkit/message_screen.h"
+#include "toolkit/pauses.h"
+#include "toolkit/text_helpers.h"
+
+namespace {
+
+constexpr int kSolidLine = 0;
+constexpr int kSolidFill = 1;
+constexpr int kCopyPut = 0;
+constexpr auto kRecordBytes = static_cast<std::uint16_t>(IconRecordSize);
+
+bool IsSlot(std::int16_t slot) { return slot >= 1 && slot <= MaxSlots; }
+
+void MoveToSlot(std::int16_t slot) {
+  CardX = SlotX[slot];
+  CardY = SlotY[slot];
+}
+
+// One record pixel as the 2x2 block whose top-left corner is (x, y).
+void PutDoublePixel(int x, int y, int colour) {
+  bgi::putpixel(x, y, colour);
+  bgi::putpixel(x + 1, y, colour);
+  bgi::putpixel(x, y + 1, colour);
+  bgi::putpixel(x + 1, y + 1, colour);
+}
+
+}  // namespace
+
+void CardFrame() { bgi::rectangle(CardX - 1, CardY + 2, CardX + 64, CardY - 63); }
+
+void DrawIcon(std::int16_t n) {
+  const int x = CardX;
+  const int y = CardY;
+  bgi::setlinestyle(kSolidLine, 0, 3);
+  bgi::setcolor(0);
+  bgi::line(x + 66, y + 3, x + 66, y - 61);
+  bgi::line(x + 2, y + 3, x + 67, y + 3);
+  bgi::setlinestyle(kSolidLine, 0, 1);
+  bgi::setcolor(8);
+  CardFrame();
+
+  // Read afresh every time: only one record is ever in memory.
+  IconRecord record{};
+  const std::int32_t offset = (static_cast<std::int32_t>(n) - 1) * static_cast<std::int32_t>(IconRecordSize);
+  // As DOS takes it: a record number below 1 lands far beyond the end and reads nothing.
+  SeekDataFile(LibraryFile, static_cast<std::uint32_t>(offset));
+  if (ReadBlock(LibraryFile, record, kRecordBytes) < kRecordBytes) {
+    ShowMessage(LastIOCode, LibraryName + " : NumTVN = " + IntToText(n) + "/" + IntToText(ImageCount));
+    sys::Halt(0);
+  }
+
+  // Stored bottom row first: record row r lands on screen rows y-2r and y-2r+1.
+  for (int r = 0; r < 32; ++r) {
+    const int yy = y - 2 * r;
+    for (int b = 0; b < 16; ++b) {
+      const std::uint8_t pair = record[static_cast<std::size_t>(16 * r + b)];
+      const int xx = x + 4 * b;
+      PutDoublePixel(xx, yy, pair >> 4);
+      PutDoublePixel(xx + 2, yy, pair & 0x0F);
+    }
+  }
+}
+
+void DrawIconAtSlot(std::int16_t n, std::int16_t slot) {
+  if (!IsSlot(slot)) return;
+  MoveToSlot(slot);
+  DrawIcon(n);
+}
+
+void ShowBack(std::int16_t slot) {
+  if (!IsSlot(slot)) return;
+  MoveToSlot(slot);
+  bgi::putimage(CardX - 1, CardY - 64, CardPicture[0], kCopyPut);
+  bgi::setlinestyle(kSolidLine, 0, 1);
+  bgi::setcolor(8);
+  CardFrame();
+}
+
+void ShowFace(std::int16_t slot) {
+  if (!IsSlot(slot)) return;
+  MoveToSlot(slot);
+  // The saved picture carries the light grey frame; the black one follows after a moment.
+  bgi::putimage(CardX - 1, CardY - 64, CardPicture[slot], kCopyPut);
+  Pause(1);
+  bgi::setlinestyle(kSolidLine, 0, 1);
+  bgi::setcolor(0);
+  CardFrame();
+}
+
+void ClearInner(std::int16_t x, std::int16_t y) {
+  bgi::setfillstyle(kSolidFill, 15);
+  bgi::bar(x - 8, y - 8, bgi::getmaxx() - x + 8, bgi::getmaxy() - y + 10);
+}

@@ -1,0 +1,22 @@
+// Card rendering: icon records drawn as face-up cards, cards turned by their saved pictures, white areas wiped.
+#pragma once
+
+#include <cstdint>
+
+// The 1-pixel frame around the card at (CardX, CardY), in the current colour and line style.
+void CardFrame();
+
+// Draws record n of LibraryFile at double size as a face-up card at (CardX, CardY):
+// shadow, light grey frame, then the 64x64 image. Leaves line thickness 1 and colour 8.
+// A record that is not in the file whole ends the program with a message.
+void DrawIcon(std::int16_t n);
+// DrawIcon at the position of a slot.
+void DrawIconAtSlot(std::int16_t n, std::int16_t slot);
+
+// Turns the card of a slot face down: the card back picture and a light grey frame.
+void ShowBack(std::int16_t slot);
+// Turns the card of a slot face up: its saved picture, then, a moment later, a black frame.
+void ShowFace(std::int16_t slot);
+
+// Solid white from (x-8, y-8) to (getmaxx-x+8, getmaxy-y+10).
+void ClearInner(std::int16_t x, std::int16_t y);
