@@ -4,9 +4,11 @@
 #include <string_view>
 
 #include "game/board.h"
+#include "game/dealing.h"
 #include "images/library_files.h"
 #include "platform/system.h"
 #include "shell/exit_sequence.h"
+#include "shell/game_screen.h"
 #include "toolkit/message_screen.h"
 #include "toolkit/text_helpers.h"
 
@@ -66,7 +68,11 @@ void MainLine() {
     sys::Halt(0);
   }
 
-  // The game screen, the title board, the title screen and the menus follow
-  // here once card drawing is built; until then a playable library ends the run.
+  PrepareGameScreen();
+  // The title board: 28 different icons face up, their pictures saved.
+  DealInOrder(28, 1);
+
+  // The title screen and the menus follow here once they are built; until
+  // then the run ends on the title board.
   sys::Halt(0);
 }
