@@ -7,7 +7,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DTAVELON_WERROR=ON
 endif
 
-.PHONY: all setup configure build run test test-unit test-asan data bench fuzz web serve install package clean
+.PHONY: all setup configure build run test test-asan data bench install package clean
 
 all: build
 
