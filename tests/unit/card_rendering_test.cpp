@@ -253,25 +253,33 @@ void NoBell() {}
 int Ended(int code) { return code; }
 constexpr platform::HostInterface kMessageHost{AnswerMessage, Silent, NoBell, Ended};
 
-TEST_F(CardRenderingTest, ARecordBeyondTheEndIsReportedWithTheLibraryNameAndCount) {
-  g_message_rows.clear();
-  platform::InstallHost(&kMessageHost);
-  const auto n = static_cast<std::int16_t>(ImageCount + 1);
-  EXPECT_THROW(DrawIconAtSlot(n, 3), platform::RunEnded);
-  platform::InstallHost(nullptr);
-  ASSERT_EQ(g_message_rows.size(), 25u);
-  // The last open succeeded: LastIOCode 0, so no number follows the text.
-  const std::string text = "TAVELON.LIB : NumTVN = 6/5";
-  const std::size_t column = 40 - text.size() / 2;
-  const std::string& row = g_message_rows[12];
-  const std::size_t at = row.find(text);
-  ASSERT_NE(at, std::string::npos) << row;
-  // Cells before the text, counted as characters (the box's frame is more than a byte in UTF-8).
-  std::size_t cells = 0;
-  for (std::size_t i = 0; i < at; ++i) cells += (static_cast<unsigned char>(row[i]) & 0xC0) != 0x80;
-  EXPECT_EQ(cells, column - 1) << row;
-  EXPECT_EQ(row.find(" : ", at + text.size()), std::string::npos) << row;
-  EXPECT_EQ(sys::ExitCode(), 0);
+TEST_F(CardRenderingTest, ARecordNotInTheFileIsReportedWithTheLibraryNameAndCount) {
+  struct Case {
+    std::int16_t n;
+    const char* text;
+  };
+  // Record 0 lies before the start: DOS takes the position as far beyond the end.
+  const Case cases[] = {{6, "TAVELON.LIB : NumTVN = 6/5"}, {0, "TAVELON.LIB : NumTVN = 0/5"}};
+  for (const Case& c : cases) {
+    g_message_rows.clear();
+    platform::InstallHost(&kMessageHost);
+    EXPECT_THROW(DrawIconAtSlot(c.n, 3), platform::RunEnded);
+    platform::InstallHost(nullptr);
+    ASSERT_EQ(g_message_rows.size(), 25u) << "no message for record " << c.n;
+    // The last open succeeded: LastIOCode 0, so no number follows the text.
+    const std::string text = c.text;
+    const std::size_t column = 40 - text.size() / 2;
+    const std::string& row = g_message_rows[12];
+    const std::size_t at = row.find(text);
+    ASSERT_NE(at, std::string::npos) << row;
+    // Cells before the text, counted as characters (the box's frame is more than a byte in UTF-8).
+    std::size_t cells = 0;
+    for (std::size_t i = 0; i < at; ++i) cells += (static_cast<unsigned char>(row[i]) & 0xC0) != 0x80;
+    EXPECT_EQ(cells, column - 1) << row;
+    EXPECT_EQ(row.find(" : ", at + text.size()), std::string::npos) << row;
+    EXPECT_EQ(sys::ExitCode(), 0);
+    sys::ResetSystem();
+  }
 }
 
 }  // namespace
