@@ -1,0 +1,370 @@
+// The automation protocol: commands on a stream run the program in emulated time and look at the machine.
+#include "host/common/protocol.h"
+
+#include <charconv>
+#include <limits>
+#include <cstdio>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/common/key_spec.h"
+#include "host/common/png_writer.h"
+#include "host/common/text_screen.h"
+#include "platform/display.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/system.h"
+#include "platform/video_state.h"
+
+namespace host::protocol {
+namespace {
+
+using platform::Micros;
+
+// What the program is running for, between two batches of commands.
+enum class Run { kNone, kWait, kIdle, kClickDown, kClickUp };
+
+struct Sound {
+  bool bell;
+  int hz;
+  Micros start;
+  Micros length;
+};
+
+struct State {
+  std::istream* in = nullptr;
+  std::ostream* out = nullptr;
+  AtEndOfInput at_end = AtEndOfInput::kEndRun;
+  void (*finish)() = nullptr;
+  bool input_done = false;
+  int held_buttons = 0;
+  Run run = Run::kNone;
+  Micros deadline = 0;
+  Micros idle_start = 0;
+  int click_buttons = 0;
+  bool ended = false;
+  int exit_code = 0;
+  // Speaker history since the last tones command.
+  std::vector<Sound> sounds;
+  bool tone_on = false;
+  int tone_hz = 0;
+  Micros tone_start = 0;
+};
+
+State g;
+
+long long Ms(Micros us) { return static_cast<long long>(us / 1000); }
+
+void Answer(const std::string& line) {
+  *g.out << line << '\n';
+  g.out->flush();
+}
+
+std::string Exited() { return "exited " + std::to_string(g.exit_code); }
+
+bool ParseInt(std::string_view text, long long& value) {
+  const auto* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream stream(line);
+  std::vector<std::string> words;
+  for (std::string w; stream >> w;) {
+    words.push_back(w);
+  }
+  return words;
+}
+
+int ButtonMask(const std::string& name) {
+  if (name == "left") return 1;
+  if (name == "right") return 2;
+  if (name == "middle") return 4;
+  return 0;
+}
+
+std::string Hex6(std::uint32_t rgb) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(rgb & 0xFFFFFF));
+  return text;
+}
+
+// Commands that only look at the machine: they answer also after the end.
+bool Look(const std::vector<std::string>& w) {
+  const std::string& c = w[0];
+  if (c == "shot") {
+    if (w.size() != 2) {
+      Answer("error usage: shot FILE");
+      return true;
+    }
+    platform::Frame frame;
+    platform::RenderFrame(frame);
+    Answer(WritePng(frame, w[1]) ? "ok" : "error cannot write " + w[1]);
+    return true;
+  }
+  if (c == "pixel" || c == "rgb") {
+    long long x = 0, y = 0;
+    if (w.size() != 3 || !ParseInt(w[1], x) || !ParseInt(w[2], y)) {
+      Answer("error usage: " + c + " X Y");
+      return true;
+    }
+    if (c == "pixel") {
+      const int index = platform::DisplayedIndex(static_cast<int>(x), static_cast<int>(y));
+      Answer(index < 0 ? std::string(platform::Video().mode == 3 ? "error text mode" : "error outside the screen")
+                       : "ok " + std::to_string(index));
+    } else {
+      Answer("ok " + Hex6(platform::DisplayedRgb(static_cast<int>(x), static_cast<int>(y))));
+    }
+    return true;
+  }
+  if (c == "screen") {
+    Answer("mode " + std::to_string(platform::Video().mode));
+    if (platform::Video().mode == 3) {
+      for (const auto& row : TextScreenRows()) {
+        Answer("|" + row + "|");
+      }
+    }
+    Answer("ok");
+    return true;
+  }
+  if (c == "cursor") {
+    const auto& v = platform::Video();
+    const bool visible = (v.cursor_start & 0x20) == 0 && v.mode == 3;
+    Answer("ok " + std::to_string(v.cursor_col + 1) + " " + std::to_string(v.cursor_row + 1) + " " +
+           (visible ? "1" : "0") + " " + std::to_string(v.cursor_start) + " " + std::to_string(v.cursor_end));
+    return true;
+  }
+  if (c == "tones") {
+    for (const auto& s : g.sounds) {
+      if (s.bell) {
+        Answer("bell " + std::to_string(Ms(s.start)));
+      } else {
+        Answer("tone " + std::to_string(s.hz) + " " + std::to_string(Ms(s.start)) + " " +
+               std::to_string((s.length + 500) / 1000));
+      }
+    }
+    g.sounds.clear();
+    Answer("ok");
+    return true;
+  }
+  if (c == "time") {
+    Answer("ok " + std::to_string(Ms(platform::Now())));
+    return true;
+  }
+  return false;
+}
+
+[[noreturn]] void EndOfRun(int status) {
+  g.input_done = true;
+  if (g.finish != nullptr) {
+    g.finish();
+  }
+  CopyFinalTextToStderr();
+  throw platform::RunEnded{status};
+}
+
+// Reads and answers commands until one lets the program run (returns) or the input ends.
+void ReadCommands() {
+  std::string line;
+  while (std::getline(*g.in, line)) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    const auto first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') {
+      continue;
+    }
+    const std::vector<std::string> w = Words(line);
+    const std::string& c = w[0];
+    if (Look(w)) {
+      continue;
+    }
+    if (c == "quit") {
+      Answer("ok");
+      EndOfRun(g.ended ? g.exit_code : 124);
+    }
+    if (g.ended) {
+      Answer(Exited());
+      continue;
+    }
+    if (c == "wait" || c == "idle") {
+      long long ms = c == "idle" ? 10000 : -1;
+      if ((c == "wait" && w.size() != 2) || w.size() > 2 || (w.size() == 2 && (!ParseInt(w[1], ms) || ms < 0))) {
+        Answer("error usage: " + c + (c == "wait" ? " MS" : " [MS]"));
+        continue;
+      }
+      g.run = c == "wait" ? Run::kWait : Run::kIdle;
+      g.idle_start = platform::Now();
+      g.deadline = platform::Now() + ms * 1000;
+      return;
+    }
+    if (c == "key") {
+      const auto key = w.size() == 2 ? ParseKeySpec(w[1]) : std::nullopt;
+      if (!key) {
+        Answer("error unknown key");
+        continue;
+      }
+      if (key->toggles_insert) {
+        platform::keyboard::ToggleInsert();
+      }
+      platform::keyboard::PressKey(key->word);
+      Answer("ok");
+      continue;
+    }
+    if (c == "type") {
+      const auto at = line.find("type", first) + 4;
+      const std::string text = at < line.size() ? line.substr(at + 1) : std::string();
+      bool ok = true;
+      for (const char ch : text) {
+        if (const auto word = KeyForCharacter(static_cast<std::uint8_t>(ch))) {
+          platform::keyboard::PressKey(*word);
+        } else {
+          ok = false;
+        }
+      }
+      Answer(ok ? "ok" : "error some characters have no key");
+      continue;
+    }
+    if (c == "mouse" || c == "click") {
+      long long x = 0, y = 0;
+      const int button = c == "click" && w.size() == 4 ? ButtonMask(w[3]) : 1;
+      const bool sizes_ok = c == "mouse" ? w.size() == 3 : (w.size() == 3 || w.size() == 4);
+      if (!sizes_ok || !ParseInt(w[1], x) || !ParseInt(w[2], y) || button == 0) {
+        Answer("error usage: " + c + (c == "mouse" ? " X Y" : " X Y [BUTTON]"));
+        continue;
+      }
+      mouse33::HostMove(static_cast<int>(x), static_cast<int>(y));
+      if (c == "mouse") {
+        Answer("ok");
+        continue;
+      }
+      g.click_buttons = button;
+      mouse33::HostButtons(button);
+      g.run = Run::kClickDown;
+      g.deadline = platform::Now() + 100000;
+      return;
+    }
+    if (c == "press" || c == "release") {
+      const int mask = w.size() == 2 ? ButtonMask(w[1]) : 0;
+      if (mask == 0) {
+        Answer("error usage: " + c + " left|right|middle");
+        continue;
+      }
+      g.held_buttons = c == "press" ? (g.held_buttons | mask) : (g.held_buttons & ~mask);
+      mouse33::HostButtons(g.held_buttons);
+      Answer("ok");
+      continue;
+    }
+    if (c == "break") {
+      platform::keyboard::PressBreak();
+      Answer("ok");
+      continue;
+    }
+    if (c == "close") {
+      sys::RequestClose();
+      Answer("ok");
+      continue;
+    }
+    Answer("error unknown command " + c);
+  }
+  if (!g.ended && g.at_end == AtEndOfInput::kGoOn) {
+    // The script is over: the program runs on for the player.
+    g.input_done = true;
+    g.run = Run::kNone;
+    g.deadline = platform::Now();
+    return;
+  }
+  EndOfRun(g.ended ? g.exit_code : 124);
+}
+
+}  // namespace
+
+void Step(platform::SyncReason reason) {
+  if (g.input_done) {
+    return;
+  }
+  const Micros now = platform::Now();
+  bool due = false;
+  switch (g.run) {
+    case Run::kNone:
+      due = true;
+      break;
+    case Run::kWait:
+      if (now >= g.deadline) {
+        Answer("ok");
+        due = true;
+      }
+      break;
+    case Run::kIdle:
+      if (reason == platform::SyncReason::kIdle || now >= g.deadline) {
+        Answer("ok " + std::to_string(Ms(now - g.idle_start)));
+        due = true;
+      }
+      break;
+    case Run::kClickDown:
+      if (now >= g.deadline) {
+        mouse33::HostButtons(0);
+        g.run = Run::kClickUp;
+        g.deadline = now + 100000;
+      }
+      break;
+    case Run::kClickUp:
+      if (now >= g.deadline) {
+        Answer("ok");
+        due = true;
+      }
+      break;
+  }
+  if (due) {
+    g.run = Run::kNone;
+    ReadCommands();
+  }
+}
+
+Micros Deadline() { return g.input_done ? std::numeric_limits<Micros>::max() : g.deadline; }
+
+bool Active() { return !g.input_done; }
+
+void NoteSpeaker(bool on, int hz) {
+  const Micros now = platform::Now();
+  if (g.tone_on) {
+    g.sounds.push_back(Sound{false, g.tone_hz, g.tone_start, now - g.tone_start});
+    g.tone_on = false;
+  }
+  if (on) {
+    g.tone_on = true;
+    g.tone_hz = hz;
+    g.tone_start = now;
+  }
+}
+
+void NoteBell() { g.sounds.push_back(Sound{true, 0, platform::Now(), 0}); }
+
+int ProgramEnded(int code) {
+  g.ended = true;
+  g.exit_code = code;
+  NoteSpeaker(false, 0);
+  if (g.input_done) {
+    return code;
+  }
+  if (g.run != Run::kNone) {
+    Answer(Exited());
+    g.run = Run::kNone;
+  }
+  ReadCommands();  // ends the run at the end of input or on quit
+  return code;
+}
+
+void Start(std::istream& in, std::ostream& out, AtEndOfInput at_end, void (*finish)()) {
+  g = State{};
+  g.in = &in;
+  g.out = &out;
+  g.at_end = at_end;
+  g.finish = finish;
+}
+
+}  // namespace host::protocol
