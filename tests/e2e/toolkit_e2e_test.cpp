@@ -1,0 +1,182 @@
+// The console toolkit end to end: the message screen cell by cell, exit codes, the break tone, a pause cut short by a key.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+using e2e::FindLine;
+using e2e::RunTavelon;
+using e2e::TempDir;
+
+std::string Repeat(const std::string& piece, int times) {
+  std::string s;
+  for (int i = 0; i < times; ++i) s += piece;
+  return s;
+}
+
+// The message screen of a missing library, row by row in UTF-8.
+std::vector<std::string> AbsentLibraryScreen() {
+  const std::string blank(80, ' ');
+  const std::string margin(7, ' ');
+  const std::string right(9, ' ');  // the shadow cells are blanks too
+  const std::string side = margin + " \u2551" + std::string(60, ' ') + "\u2551 " + right;
+  std::vector<std::string> rows(25, blank);
+  rows[9] = margin + " \u2554" + Repeat("\u2550", 60) + "\u2557 " + right;
+  for (int r = 10; r <= 14; ++r) rows[static_cast<std::size_t>(r)] = side;
+  // 28 characters from column 40 - 14 = 26: 16 blanks inside the frame before them.
+  rows[12] = margin + " \u2551" + std::string(16, ' ') + "Fichier TAVELON.LIB absent !" + std::string(16, ' ') + "\u2551 " + right;
+  rows[15] = margin + " \u255A" + Repeat("\u2550", 60) + "\u255D " + right;
+  return rows;
+}
+
+// A cell's colour: the middle of a blank cell shows its background (8x8 cells in driver coordinates).
+std::string CellRgb(int col, int row) {
+  return "rgb " + std::to_string((col - 1) * 8 + 4) + " " + std::to_string((row - 1) * 8 + 4) + "\n";
+}
+
+TEST(ToolkitE2E, MessageScreenCellByCell) {
+  const TempDir dir;
+  const auto r = RunTavelon({"--dir", dir.path.string()},
+                            "idle\nscreen\ncursor\n" + CellRgb(1, 1) + CellRgb(8, 12) + CellRgb(71, 14) + CellRgb(72, 10) +
+                                CellRgb(72, 11) + CellRgb(73, 17) + CellRgb(10, 17) + CellRgb(9, 17) + CellRgb(40, 12) +
+                                "key enter\nidle\n");
+  ASSERT_GE(r.out.size(), 40u);
+  EXPECT_EQ(r.out[1], "mode 3");
+  const auto rows = e2e::ScreenRows(r, 1);
+  const auto expected = AbsentLibraryScreen();
+  ASSERT_EQ(rows.size(), expected.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], expected[i]) << "row " << i + 1;
+  // Waiting with the cursor hidden at column 1 of row 24.
+  EXPECT_EQ(r.out[28], "ok 1 24 0 32 0");
+  const std::vector<std::string> colours = {
+      "ok AAAAAA",  // light grey screen
+      "ok AA0000",  // the blank margin beside the frame is red
+      "ok AA0000",
+      "ok AAAAAA",  // the top border row has no shadow
+      "ok 000000",  // shadow on the right
+      "ok 000000",  // and below
+      "ok 000000",
+      "ok AAAAAA",  // the bottom shadow starts at the box's inner left column
+      "ok AA0000",  // inside the box
+  };
+  for (std::size_t i = 0; i < colours.size(); ++i) EXPECT_EQ(r.out[29 + i], colours[i]) << i;
+  EXPECT_EQ(r.out.back(), "exited 0");
+  EXPECT_EQ(r.status, 0);
+}
+
+struct LeaveCase {
+  const char* name;
+  std::vector<std::string> keys;
+  int status;
+};
+
+class MessageLeave : public ::testing::TestWithParam<LeaveCase> {};
+
+TEST_P(MessageLeave, ExitStatusByTheKeyThatLeavesIt) {
+  const LeaveCase& c = GetParam();
+  const TempDir dir;
+  std::string script = "idle\n";
+  for (const auto& k : c.keys) script += "key " + k + "\nidle\n";
+  script += "screen\n";
+  const auto r = RunTavelon({"--dir", dir.path.string()}, script);
+  EXPECT_EQ(r.status, c.status);
+  ASSERT_FALSE(r.out.empty());
+  const std::size_t end = FindLine(r, "exited " + std::to_string(c.status));
+  ASSERT_NE(end, std::string::npos);
+  // Every key before the last one was read and ignored: the run ended only at the last.
+  EXPECT_EQ(end, 2 * c.keys.size());
+  // The farewell screen either way.
+  const auto rows = e2e::ScreenRows(r, FindLine(r, "mode 3"));
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(rows[13].substr(26, 26), "Thanks for playing TAVELON");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MessageLeave,
+    ::testing::Values(LeaveCase{"Enter", {"enter"}, 0}, LeaveCase{"Escape", {"esc"}, 0},
+                      LeaveCase{"CtrlX", {"ctrl+x"}, 3}, LeaveCase{"CtrlQ", {"ctrl+q"}, 3},
+                      LeaveCase{"AltQ", {"alt+q"}, 3},
+                      LeaveCase{"OtherKeysIgnoredThenEnter", {"a", "up", "f1", "ins", "Q", "X", "space", "enter"}, 0},
+                      LeaveCase{"OtherKeysIgnoredThenCtrlX", {"left", "alt+x", "ctrl+home", "ctrl+x"}, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// "tone HZ START LENGTH" -> LENGTH, or -1.
+int ToneLength(const std::string& line, const std::string& hz) {
+  if (line.rfind("tone " + hz + " ", 0) != 0) return -1;
+  return std::stoi(line.substr(line.rfind(' ') + 1));
+}
+
+TEST(ToolkitE2E, CtrlBreakPlaysOneHalfSecondToneThenTheFarewell) {
+  const TempDir dir;
+  const auto r = RunTavelon({"--dir", dir.path.string()}, "idle\ntones\nbreak\nwait 3000\ntones\nscreen\n");
+  ASSERT_GE(r.out.size(), 5u);
+  EXPECT_EQ(r.out[1], "ok") << "no tone before";
+  EXPECT_EQ(r.out[2], "ok");
+  EXPECT_EQ(r.out[3], "exited 0");
+  // Played in slices of 100 ms with a key test after each: heard as one tone.
+  const int length = ToneLength(r.out[4], "500");
+  EXPECT_GE(length, 500) << r.out[4];
+  EXPECT_LE(length, 510) << r.out[4];
+  EXPECT_EQ(r.out[5], "ok");
+  const auto rows = e2e::ScreenRows(r, FindLine(r, "mode 3"));
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(rows[13].substr(26, 26), "Thanks for playing TAVELON");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(ToolkitE2E, EscapeCutsTheBreakToneAtTheEndOfItsSlice) {
+  const TempDir dir;
+  const auto r = RunTavelon({"--dir", dir.path.string()}, "idle\nbreak\nwait 150\nkey esc\nwait 3000\ntones\n");
+  ASSERT_GE(r.out.size(), 6u);
+  EXPECT_EQ(r.out[4], "exited 0");
+  // Typed 150 ms into the tone: it stops after the second slice.
+  const int length = ToneLength(r.out[5], "500");
+  EXPECT_GE(length, 200) << r.out[5];
+  EXPECT_LT(length, 300) << r.out[5];
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(ToolkitE2E, AQuitKeyDuringTheBreakToneEndsWithZero) {
+  const TempDir dir;
+  const auto r = RunTavelon({"--dir", dir.path.string()}, "idle\nbreak\nwait 150\nkey ctrl+x\nwait 3000\ntones\n");
+  ASSERT_GE(r.out.size(), 6u);
+  EXPECT_EQ(r.out[4], "exited 0");
+  const int length = ToneLength(r.out[5], "500");
+  EXPECT_GE(length, 200) << r.out[5];
+  EXPECT_LT(length, 300) << r.out[5];
+  EXPECT_EQ(r.status, 0);
+}
+
+// The start-up pause waits for about one clock tick unless a key is waiting;
+// that key stays for the next reader, here the message screen.
+TEST(ToolkitE2E, APauseCutShortByAKeyThatIsThenStillRead) {
+  const TempDir dir;
+  const auto typed_first = RunTavelon({"--dir", dir.path.string()}, "key enter\nwait 5000\ntime\n");
+  ASSERT_GE(typed_first.out.size(), 3u);
+  EXPECT_EQ(typed_first.out[1], "exited 0") << "the message screen read the Enter typed before it";
+  const auto typed_later = RunTavelon({"--dir", dir.path.string()}, "idle\nkey enter\nwait 5000\ntime\n");
+  ASSERT_GE(typed_later.out.size(), 4u);
+  EXPECT_EQ(typed_later.out[2], "exited 0");
+  const long long first = std::stoll(typed_first.out[2].substr(3));
+  const long long later = std::stoll(typed_later.out[3].substr(3));
+  // The whole run was shorter by most of a clock tick (55 ms): the pause took one 10 ms step.
+  EXPECT_GT(later - first, 40) << first << " " << later;
+  EXPECT_LT(later - first, 80) << first << " " << later;
+}
+
+TEST(ToolkitE2E, StartColoursComeBackAfterTheMessage) {
+  const TempDir dir;
+  // Blinking yellow on blue: the blink is not restored.
+  const auto r = RunTavelon({"--dir", dir.path.string(), "--attr", "9E"},
+                            "idle\n" + CellRgb(1, 1) + "key enter\nidle\n" + CellRgb(1, 1));
+  ASSERT_GE(r.out.size(), 5u);
+  EXPECT_EQ(r.out[1], "ok AAAAAA");
+  EXPECT_EQ(r.out[3], "exited 0");
+  EXPECT_EQ(r.out[4], "ok 0000AA") << "the farewell screen in the start-up colours";
+}
+
+}  // namespace
