@@ -1,0 +1,53 @@
+// Tests of the real-time pacing of emulated time and of the frame rate limit (pure arithmetic, no clocks).
+#include "host/common/pacing.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using host::kMaxLagUs;
+using host::kPaceSlackUs;
+using host::Pacer;
+using host::PaceDelay;
+
+TEST(Pacing, SleepsWhileAheadAndWakesASlackBehind) {
+  Pacer p;
+  EXPECT_EQ(PaceDelay(p, 1'000'000, 0), 0);  // the first sync anchors the clocks
+  // 2.4 ms of emulated polling done in no wall time: ahead, so sleep until a slack behind.
+  EXPECT_EQ(PaceDelay(p, 1'000'000, 2'400), 2'400 + kPaceSlackUs);
+  // Woken after that sleep, the machine is behind: it runs on without sleeping...
+  const auto woke = 1'000'000 + 2'400 + kPaceSlackUs;
+  EXPECT_EQ(PaceDelay(p, woke, 4'800), 0);
+  EXPECT_EQ(PaceDelay(p, woke, 7'200), 0);
+  // ... until it is ahead again.
+  EXPECT_EQ(PaceDelay(p, woke, 9'600), 9'600 - 2'400 - kPaceSlackUs + kPaceSlackUs);
+}
+
+TEST(Pacing, DropsABacklogInsteadOfRacingThroughIt) {
+  Pacer p;
+  PaceDelay(p, 0, 0);
+  // The window was blocked for two seconds: no burst of two seconds of emulation.
+  EXPECT_EQ(PaceDelay(p, 2'000'000, 10'000), 0);
+  EXPECT_EQ(host::DueAt(p, 10'000), 2'000'000);
+  EXPECT_EQ(PaceDelay(p, 2'000'000, 12'000), 2'000 + kPaceSlackUs);
+  // A lag within the limit is made up by running on.
+  EXPECT_EQ(PaceDelay(p, 2'000'000 + kMaxLagUs, 12'000), 0);
+  EXPECT_EQ(host::DueAt(p, 12'000), 2'002'000);
+}
+
+TEST(Pacing, FramesAtMostOncePerRefreshButAtOnceAfterInput) {
+  host::PresentClock c;
+  c.interval_us = 16'667;
+  EXPECT_TRUE(MayPresent(c, 0));  // the first frame
+  NotePresented(c, 100'000);
+  EXPECT_FALSE(MayPresent(c, 105'000));
+  EXPECT_TRUE(MayPresent(c, 100'000 + 16'667));
+  c.input_since = true;
+  EXPECT_TRUE(MayPresent(c, 101'000));
+  NotePresented(c, 101'000);
+  EXPECT_FALSE(c.input_since);
+  EXPECT_FALSE(MayPresent(c, 102'000));
+  EXPECT_EQ(NextPresentAt(c), 101'000 + 16'667 - 1'000);
+}
+
+}  // namespace
