@@ -31,7 +31,8 @@ struct DataFile {
 // The I/O result code of the last OpenTextChannel, ReadTextLine or OpenDataFile.
 extern std::int16_t LastIOCode;
 
-// Mode "OLD" (any case) opens the existing file for reading. Returns the I/O result code.
+// Mode "OLD" (any case) opens the existing file for reading; any other mode
+// only names the file. Returns the I/O result code.
 std::int16_t OpenTextChannel(TextChannel& channel, std::string_view name, std::string_view mode);
 // 0: a line read (at most 90 characters kept, the rest of the line skipped,
 // trailing blanks removed); -1: end of file; else the I/O result code. The

@@ -36,6 +36,7 @@ struct LibraryCase {
   std::vector<std::pair<std::string, std::string>> files;  // in the game directory
   std::vector<std::string> parameters;
   const char* message;  // on the message screen; empty: the run ends without one
+  friend void PrintTo(const LibraryCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MainLineLibrary : public ::testing::TestWithParam<LibraryCase> {};

@@ -72,6 +72,7 @@ struct LeaveCase {
   const char* name;
   std::vector<std::string> keys;
   int status;
+  friend void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MessageLeave : public ::testing::TestWithParam<LeaveCase> {};

@@ -12,6 +12,7 @@ struct LayoutCase {
   std::int16_t count;
   std::vector<int> rows;
   std::vector<int> columns;
+  friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.count << " cards"; }
 };
 
 class BoardTest : public program_test::Machine, public ::testing::WithParamInterface<LayoutCase> {};

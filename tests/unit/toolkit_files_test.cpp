@@ -28,6 +28,7 @@ struct LinesCase {
   const char* name;
   std::string bytes;
   std::vector<std::string> lines;  // then -1
+  friend void PrintTo(const LinesCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TextLinesTest : public FilesTest, public ::testing::WithParamInterface<LinesCase> {};

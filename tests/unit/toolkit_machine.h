@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -84,9 +85,9 @@ class Machine : public ::testing::Test {
     LastPauseLength = 0;
     PauseStep = 10;
     static std::atomic<int> counter{0};
+    // Test processes may run side by side: the directory is the process's own.
     dir = std::filesystem::temp_directory_path() /
-          ("tavelon_unit_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-           std::to_string(counter++));
+          ("tavelon_unit_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     dos::Mount('C', dir.string());

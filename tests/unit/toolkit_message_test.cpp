@@ -119,6 +119,7 @@ struct TextCase {
   std::int16_t number;
   int column;        // where the line starts on row 13
   std::string line;  // what is written there
+  friend void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MessageTextTest : public MessageScreenTest, public ::testing::WithParamInterface<TextCase> {};

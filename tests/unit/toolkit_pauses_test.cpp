@@ -166,6 +166,7 @@ struct ToneKeyCase {
   Micros at;                // when it is typed
   std::size_t tones_heard;  // of three 200 ms tones with 200 ms off time
   Micros last_length;       // of the last tone heard, whole slices only
+  friend void PrintTo(const ToneKeyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ToneKeysTest : public TonesTest, public ::testing::WithParamInterface<ToneKeyCase> {};

@@ -70,6 +70,7 @@ struct ExitCase {
   bool exit_with_code;     // ExitWithCode(3) instead
   int status;
   const char* back_in;     // the current directory at the end
+  friend void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ExitTest : public StartupTest, public ::testing::WithParamInterface<ExitCase> {};
