@@ -1,0 +1,81 @@
+// The player's game directory: made on first run, filled with the bundled files that are missing, never overwritten.
+#include "host/common/game_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Write(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+class GameDirectoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("tavelon_gamedir_" + std::to_string(std::random_device{}()));
+    Write(root_ / "bundle" / "data" / "TAVELON.LIB", "library");
+    Write(root_ / "bundle" / "data" / "TAVELON.NDX", "titles");
+    Write(root_ / "bundle" / "data" / "README.md", "notes");
+    const char* old = std::getenv("XDG_DATA_HOME");
+    saved_ = old != nullptr ? old : "";
+    had_ = old != nullptr;
+    setenv("XDG_DATA_HOME", (root_ / "xdg").c_str(), 1);
+  }
+  void TearDown() override {
+    if (had_) {
+      setenv("XDG_DATA_HOME", saved_.c_str(), 1);
+    } else {
+      unsetenv("XDG_DATA_HOME");
+    }
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  fs::path root_;
+  std::string saved_;
+  bool had_ = false;
+};
+
+TEST_F(GameDirectoryTest, BundledDataIsFoundBesideTheExecutable) {
+  EXPECT_EQ(host::BundledDataDirectory(root_ / "bundle" / "tavelon"), root_ / "bundle" / "data");
+  EXPECT_NE(host::BundledDataDirectory(root_ / "elsewhere" / "tavelon"), root_ / "bundle" / "data");
+}
+
+TEST_F(GameDirectoryTest, FirstRunFillsLaterRunsKeepThePlayersFiles) {
+  std::string error;
+  const fs::path dir = host::PrepareGameDirectory(root_ / "bundle" / "data", error);
+  ASSERT_TRUE(error.empty()) << error;
+  EXPECT_EQ(dir, root_ / "xdg" / "tavelon");
+  EXPECT_EQ(Read(dir / "TAVELON.LIB"), "library");
+  EXPECT_EQ(Read(dir / "TAVELON.NDX"), "titles");
+  EXPECT_FALSE(fs::exists(dir / "README.md"));  // only the game's own files
+
+  Write(dir / "TAVELON.LIB", "the player's own");
+  fs::remove(dir / "TAVELON.NDX");
+  host::PrepareGameDirectory(root_ / "bundle" / "data", error);
+  EXPECT_EQ(Read(dir / "TAVELON.LIB"), "the player's own");
+  EXPECT_EQ(Read(dir / "TAVELON.NDX"), "titles");
+}
+
+TEST_F(GameDirectoryTest, AGameDirectoryThatCannotBeMadeIsAStatedRefusal) {
+  Write(root_ / "xdg", "a file where the directory should be");
+  std::string error;
+  EXPECT_TRUE(host::PrepareGameDirectory(root_ / "bundle" / "data", error).empty());
+  EXPECT_NE(error.find("cannot create"), std::string::npos);
+}
+
+}  // namespace
