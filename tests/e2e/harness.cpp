@@ -66,6 +66,10 @@ RunResult RunProbe(const std::vector<std::string>& args, const std::string& scri
   return RunBinary(PROBE_BINARY, args, script);
 }
 
+RunResult RunProgramProbe(const std::vector<std::string>& args, const std::string& script) {
+  return RunBinary(PROGRAM_PROBE_BINARY, args, script);
+}
+
 RunResult RunBinary(const std::string& binary, const std::vector<std::string>& args, const std::string& script) {
   const TempDir io;
   const fs::path in = io.Write("script.txt", script);

@@ -19,6 +19,8 @@ RunResult RunBinary(const std::string& binary, const std::vector<std::string>& a
 RunResult RunTavelon(const std::vector<std::string>& args, const std::string& script);
 // The platform's test program (its first parameter names the scenario).
 RunResult RunProbe(const std::vector<std::string>& args, const std::string& script);
+// The test program made of the game's own procedures (likewise).
+RunResult RunProgramProbe(const std::vector<std::string>& args, const std::string& script);
 
 // A fresh directory under the system's temporary directory, removed at the end of the test.
 struct TempDir {
