@@ -1,4 +1,5 @@
 // A small DOS test program for the emulated PC: each scenario, named by its first parameter, exercises one service.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -176,6 +177,35 @@ void Files() {
   }
 }
 
+// Each key paints the whole EGA screen in the next colour (for measuring how
+// soon a key shows); Escape ends. "FLASH POLL" waits as a menu does, polling
+// the mouse and the keyboard; otherwise the key read blocks.
+void Flash() {
+  const bool poll = sys::ParamStr(2) == "POLL";
+  bios::SetMode(0x10);
+  auto& v = platform::Video();
+  std::uint8_t colour = 1;
+  while (true) {
+    for (int p = 0; p < 4; ++p) {
+      std::fill(v.planes[p].begin(), v.planes[p].end(), (colour >> p) & 1 ? 0xFF : 0x00);
+    }
+    v.dirty = true;
+    if (poll) {
+      while (!crt::KeyPressed()) {
+        mouse33::Call(3);
+      }
+    }
+    const char c = crt::ReadKey();
+    if (c == 27) {
+      return;
+    }
+    if (c == 0) {
+      crt::ReadKey();
+    }
+    colour = static_cast<std::uint8_t>(colour % 15 + 1);
+  }
+}
+
 void Probe() {
   const std::string scenario = sys::ParamStr(1);
   if (scenario == "TEXT") Text();
@@ -186,6 +216,7 @@ void Probe() {
   if (scenario == "HALTS") Halts();
   if (scenario == "BREAK") Break();
   if (scenario == "FILES") Files();
+  if (scenario == "FLASH") Flash();
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ KeyDown Char(char us, char layout, int mods = kNone) {
 
 KeyDown Keypad(std::uint8_t scan) {
   KeyDown k;
-  k.keypad_scan = scan;
+  k.typing_scan = scan;
   return k;
 }
 

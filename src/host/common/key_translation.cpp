@@ -34,10 +34,10 @@ KeyOutcome TranslateKeyDown(const KeyDown& key) {
     }
     return outcome;
   }
-  if (key.keypad_scan != 0) {
+  if (key.typing_scan != 0) {
     if (!key.alt && !key.ctrl) {
       outcome.action = KeyAction::kText;
-      outcome.text_scan = key.keypad_scan;
+      outcome.text_scan = key.typing_scan;
     }
     return outcome;
   }

@@ -22,8 +22,10 @@ struct KeyDown {
   // The letter the player's layout puts on the key ('a'..'z'), or 0: an
   // AZERTY key A sits where a US keyboard has Q, and it is the letter A.
   char layout_letter = 0;
-  // A keypad key that types a character (Num Lock on, or + - * /): its scan code.
-  std::uint8_t keypad_scan = 0;
+  // A key that types a character but has no place on a US keyboard's main
+  // block (the keypad's digits with Num Lock on, its + - * /, the key beside
+  // left Shift on a 102-key keyboard): its scan code.
+  std::uint8_t typing_scan = 0;
   bool shift = false, ctrl = false, alt = false;
 };
 

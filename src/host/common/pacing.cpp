@@ -1,7 +1,14 @@
 // Pacing of emulated time against the wall clock and the rate at which frames are shown.
 #include "host/common/pacing.h"
 
+#include <chrono>
+
 namespace host {
+
+WallMicros WallNow() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 WallMicros DueAt(const Pacer& pacer, std::int64_t emulated_us) { return pacer.anchor_us + emulated_us; }
 

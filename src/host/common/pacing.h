@@ -9,10 +9,13 @@ using WallMicros = std::int64_t;
 
 // The emulation may run this far ahead before the host sleeps, and sleeps on
 // until it is this far behind: fewer, longer sleeps while the program polls.
-inline constexpr WallMicros kPaceSlackUs = 5000;
+inline constexpr WallMicros kPaceSlackUs = 8000;
 // Further behind than this (a blocked window, a slow machine) the backlog is
 // dropped instead of run at full speed.
 inline constexpr WallMicros kMaxLagUs = 100000;
+
+// The host's steady clock.
+WallMicros WallNow();
 
 struct Pacer {
   bool started = false;

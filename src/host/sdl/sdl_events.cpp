@@ -1,0 +1,283 @@
+// SDL2 events to the machine: scan codes and the layout's letters to BIOS words, text input, the pointer in driver coordinates.
+#include "host/sdl/sdl_events.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <string_view>
+
+#include "host/common/key_translation.h"
+#include "host/common/screen_fit.h"
+#include "host/sdl/sdl_window.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/video_state.h"
+
+namespace host::sdl {
+namespace {
+
+struct Input {
+  std::uint8_t text_scan = 0;  // the scan code of the key whose text comes next
+  bool text_expected = false;  // the last key types its character as text
+  int buttons = 0;
+  bool warped = false;         // the next motion to (warp_x, warp_y) is our own
+  int warp_x = 0, warp_y = 0;
+  int pointer_x = -1, pointer_y = -1;  // last window position seen
+};
+
+constinit Input g_input;
+
+// The named keys, by their place.
+struct NamedPlace {
+  SDL_Scancode scancode;
+  std::string_view name;
+};
+constexpr std::array<NamedPlace, 30> kNamed{{
+    {SDL_SCANCODE_RETURN, "enter"},     {SDL_SCANCODE_KP_ENTER, "enter"},  {SDL_SCANCODE_ESCAPE, "esc"},
+    {SDL_SCANCODE_BACKSPACE, "backspace"}, {SDL_SCANCODE_TAB, "tab"},      {SDL_SCANCODE_SPACE, "space"},
+    {SDL_SCANCODE_UP, "up"},            {SDL_SCANCODE_DOWN, "down"},       {SDL_SCANCODE_LEFT, "left"},
+    {SDL_SCANCODE_RIGHT, "right"},      {SDL_SCANCODE_HOME, "home"},       {SDL_SCANCODE_END, "end"},
+    {SDL_SCANCODE_PAGEUP, "pgup"},      {SDL_SCANCODE_PAGEDOWN, "pgdn"},   {SDL_SCANCODE_INSERT, "ins"},
+    {SDL_SCANCODE_DELETE, "del"},       {SDL_SCANCODE_F1, "f1"},           {SDL_SCANCODE_F2, "f2"},
+    {SDL_SCANCODE_F3, "f3"},            {SDL_SCANCODE_F4, "f4"},           {SDL_SCANCODE_F5, "f5"},
+    {SDL_SCANCODE_F6, "f6"},            {SDL_SCANCODE_F7, "f7"},           {SDL_SCANCODE_F8, "f8"},
+    {SDL_SCANCODE_F9, "f9"},            {SDL_SCANCODE_F10, "f10"},         {SDL_SCANCODE_F11, "f11"},
+    {SDL_SCANCODE_F12, "f12"},          {SDL_SCANCODE_PAUSE, "pause"},     {SDL_SCANCODE_SCROLLLOCK, "scrolllock"},
+}};
+
+// The keypad: its scan code, and the key it is with Num Lock off.
+struct KeypadPlace {
+  SDL_Scancode scancode;
+  std::uint8_t scan;
+  std::string_view name;  // empty: types its character either way
+};
+constexpr std::array<KeypadPlace, 15> kKeypad{{
+    {SDL_SCANCODE_KP_7, 0x47, "home"}, {SDL_SCANCODE_KP_8, 0x48, "up"},    {SDL_SCANCODE_KP_9, 0x49, "pgup"},
+    {SDL_SCANCODE_KP_4, 0x4B, "left"}, {SDL_SCANCODE_KP_5, 0x4C, ""},      {SDL_SCANCODE_KP_6, 0x4D, "right"},
+    {SDL_SCANCODE_KP_1, 0x4F, "end"},  {SDL_SCANCODE_KP_2, 0x50, "down"},  {SDL_SCANCODE_KP_3, 0x51, "pgdn"},
+    {SDL_SCANCODE_KP_0, 0x52, "ins"},  {SDL_SCANCODE_KP_PERIOD, 0x53, "del"}, {SDL_SCANCODE_KP_DIVIDE, 0x35, ""},
+    {SDL_SCANCODE_KP_MULTIPLY, 0x37, ""}, {SDL_SCANCODE_KP_MINUS, 0x4A, ""}, {SDL_SCANCODE_KP_PLUS, 0x4E, ""},
+}};
+
+// What the key at each place of the main block types on a US keyboard.
+char UsCharacter(SDL_Scancode sc) {
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) {
+    return static_cast<char>('a' + (sc - SDL_SCANCODE_A));
+  }
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) {
+    return static_cast<char>('1' + (sc - SDL_SCANCODE_1));
+  }
+  switch (sc) {
+    case SDL_SCANCODE_0: return '0';
+    case SDL_SCANCODE_MINUS: return '-';
+    case SDL_SCANCODE_EQUALS: return '=';
+    case SDL_SCANCODE_LEFTBRACKET: return '[';
+    case SDL_SCANCODE_RIGHTBRACKET: return ']';
+    case SDL_SCANCODE_BACKSLASH: return '\\';
+    case SDL_SCANCODE_NONUSHASH: return '\\';
+    case SDL_SCANCODE_SEMICOLON: return ';';
+    case SDL_SCANCODE_APOSTROPHE: return '\'';
+    case SDL_SCANCODE_GRAVE: return '`';
+    case SDL_SCANCODE_COMMA: return ',';
+    case SDL_SCANCODE_PERIOD: return '.';
+    case SDL_SCANCODE_SLASH: return '/';
+    default: return 0;
+  }
+}
+
+host::KeyDown Describe(const SDL_Keysym& k) {
+  host::KeyDown d;
+  d.shift = (k.mod & KMOD_SHIFT) != 0;
+  d.ctrl = (k.mod & KMOD_CTRL) != 0;
+  // AltGr (the Mode key) types characters; it is not Alt.
+  d.alt = (k.mod & KMOD_ALT) != 0 && (k.mod & KMOD_MODE) == 0;
+  for (const NamedPlace& n : kNamed) {
+    if (n.scancode == k.scancode) {
+      d.name = n.name;
+      return d;
+    }
+  }
+  for (const KeypadPlace& p : kKeypad) {
+    if (p.scancode == k.scancode) {
+      if (!p.name.empty() && (k.mod & KMOD_NUM) == 0) {
+        d.name = p.name;
+      } else {
+        d.typing_scan = p.scan;
+      }
+      return d;
+    }
+  }
+  if (k.scancode == SDL_SCANCODE_NONUSBACKSLASH) {
+    d.typing_scan = 0x56;
+    return d;
+  }
+  d.us_char = UsCharacter(k.scancode);
+  if (k.sym >= SDLK_a && k.sym <= SDLK_z) {
+    d.layout_letter = static_cast<char>(k.sym);
+  }
+  return d;
+}
+
+bool KeyDown(const SDL_KeyboardEvent& e) {
+  const SDL_Keysym& k = e.keysym;
+  g_input.text_expected = false;
+  g_input.text_scan = 0;
+  if ((k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER) && (k.mod & KMOD_ALT) != 0) {
+    if (e.repeat == 0) {
+      ToggleFullscreen();
+    }
+    return false;
+  }
+  const host::KeyOutcome out = host::TranslateKeyDown(Describe(k));
+  switch (out.action) {
+    case host::KeyAction::kKey:
+      if (out.key.toggles_insert) {
+        platform::keyboard::ToggleInsert();
+      }
+      platform::keyboard::PressKey(out.key.word);
+      return true;
+    case host::KeyAction::kBreak:
+      platform::keyboard::PressBreak();
+      return true;
+    case host::KeyAction::kText:
+      g_input.text_expected = true;
+      g_input.text_scan = out.text_scan;
+      return false;
+    case host::KeyAction::kNothing:
+      break;
+  }
+  return false;
+}
+
+bool Text(const char* utf8) {
+  if (!g_input.text_expected) {
+    return false;  // the key was handled as a key (Ctrl or Alt held, a named key)
+  }
+  bool any = false;
+  for (const std::uint8_t c : host::TextToCp437(utf8)) {
+    if (const auto word = host::TranslateText(c, g_input.text_scan)) {
+      platform::keyboard::PressKey(*word);
+      any = true;
+    }
+    g_input.text_scan = 0;
+  }
+  g_input.text_expected = false;
+  return any;
+}
+
+host::Rect CurrentPicture() {
+  switch (platform::Video().mode) {
+    case 0x10: return PictureInWindow(640, 350);
+    case 0x04:
+    case 0x13: return PictureInWindow(320, 200);
+    default: return PictureInWindow(640, 400);
+  }
+}
+
+int DriverHeight() { return platform::Video().mode == 0x10 ? 350 : 200; }
+
+bool OverPicture(int x, int y) {
+  const host::Rect r = CurrentPicture();
+  return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
+}
+
+void Motion(int x, int y) {
+  g_input.pointer_x = x;
+  g_input.pointer_y = y;
+  if (g_input.warped && x == g_input.warp_x && y == g_input.warp_y) {
+    g_input.warped = false;  // our own move: the driver is there already
+    return;
+  }
+  const host::Point d = host::ToDriver(CurrentPicture(), x, y, DriverHeight());
+  mouse33::HostMove(d.x, d.y);
+}
+
+int ButtonBit(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+  }
+}
+
+void Handle(const SDL_Event& e, EventsSeen& seen) {
+  switch (e.type) {
+    case SDL_QUIT:
+      seen.close = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          seen.close = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+          seen.redraw = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // A button released outside the window never comes back to us.
+          g_input.buttons = 0;
+          mouse33::HostButtons(0);
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYDOWN:
+      seen.input = KeyDown(e.key) || seen.input;
+      break;
+    case SDL_TEXTINPUT:
+      seen.input = Text(e.text.text) || seen.input;
+      break;
+    case SDL_MOUSEMOTION:
+      Motion(e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const int bit = ButtonBit(e.button.button);
+      if (bit == 0) {
+        break;
+      }
+      Motion(e.button.x, e.button.y);
+      g_input.buttons = e.type == SDL_MOUSEBUTTONDOWN ? (g_input.buttons | bit) : (g_input.buttons & ~bit);
+      mouse33::HostButtons(g_input.buttons);
+      seen.input = true;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+EventsSeen HandleEvents(int timeout_ms) {
+  EventsSeen seen;
+  SDL_Event e;
+  bool got = timeout_ms > 0 ? SDL_WaitEventTimeout(&e, timeout_ms) != 0 : SDL_PollEvent(&e) != 0;
+  while (got) {
+    Handle(e, seen);
+    got = SDL_PollEvent(&e) != 0;
+  }
+  return seen;
+}
+
+void FollowDriverPointer() {
+  if (!mouse33::TakePositionChanged() || !HasMouseFocus()) {
+    return;
+  }
+  const host::Point p = host::FromDriver(CurrentPicture(), mouse33::PointerX(), mouse33::PointerY(), DriverHeight());
+  g_input.warped = true;
+  g_input.warp_x = p.x;
+  g_input.warp_y = p.y;
+  WarpPointer(p.x, p.y);
+}
+
+void UpdatePointer() {
+  const bool over = g_input.pointer_x >= 0 && OverPicture(g_input.pointer_x, g_input.pointer_y);
+  ShowPointer(!over || mouse33::PointerShown());
+}
+
+}  // namespace host::sdl

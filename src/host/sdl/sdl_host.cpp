@@ -1,0 +1,236 @@
+// The window back end's flow: at each sync point it handles events, paces emulated time, presents frames and replays a script.
+#include "host/sdl/sdl_host.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "host/common/pacing.h"
+#include "host/common/protocol.h"
+#include "host/common/text_screen.h"
+#include "host/sdl/sdl_audio.h"
+#include "host/sdl/sdl_events.h"
+#include "host/sdl/sdl_window.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/system.h"
+#include "platform/video_state.h"
+
+namespace host::sdl {
+namespace {
+
+using platform::Micros;
+
+// The host takes control at least this often (emulated time), to pace, present and read input.
+constexpr Micros kSyncEveryUs = 5000;
+// Events are looked at this often while the machine runs flat out.
+constexpr WallMicros kEventPollUs = 1000;
+// The text cursor and blinking characters change phase this often.
+constexpr WallMicros kBlinkUs = 266667;
+
+struct State {
+  Pacer pacer;
+  PresentClock frames;
+  platform::Frame frame;
+  bool sound = false;
+  bool closing = false;      // the player closed the window: no more waiting
+  bool finished = false;
+  bool redraw = false;
+  bool blink_on = true;
+  WallMicros last_events_us = 0;
+  bool script = false;
+  std::ifstream script_file;
+};
+
+std::unique_ptr<State> g;
+
+bool BlinkPhase(WallMicros wall) { return (wall / kBlinkUs) % 2 == 0; }
+
+bool TextMode() { return platform::Video().mode == 3; }
+
+// Shows the machine's state when it changed and a frame is allowed now.
+void MaybePresent(WallMicros wall) {
+  const bool blink = BlinkPhase(wall);
+  const bool blink_changed = TextMode() && blink != g->blink_on;
+  if (!platform::Video().dirty && !blink_changed && !g->redraw) {
+    return;
+  }
+  if (!MayPresent(g->frames, wall)) {
+    return;
+  }
+  if (platform::Video().dirty || blink_changed) {
+    g->blink_on = blink;
+    platform::RenderFrame(g->frame, blink);
+    platform::Video().dirty = false;
+    Present(g->frame);
+  } else {
+    Redraw();
+  }
+  g->redraw = false;
+  NotePresented(g->frames, wall);
+}
+
+// The next moment at which something must be shown even without input.
+WallMicros NextShowAt(WallMicros wall) {
+  WallMicros at = std::numeric_limits<WallMicros>::max();
+  if (platform::Video().dirty || g->redraw) {
+    at = std::max(wall, NextPresentAt(g->frames));
+  }
+  if (TextMode()) {
+    at = std::min(at, (wall / kBlinkUs + 1) * kBlinkUs);
+  }
+  return at;
+}
+
+void Close() {
+  if (g->closing) {
+    return;
+  }
+  g->closing = true;
+  HideWindow();
+  sys::RequestClose();
+}
+
+// Events; true when the program should go on at once to answer input.
+bool TakeEvents(int timeout_ms) {
+  const EventsSeen seen = HandleEvents(timeout_ms);
+  g->last_events_us = WallNow();
+  if (seen.close) {
+    Close();
+  }
+  g->redraw = g->redraw || seen.redraw;
+  if (seen.input) {
+    g->frames.input_since = true;
+  }
+  return seen.input || seen.close;
+}
+
+void Finish() {
+  if (g->finished) {
+    return;
+  }
+  g->finished = true;
+  if (g->sound) {
+    CloseAudio(!g->closing);
+  }
+  CloseWindow();
+}
+
+void Sync(platform::SyncReason reason) {
+  if (g->closing) {
+    // The exit chain runs to its end without waiting and without showing.
+    platform::SetSyncAt(std::numeric_limits<Micros>::max());
+    return;
+  }
+  if (g->script) {
+    protocol::Step(reason);
+    g->script = protocol::Active();
+  }
+  WallMicros wall = WallNow();
+  if (wall - g->last_events_us >= kEventPollUs) {
+    TakeEvents(0);
+  }
+  FollowDriverPointer();
+  UpdatePointer();
+  const Micros now = platform::Now();
+  const WallMicros delay = g->closing ? 0 : PaceDelay(g->pacer, wall, now);
+  const WallMicros until = wall + delay;
+  while (!g->closing) {
+    MaybePresent(wall);
+    if (wall >= until) {
+      break;
+    }
+    const WallMicros wake = std::min(until, NextShowAt(wall));
+    const int timeout_ms = static_cast<int>(std::max<WallMicros>(1, (wake - wall + 999) / 1000));
+    const bool answer_now = TakeEvents(timeout_ms);
+    wall = WallNow();
+    if (answer_now) {
+      break;
+    }
+  }
+  Micros next = now + kSyncEveryUs;
+  if (g->script) {
+    next = std::min(next, protocol::Deadline());
+  }
+  platform::SetSyncAt(g->closing ? std::numeric_limits<Micros>::max() : next);
+}
+
+WallMicros EventTime() { return DueAt(g->pacer, platform::Now()); }
+
+void Speaker(bool on, int hz) {
+  if (g->script) {
+    protocol::NoteSpeaker(on, hz);
+  }
+  if (g->sound && !g->closing) {
+    SpeakerChange(EventTime(), on, hz);
+  }
+}
+
+void Bell() {
+  if (g->script) {
+    protocol::NoteBell();
+  }
+  if (g->sound && !g->closing) {
+    SpeakerBell(EventTime());
+  }
+}
+
+int ProgramEnded(int code) {
+  if (g->sound && !g->closing) {
+    SpeakerChange(EventTime(), false, 0);
+  }
+  if (g->script && !g->closing) {
+    // The rest of the script still looks at the final state (and may quit).
+    code = protocol::ProgramEnded(code);
+  }
+  Finish();
+  CopyFinalTextToStderr();
+  return code;
+}
+
+void FinishHook() { Finish(); }
+
+constexpr platform::HostInterface kWindow{Sync, Speaker, Bell, ProgramEnded};
+
+// Without a window the run ends before the program starts.
+int g_failed_status = 1;
+void FailedSync(platform::SyncReason) { throw platform::RunEnded{g_failed_status}; }
+void NoSpeaker(bool, int) {}
+void NoBell() {}
+int FailedEnded(int) { return g_failed_status; }
+constexpr platform::HostInterface kFailed{FailedSync, NoSpeaker, NoBell, FailedEnded};
+
+const platform::HostInterface* Fail(const std::string& message, int status) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  g_failed_status = status;
+  g.reset();
+  return &kFailed;
+}
+
+}  // namespace
+
+const platform::HostInterface* Start(const host::Options& options) {
+  g = std::make_unique<State>();
+  if (!options.script.empty()) {
+    g->script_file.open(options.script);
+    if (!g->script_file) {
+      return Fail("tavelon: cannot read the script " + options.script, 2);
+    }
+    g->script = true;
+    protocol::Start(g->script_file, std::cout, protocol::AtEndOfInput::kGoOn, FinishHook);
+  }
+  std::string error;
+  if (!OpenWindow(WindowSettings{options.scale, options.fullscreen, options.square_pixels}, error)) {
+    return Fail("tavelon: cannot open a window (" + error + "); --headless runs without one", 1);
+  }
+  g->frames.interval_us = RefreshIntervalUs();
+  g->sound = !options.mute && OpenAudio();
+  g->last_events_us = WallNow();
+  return &kWindow;
+}
+
+}  // namespace host::sdl

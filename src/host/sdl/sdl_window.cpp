@@ -1,0 +1,207 @@
+// SDL2 window, renderer and textures: nearest-neighbour enlargement by whole factors, then a smooth scale to the 4:3 rectangle.
+#include "host/sdl/sdl_window.h"
+
+#include <SDL.h>
+
+#include <memory>
+
+namespace host::sdl {
+namespace {
+
+struct DestroyWindow {
+  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+struct DestroyRenderer {
+  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+};
+struct DestroyTexture {
+  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+
+struct Screen {
+  std::unique_ptr<SDL_Window, DestroyWindow> window;
+  std::unique_ptr<SDL_Renderer, DestroyRenderer> renderer;
+  std::unique_ptr<SDL_Texture, DestroyTexture> source;  // the mode's pixels
+  std::unique_ptr<SDL_Texture, DestroyTexture> sharp;   // enlarged by whole factors
+  int source_w = 0, source_h = 0;
+  int sharp_w = 0, sharp_h = 0;
+  bool square_pixels = false;
+  bool pointer_shown = true;
+};
+
+std::unique_ptr<Screen> g_screen;
+
+void OutputSize(int& w, int& h) {
+  if (SDL_GetRendererOutputSize(g_screen->renderer.get(), &w, &h) != 0) {
+    SDL_GetWindowSize(g_screen->window.get(), &w, &h);
+  }
+}
+
+std::unique_ptr<SDL_Texture, DestroyTexture> MakeTexture(int access, int w, int h, SDL_ScaleMode mode) {
+  std::unique_ptr<SDL_Texture, DestroyTexture> t(
+      SDL_CreateTexture(g_screen->renderer.get(), SDL_PIXELFORMAT_RGB888, access, w, h));
+  if (t) {
+    SDL_SetTextureScaleMode(t.get(), mode);
+  }
+  return t;
+}
+
+void Draw() {
+  Screen& s = *g_screen;
+  SDL_Renderer* r = s.renderer.get();
+  SDL_SetRenderTarget(r, nullptr);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  if (s.source) {
+    int out_w = 0, out_h = 0;
+    OutputSize(out_w, out_h);
+    const host::Rect pic = host::FitPicture(out_w, out_h, s.source_w, s.source_h, s.square_pixels);
+    const SDL_Rect dest{pic.x, pic.y, pic.w, pic.h};
+    const host::Prescale pre = host::SharpPrescale(pic, s.source_w, s.source_h);
+    const bool whole = pre.x * s.source_w == pic.w && pre.y * s.source_h == pic.h;
+    if (whole || !SDL_RenderTargetSupported(r)) {
+      SDL_RenderCopy(r, s.source.get(), nullptr, &dest);
+    } else {
+      const int w = s.source_w * pre.x, h = s.source_h * pre.y;
+      if (!s.sharp || s.sharp_w != w || s.sharp_h != h) {
+        s.sharp = MakeTexture(SDL_TEXTUREACCESS_TARGET, w, h, SDL_ScaleModeLinear);
+        s.sharp_w = w;
+        s.sharp_h = h;
+      }
+      if (s.sharp && SDL_SetRenderTarget(r, s.sharp.get()) == 0) {
+        SDL_RenderCopy(r, s.source.get(), nullptr, nullptr);
+        SDL_SetRenderTarget(r, nullptr);
+        SDL_RenderCopy(r, s.sharp.get(), nullptr, &dest);
+      } else {
+        SDL_SetRenderTarget(r, nullptr);
+        SDL_RenderCopy(r, s.source.get(), nullptr, &dest);
+      }
+    }
+  }
+  SDL_RenderPresent(r);
+}
+
+}  // namespace
+
+bool OpenWindow(const WindowSettings& settings, std::string& error) {
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  g_screen = std::make_unique<Screen>();
+  g_screen->square_pixels = settings.square_pixels;
+  SDL_Rect usable{0, 0, 1024, 768};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  const host::Size size = host::WindowSize(settings.scale, settings.square_pixels, usable.w, usable.h);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.fullscreen) {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  }
+  g_screen->window.reset(SDL_CreateWindow("TAVELON", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                                          size.h, flags));
+  if (!g_screen->window) {
+    error = SDL_GetError();
+    g_screen.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  SDL_SetWindowMinimumSize(g_screen->window.get(), 320, 240);
+  // No vertical sync: the program's own flow must never block in a present;
+  // the host limits frames to the refresh rate itself.
+  g_screen->renderer.reset(SDL_CreateRenderer(g_screen->window.get(), -1, SDL_RENDERER_ACCELERATED));
+  if (!g_screen->renderer) {
+    g_screen->renderer.reset(SDL_CreateRenderer(g_screen->window.get(), -1, SDL_RENDERER_SOFTWARE));
+  }
+  if (!g_screen->renderer) {
+    error = SDL_GetError();
+    g_screen.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  Draw();
+  return true;
+}
+
+void CloseWindow() {
+  g_screen.reset();
+  SDL_Quit();
+}
+
+void HideWindow() {
+  if (g_screen) {
+    SDL_HideWindow(g_screen->window.get());
+  }
+}
+
+void Present(const platform::Frame& frame) {
+  if (!g_screen || frame.width <= 0 || frame.height <= 0) {
+    return;
+  }
+  Screen& s = *g_screen;
+  if (!s.source || s.source_w != frame.width || s.source_h != frame.height) {
+    s.source = MakeTexture(SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height, SDL_ScaleModeNearest);
+    s.source_w = frame.width;
+    s.source_h = frame.height;
+  }
+  if (s.source) {
+    SDL_UpdateTexture(s.source.get(), nullptr, frame.rgb.data(), frame.width * 4);
+  }
+  Draw();
+}
+
+void Redraw() {
+  if (g_screen) {
+    Draw();
+  }
+}
+
+void ToggleFullscreen() {
+  if (!g_screen) {
+    return;
+  }
+  SDL_Window* w = g_screen->window.get();
+  const bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+long long RefreshIntervalUs() {
+  SDL_DisplayMode mode{};
+  const int display = g_screen ? SDL_GetWindowDisplayIndex(g_screen->window.get()) : 0;
+  if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate >= 24) {
+    return 1000000LL / mode.refresh_rate;
+  }
+  return 16667;
+}
+
+host::Rect PictureInWindow(int width, int height) {
+  if (!g_screen) {
+    return host::Rect{};
+  }
+  int win_w = 0, win_h = 0, out_w = 0, out_h = 0;
+  SDL_GetWindowSize(g_screen->window.get(), &win_w, &win_h);
+  OutputSize(out_w, out_h);
+  const host::Rect pic = host::FitPicture(out_w, out_h, width, height, g_screen->square_pixels);
+  if (out_w <= 0 || out_h <= 0) {
+    return pic;
+  }
+  // Output pixels (more than window points on a high-density display) to points.
+  return host::Rect{pic.x * win_w / out_w, pic.y * win_h / out_h, pic.w * win_w / out_w, pic.h * win_h / out_h};
+}
+
+bool HasMouseFocus() { return g_screen && SDL_GetMouseFocus() == g_screen->window.get(); }
+
+void WarpPointer(int x, int y) {
+  if (g_screen) {
+    SDL_WarpMouseInWindow(g_screen->window.get(), x, y);
+  }
+}
+
+void ShowPointer(bool shown) {
+  if (g_screen && g_screen->pointer_shown != shown) {
+    g_screen->pointer_shown = shown;
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+  }
+}
+
+}  // namespace host::sdl

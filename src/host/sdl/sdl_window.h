@@ -1,0 +1,43 @@
+// The window and its renderer: the picture of the current mode at the monitor's shape, sharply scaled (SDL inside only).
+#pragma once
+
+#include <string>
+
+#include "host/common/screen_fit.h"
+#include "platform/display.h"
+
+namespace host::sdl {
+
+struct WindowSettings {
+  int scale = 0;  // 0: fit the desktop
+  bool fullscreen = false;
+  bool square_pixels = false;
+};
+
+// Initialises SDL's video and opens the window; false with error set when it cannot.
+bool OpenWindow(const WindowSettings& settings, std::string& error);
+void CloseWindow();  // also shuts SDL down
+void HideWindow();
+
+// Shows a frame (uploads it and draws it); Redraw draws the last one again
+// (the window was resized or uncovered).
+void Present(const platform::Frame& frame);
+void Redraw();
+
+void ToggleFullscreen();
+
+// The display's refresh interval.
+long long RefreshIntervalUs();
+
+// The picture's rectangle in window coordinates (as the pointer's events
+// give them) for a mode picture of width x height.
+host::Rect PictureInWindow(int width, int height);
+
+// Whether the pointer is over the window, and moving it there.
+bool HasMouseFocus();
+void WarpPointer(int x, int y);
+
+// The host pointer: hidden over the picture unless the driver shows its own.
+void ShowPointer(bool shown);
+
+}  // namespace host::sdl
