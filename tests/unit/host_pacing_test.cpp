@@ -18,9 +18,9 @@ TEST(Pacing, SleepsWhileAheadAndWakesASlackBehind) {
   // Woken after that sleep, the machine is behind: it runs on without sleeping...
   const auto woke = 1'000'000 + 2'400 + kPaceSlackUs;
   EXPECT_EQ(PaceDelay(p, woke, 4'800), 0);
-  EXPECT_EQ(PaceDelay(p, woke, 7'200), 0);
+  EXPECT_EQ(PaceDelay(p, woke, 2'400 + kPaceSlackUs), 0);
   // ... until it is ahead again.
-  EXPECT_EQ(PaceDelay(p, woke, 9'600), 9'600 - 2'400 - kPaceSlackUs + kPaceSlackUs);
+  EXPECT_EQ(PaceDelay(p, woke, 4'800 + kPaceSlackUs), 2'400 + kPaceSlackUs);
 }
 
 TEST(Pacing, DropsABacklogInsteadOfRacingThroughIt) {
