@@ -1,0 +1,406 @@
+// The window back end for real: a virtual X server, keys through it, the window's pixels against the headless render, the close button, the sound device's samples.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+#ifdef TAVELON_WINDOW_TESTS
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef TAVELON_WINDOW_TESTS
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> rgb;  // 0xRRGGBB
+  std::uint32_t At(int x, int y) const { return rgb[static_cast<std::size_t>(y * width + x)]; }
+};
+
+Picture ReadPng(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Picture p;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+    return p;
+  }
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(image));
+  png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr);
+  p.width = static_cast<int>(image.width);
+  p.height = static_cast<int>(image.height);
+  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
+    p.rgb.push_back((std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2]);
+  }
+  return p;
+}
+
+// Pixels of the window's picture, scaled back to the mode's size, that differ
+// from the headless frame: the picture fills the largest centred 4:3
+// rectangle, and each mode pixel is read at the middle of its block.
+int Mismatches(const Picture& window, const Picture& frame) {
+  if (frame.width == 0 || window.width == 0) {
+    return -1;
+  }
+  int w = window.width, h = window.width * 3 / 4;
+  if (h > window.height) {
+    h = window.height;
+    w = h * 4 / 3;
+  }
+  const int x0 = (window.width - w) / 2, y0 = (window.height - h) / 2;
+  int bad = 0;
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < frame.width; ++x) {
+      const int wx = x0 + static_cast<int>((x + 0.5) * w / frame.width);
+      const int wy = y0 + static_cast<int>((y + 0.5) * h / frame.height);
+      const std::uint32_t a = window.At(wx, wy), b = frame.At(x, y);
+      for (int shift : {0, 8, 16}) {
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 16) {
+          ++bad;
+          break;
+        }
+      }
+    }
+  }
+  return bad;
+}
+
+// Generous bounds: the machine may be busy; no test measures speed.
+constexpr auto kPatience = std::chrono::seconds(30);
+
+bool OnPath(const std::string& tool) {
+  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Starts a process with extra environment; its output goes to the files given.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& out,
+            const fs::path& err, int displayfd_write = -1) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (displayfd_write >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, displayfd_write, 3);
+  }
+  std::vector<std::string> environment;
+  for (char** e = environ; *e != nullptr; ++e) {
+    environment.emplace_back(*e);
+  }
+  environment.insert(environment.end(), env.begin(), env.end());
+  std::vector<char*> args, envp;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) {
+    pid = -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// The exit status, or nullopt if the process is still running after the wait.
+std::optional<int> WaitExit(pid_t pid, std::chrono::seconds patience) {
+  const auto end = std::chrono::steady_clock::now() + patience;
+  while (std::chrono::steady_clock::now() < end) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return std::nullopt;
+}
+
+// One virtual X server for the suite.
+class WindowE2E : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) {
+      return;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) {
+      return;
+    }
+    const fs::path log = fs::temp_directory_path() / ("tavelon_xvfb_" + std::to_string(getpid()) + ".log");
+    server_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"}, {}, log, log,
+                    fds[1]);
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (server_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') {
+      number += c;
+    }
+    close(fds[0]);
+    if (!number.empty()) {
+      display_name_ = ":" + number;
+      display_ = XOpenDisplay(display_name_.c_str());
+    }
+  }
+
+  static void TearDownTestSuite() {
+    if (display_ != nullptr) {
+      XCloseDisplay(display_);
+      display_ = nullptr;
+    }
+    if (server_ > 0) {
+      kill(server_, SIGTERM);
+      waitpid(server_, nullptr, 0);
+      server_ = -1;
+    }
+  }
+
+  void SetUp() override {
+    if (display_ == nullptr) {
+      GTEST_SKIP() << "no Xvfb or xdotool here (tools/install_dependencies.sh installs them)";
+    }
+  }
+
+  void TearDown() override {
+    if (pid_ > 0 && !WaitExit(pid_, std::chrono::seconds(0))) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  // Starts a binary in its window on the virtual server.
+  void Launch(const std::string& binary, std::vector<std::string> args, std::vector<std::string> env = {}) {
+    args.insert(args.begin(), binary);
+    env.push_back("DISPLAY=" + display_name_);
+    bool audio_set = false;
+    for (const auto& e : env) audio_set = audio_set || e.rfind("SDL_AUDIODRIVER=", 0) == 0;
+    if (!audio_set) env.push_back("SDL_AUDIODRIVER=dummy");
+    pid_ = Spawn(args, env, dir_.path / "out.txt", dir_.path / "err.txt");
+    ASSERT_GT(pid_, 0);
+    window_ = FindWindow();
+    ASSERT_NE(window_, 0u) << "no window appeared";
+  }
+
+  Window FindWindow() {
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < end) {
+      Window root = 0, parent = 0;
+      Window* children = nullptr;
+      unsigned count = 0;
+      if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) != 0) {
+        for (unsigned i = 0; i < count; ++i) {
+          char* name = nullptr;
+          XWindowAttributes attributes{};
+          XGetWindowAttributes(display_, children[i], &attributes);
+          if (attributes.map_state == IsViewable && XFetchName(display_, children[i], &name) != 0 &&
+              name != nullptr) {
+            const bool ours = std::string(name) == "TAVELON";
+            XFree(name);
+            if (ours) {
+              const Window w = children[i];
+              XFree(children);
+              return w;
+            }
+          }
+        }
+        if (children != nullptr) XFree(children);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+  }
+
+  Picture Screenshot() {
+    XWindowAttributes a{};
+    Picture p;
+    if (XGetWindowAttributes(display_, window_, &a) == 0) {
+      return p;
+    }
+    XImage* image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(a.width),
+                              static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+      return p;
+    }
+    p.width = a.width;
+    p.height = a.height;
+    for (int y = 0; y < a.height; ++y) {
+      for (int x = 0; x < a.width; ++x) {
+        p.rgb.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+      }
+    }
+    XDestroyImage(image);
+    return p;
+  }
+
+  // Waits until the window shows the frame; the fewest mismatches seen otherwise.
+  int AwaitPicture(const Picture& frame) {
+    int best = frame.width * frame.height;
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < end) {
+      const int bad = Mismatches(Screenshot(), frame);
+      if (bad >= 0 && bad < best) best = bad;
+      // The text cursor's cell may blink: 8 x 16 pixels.
+      if (best <= 128) return best;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return best;
+  }
+
+  // A key typed on the X server's keyboard into the window.
+  void Key(const std::string& name) {
+    const std::string command = "DISPLAY=" + display_name_ + " xdotool windowfocus --sync " +
+                                std::to_string(window_) + " key " + name;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+
+  // The window manager's close request (the title bar's close button).
+  void CloseButton() {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window_;
+    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window_, False, NoEventMask, &e);
+    XFlush(display_);
+  }
+
+  std::string Err() const {
+    std::ifstream in(dir_.path / "err.txt");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  static inline pid_t server_ = -1;
+  static inline Display* display_ = nullptr;
+  static inline std::string display_name_;
+  e2e::TempDir dir_;
+  pid_t pid_ = -1;
+  Window window_ = 0;
+};
+
+// Each video mode in the window, advanced by keys through the X server, is the headless render scaled to 4:3.
+TEST_F(WindowE2E, ModesShownAsTheHeadlessRenderAtTheMonitorShape) {
+  const auto shot = [&](const char* name) { return (dir_.path / name).string(); };
+  const auto headless = e2e::RunProbe({"--dir", dir_.path.string(), "MODES"},
+                                      "idle\nshot " + shot("m4.png") + "\nkey esc\nidle\nshot " + shot("m13.png") +
+                                          "\nkey esc\nidle\nshot " + shot("m10.png") + "\n");
+  Launch(PROBE_BINARY, {"--dir", dir_.path.string(), "--scale", "2", "MODES"});
+  XWindowAttributes a{};
+  XGetWindowAttributes(display_, window_, &a);
+  EXPECT_EQ(a.width, 1280);  // --scale 2 of the monitor's 640 x 480
+  EXPECT_EQ(a.height, 960);
+  EXPECT_EQ(AwaitPicture(ReadPng(shot("m4.png"))), 0) << "mode 4";
+  Key("Escape");
+  EXPECT_EQ(AwaitPicture(ReadPng(shot("m13.png"))), 0) << "mode 13h";
+  Key("Escape");
+  EXPECT_EQ(AwaitPicture(ReadPng(shot("m10.png"))), 0) << "mode 10h";
+  Key("Escape");
+  EXPECT_EQ(WaitExit(pid_, kPatience), 0);
+}
+
+// A script replayed in the window leaves the same screen as headless; the player then types on; the close button ends the run.
+TEST_F(WindowE2E, ScriptThenKeysThenTheCloseButton) {
+  const std::string script = "idle\nkey a\nkey alt+q\nkey f1\nidle\n";
+  std::ofstream(dir_.path / "demo.txt") << script;
+  const auto replayed = (dir_.path / "replayed.png").string();
+  const auto typed = (dir_.path / "typed.png").string();
+  e2e::RunProbe({"--dir", dir_.path.string(), "KEYS"},
+                script + "shot " + replayed + "\nkey ctrl+x\nkey ins\nidle\nshot " + typed + "\n");
+  Launch(PROBE_BINARY, {"--dir", dir_.path.string(), "--script", (dir_.path / "demo.txt").string(), "KEYS"});
+  // Text mode: only the blinking cursor's cell may differ.
+  EXPECT_LE(AwaitPicture(ReadPng(replayed)), 128);
+  Key("ctrl+x");
+  Key("Insert");
+  EXPECT_LE(AwaitPicture(ReadPng(typed)), 128);
+  CloseButton();
+  EXPECT_EQ(WaitExit(pid_, kPatience), 0);
+  // The final text screen, copied to stderr as every back end does.
+  EXPECT_NE(Err().find("1E61 0000"), std::string::npos) << Err();
+  EXPECT_NE(Err().find("2D18 0000"), std::string::npos) << Err();
+  EXPECT_NE(Err().find("5200 0080"), std::string::npos) << Err();
+}
+
+// The close button in the middle of a tone and a long delay ends the program through its exit chain.
+TEST_F(WindowE2E, CloseButtonEndsAWaitingProgram) {
+  Launch(PROBE_BINARY, {"--dir", dir_.path.string(), "BREAK"});
+  CloseButton();
+  EXPECT_EQ(WaitExit(pid_, kPatience), 0);
+}
+
+// Sign changes in a stretch of samples: twice the frequency per second.
+double Frequency(const std::vector<float>& s, std::size_t from, std::size_t to, int rate) {
+  int changes = 0, sign = 0;
+  for (std::size_t i = from; i < to && i < s.size(); ++i) {
+    const int now = s[i] > 0 ? 1 : s[i] < 0 ? -1 : 0;
+    if (now != 0) {
+      changes += (sign != 0 && now != sign) ? 1 : 0;
+      sign = now;
+    }
+  }
+  return changes * rate / 2.0 / static_cast<double>(to - from);
+}
+
+// The sound device's own stream (SDL's file-writing driver): the tones and the beep at their pitches.
+TEST_F(WindowE2E, SpeakerAndBellReachTheSoundDevice) {
+  const fs::path raw = dir_.path / "sound.raw";
+  Launch(PROBE_BINARY, {"--dir", dir_.path.string(), "TONES"},
+         {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw.string()});
+  ASSERT_EQ(WaitExit(pid_, kPatience), 0);
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<float> s;
+  for (float v = 0; in.read(reinterpret_cast<char*>(&v), sizeof v);) {
+    s.push_back(v);
+  }
+  const int rate = 48000;
+  // Stretches of sound, split at silences of 5 ms or more.
+  struct Stretch {
+    std::size_t from, to;
+  };
+  std::vector<Stretch> stretches;
+  std::size_t quiet = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != 0.0f) {
+      if (stretches.empty() || quiet >= static_cast<std::size_t>(rate / 200)) {
+        stretches.push_back({i, i + 1});
+      }
+      stretches.back().to = i + 1;
+      quiet = 0;
+    } else {
+      ++quiet;
+    }
+  }
+  // 440 Hz for 250 ms; 10 ms later the beep (896 Hz, half a second), then 880 Hz and 660 Hz.
+  ASSERT_EQ(stretches.size(), 2u);
+  const Stretch a = stretches[0], b = stretches[1];
+  EXPECT_NEAR(static_cast<double>(a.to - a.from) / rate, 0.25, 0.06);
+  EXPECT_NEAR(Frequency(s, a.from, a.from + rate / 5, rate), 440, 10);
+  EXPECT_NEAR(Frequency(s, b.from + rate / 20, b.from + rate * 2 / 5, rate), 896, 10);
+  EXPECT_NEAR(static_cast<double>(b.to - b.from) / rate, 0.55, 0.08);
+}
+
+#else
+
+TEST(WindowE2E, NeedsTheWindowBackEnd) { GTEST_SKIP() << "built without SDL2 or X11: no window to test"; }
+
+#endif
+
+}  // namespace
