@@ -193,6 +193,10 @@ class WindowE2E : public ::testing::Test {
     bool audio_set = false;
     for (const auto& e : env) audio_set = audio_set || e.rfind("SDL_AUDIODRIVER=", 0) == 0;
     if (!audio_set) env.push_back("SDL_AUDIODRIVER=dummy");
+    // In a sanitizer build: the X, D-Bus and GL libraries keep allocations
+    // until the process ends; memory errors are still reported.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") + "detect_leaks=0");
     pid_ = Spawn(args, env, dir_.path / "out.txt", dir_.path / "err.txt");
     ASSERT_GT(pid_, 0);
     window_ = FindWindow();
