@@ -158,6 +158,8 @@ class WindowE2E : public ::testing::Test {
     if (!number.empty()) {
       display_name_ = ":" + number;
       display_ = XOpenDisplay(display_name_.c_str());
+      // A window that has just gone (its process ended) must not end the tests.
+      XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
   }
 

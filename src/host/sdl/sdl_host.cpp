@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "host/common/pacing.h"
 #include "host/common/protocol.h"
@@ -35,7 +36,8 @@ constexpr WallMicros kBlinkUs = 266667;
 struct State {
   Pacer pacer;
   PresentClock frames;
-  platform::Frame frame;
+  platform::Frame frame;    // as last shown
+  platform::Frame scratch;
   bool sound = false;
   bool closing = false;      // the player closed the window: no more waiting
   bool finished = false;
@@ -64,8 +66,12 @@ void MaybePresent(WallMicros wall) {
   }
   if (platform::Video().dirty || blink_changed) {
     g->blink_on = blink;
-    platform::RenderFrame(g->frame, blink);
+    platform::RenderFrame(g->scratch, blink);
     platform::Video().dirty = false;
+    if (g->scratch.rgb == g->frame.rgb && g->scratch.width == g->frame.width && !g->redraw) {
+      return;  // nothing blinks on this screen (no cursor shown, no blinking cells)
+    }
+    std::swap(g->frame, g->scratch);
     Present(g->frame);
   } else {
     Redraw();

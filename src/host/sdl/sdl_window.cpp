@@ -27,13 +27,18 @@ struct Screen {
   int sharp_w = 0, sharp_h = 0;
   bool square_pixels = false;
   bool pointer_shown = true;
+  // Sizes as of the last drawing (asking the window costs a round trip to the display).
+  int win_w = 0, win_h = 0, out_w = 0, out_h = 0;
 };
 
 std::unique_ptr<Screen> g_screen;
 
-void OutputSize(int& w, int& h) {
-  if (SDL_GetRendererOutputSize(g_screen->renderer.get(), &w, &h) != 0) {
-    SDL_GetWindowSize(g_screen->window.get(), &w, &h);
+void UpdateSizes() {
+  Screen& s = *g_screen;
+  SDL_GetWindowSize(s.window.get(), &s.win_w, &s.win_h);
+  if (SDL_GetRendererOutputSize(s.renderer.get(), &s.out_w, &s.out_h) != 0) {
+    s.out_w = s.win_w;
+    s.out_h = s.win_h;
   }
 }
 
@@ -52,10 +57,9 @@ void Draw() {
   SDL_SetRenderTarget(r, nullptr);
   SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
   SDL_RenderClear(r);
+  UpdateSizes();
   if (s.source) {
-    int out_w = 0, out_h = 0;
-    OutputSize(out_w, out_h);
-    const host::Rect pic = host::FitPicture(out_w, out_h, s.source_w, s.source_h, s.square_pixels);
+    const host::Rect pic = host::FitPicture(s.out_w, s.out_h, s.source_w, s.source_h, s.square_pixels);
     const SDL_Rect dest{pic.x, pic.y, pic.w, pic.h};
     const host::Prescale pre = host::SharpPrescale(pic, s.source_w, s.source_h);
     const bool whole = pre.x * s.source_w == pic.w && pre.y * s.source_h == pic.h;
@@ -178,9 +182,7 @@ host::Rect PictureInWindow(int width, int height) {
   if (!g_screen) {
     return host::Rect{};
   }
-  int win_w = 0, win_h = 0, out_w = 0, out_h = 0;
-  SDL_GetWindowSize(g_screen->window.get(), &win_w, &win_h);
-  OutputSize(out_w, out_h);
+  const int win_w = g_screen->win_w, win_h = g_screen->win_h, out_w = g_screen->out_w, out_h = g_screen->out_h;
   const host::Rect pic = host::FitPicture(out_w, out_h, width, height, g_screen->square_pixels);
   if (out_w <= 0 || out_h <= 0) {
     return pic;
