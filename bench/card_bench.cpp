@@ -16,6 +16,7 @@
 #include "platform/dos_files.h"
 #include "platform/graphics_library.h"
 #include "platform/system.h"
+#include "support/card_screen.h"
 
 // The program's calls into the emulated PC, counted on their way through: the
 // link wraps these symbols (see CMakeLists.txt), so the program itself is the
@@ -72,35 +73,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A mounted game directory with a library of 28 records, graphics open, the board laid out.
+// A mounted game directory with a library of 28 records, the title board dealt,
+// slot 28's card kept as the card back.
 struct Machine {
-  fs::path dir = fs::temp_directory_path() / ("tavelon_card_bench_" + std::to_string(std::random_device{}()));
+  fs::path dir;
   Machine() {
-    platform::ResetClock();
-    sys::ResetSystem();
-    dos::ResetDos();
-    bgi::ResetLibrary();
-    fs::create_directories(dir);
-    std::ofstream out(dir / "TAVELON.LIB", std::ios::binary);
-    for (int i = 0; i < 28 * 512; ++i) out.put(static_cast<char>(i * 13 / 7));
-    out.close();
-    dos::Mount('C', dir.string());
-    LibraryName = "TAVELON.LIB";
-    OpenLibrary();
-    int driver = bgi::kEGA;
-    int mode = 1;
-    bgi::initgraph(driver, mode, "");
-    ClearInner(1, 1);
-    InitBoard(28);
-    for (auto& picture : CardPicture) picture = {};
+    std::vector<test_support::Record> records(28);
+    for (std::size_t i = 0; i < 28 * 512; ++i) {
+      records[i / 512][i % 512] = static_cast<std::uint8_t>(i * 13 / 7);
+    }
+    dir = test_support::OpenCardScreen(records, "card_bench");
     DealInOrder(28, 1);
     bgi::getimage(SlotX[28] - 1, SlotY[28] - 64, SlotX[28] + 66, SlotY[28] + 3, CardPicture[0]);
   }
-  ~Machine() {
-    dos::ResetDos();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+  ~Machine() { test_support::CloseCardScreen(dir); }
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 };

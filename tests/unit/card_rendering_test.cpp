@@ -21,12 +21,13 @@
 #include "platform/dos_files.h"
 #include "platform/graphics_library.h"
 #include "platform/system.h"
+#include "support/card_screen.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using Record = std::array<std::uint8_t, 512>;
+using test_support::Record;
 
 Record Filled(std::uint8_t byte) {
   Record r;
@@ -71,38 +72,14 @@ int ExpectedAround(const Record& r, int x, int y, int px, int py) {
 class CardRenderingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::ResetClock();
-    sys::ResetSystem();
-    dos::ResetDos();
-    bgi::ResetLibrary();
-    dir_ = fs::temp_directory_path() /
-           ("tavelon_cards_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-            std::to_string(std::random_device{}()));
-    fs::create_directories(dir_);
     records_ = {Filled(0x0F), Filled(0x1F), Mixed(1), Mixed(2), Mixed(3)};
     records_[1][0] = 0x1F;
-    WriteLibrary();
-    dos::Mount('C', dir_.string());
-    LibraryName = "TAVELON.LIB";
-    OpenLibrary();
-    int driver = bgi::kEGA;
-    int mode = 1;
-    bgi::initgraph(driver, mode, "");
-    ClearInner(1, 1);
-    InitBoard(28);
-    for (auto& picture : CardPicture) picture = {};
+    dir_ = test_support::OpenCardScreen(records_, "cards");
   }
 
-  void TearDown() override {
-    dos::ResetDos();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { test_support::CloseCardScreen(dir_); }
 
-  void WriteLibrary() const {
-    std::ofstream out(dir_ / "TAVELON.LIB", std::ios::binary | std::ios::trunc);
-    for (const Record& r : records_) out.write(reinterpret_cast<const char*>(r.data()), 512);
-  }
+  void WriteLibrary() const { test_support::WriteLibrary(dir_, records_); }
 
   // Every pixel from three left of the card to three right of its shadow.
   void ExpectCardAt(const Record& r, int x, int y) const {

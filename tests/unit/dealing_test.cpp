@@ -20,12 +20,13 @@
 #include "platform/dos_files.h"
 #include "platform/graphics_library.h"
 #include "platform/system.h"
+#include "support/card_screen.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using Record = std::array<std::uint8_t, 512>;
+using test_support::Record;
 
 // No two rows or columns alike, so any turn of it shows.
 Record Distinct(int k) {
@@ -152,36 +153,13 @@ TEST(PermuteSearch, TheFirstPlaceTriedIsTheOneAfterTheDraw) {
 class DealingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::ResetClock();
-    sys::ResetSystem();
-    dos::ResetDos();
-    bgi::ResetLibrary();
-    dir_ = fs::temp_directory_path() /
-           ("tavelon_deal_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-            std::to_string(std::random_device{}()));
-    fs::create_directories(dir_);
-    std::ofstream out(dir_ / "TAVELON.LIB", std::ios::binary);
     for (int k = 1; k <= kRecords; ++k) {
       records_.push_back(Distinct(k));
-      out.write(reinterpret_cast<const char*>(records_.back().data()), 512);
     }
-    out.close();
-    dos::Mount('C', dir_.string());
-    LibraryName = "TAVELON.LIB";
-    OpenLibrary();
-    int driver = bgi::kEGA;
-    int mode = 1;
-    bgi::initgraph(driver, mode, "");
-    ClearInner(1, 1);
-    for (auto& picture : CardPicture) picture = {};
-    InitBoard(28);
+    dir_ = test_support::OpenCardScreen(records_, "deal");
   }
 
-  void TearDown() override {
-    dos::ResetDos();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { test_support::CloseCardScreen(dir_); }
 
   static constexpr int kRecords = 34;
   fs::path dir_;
