@@ -14,11 +14,23 @@ bool HasLibrary(const fs::path& dir) {
   return fs::exists(dir / "TAVELON.LIB", ec);
 }
 
+// Where the executable is: a bare name (started through PATH) says nothing,
+// so the system is asked (Linux names the running executable in /proc).
+fs::path ExecutableDirectory(const fs::path& executable) {
+  std::error_code ec;
+  if (!executable.has_parent_path()) {
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && !self.empty()) {
+      return self.parent_path();
+    }
+  }
+  return fs::absolute(executable, ec).parent_path();
+}
+
 }  // namespace
 
 fs::path BundledDataDirectory(const fs::path& executable) {
-  std::error_code ec;
-  const fs::path exe_dir = fs::absolute(executable, ec).parent_path();
+  const fs::path exe_dir = ExecutableDirectory(executable);
   for (const fs::path& candidate : {exe_dir / "data", exe_dir.parent_path() / "share" / "tavelon",
                                     fs::path(TAVELON_DATA_INSTALL_DIR)}) {
     if (HasLibrary(candidate)) {
