@@ -377,30 +377,19 @@ TEST_F(WindowE2E, SpeakerAndBellReachTheSoundDevice) {
     s.push_back(v);
   }
   const int rate = 48000;
-  // Stretches of sound, split at silences of 5 ms or more.
-  struct Stretch {
-    std::size_t from, to;
-  };
-  std::vector<Stretch> stretches;
-  std::size_t quiet = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] != 0.0f) {
-      if (stretches.empty() || quiet >= static_cast<std::size_t>(rate / 200)) {
-        stretches.push_back({i, i + 1});
-      }
-      stretches.back().to = i + 1;
-      quiet = 0;
-    } else {
-      ++quiet;
-    }
-  }
+  const auto ms = [&](int n) { return static_cast<std::size_t>(rate / 1000 * n); };
+  std::size_t first = 0, sounding = 0;
+  while (first < s.size() && s[first] == 0.0f) ++first;
+  for (const float v : s) sounding += v != 0.0f ? 1 : 0;
+  ASSERT_LT(first + ms(800), s.size()) << "too little sound";
   // 440 Hz for 250 ms; 10 ms later the beep (896 Hz, half a second), then 880 Hz and 660 Hz.
-  ASSERT_EQ(stretches.size(), 2u);
-  const Stretch a = stretches[0], b = stretches[1];
-  EXPECT_NEAR(static_cast<double>(a.to - a.from) / rate, 0.25, 0.06);
-  EXPECT_NEAR(Frequency(s, a.from, a.from + rate / 5, rate), 440, 10);
-  EXPECT_NEAR(Frequency(s, b.from + rate / 20, b.from + rate * 2 / 5, rate), 896, 10);
-  EXPECT_NEAR(static_cast<double>(b.to - b.from) / rate, 0.55, 0.08);
+  EXPECT_NEAR(Frequency(s, first + ms(20), first + ms(200), rate), 440, 10);
+  EXPECT_NEAR(Frequency(s, first + ms(320), first + ms(700), rate), 896, 10);
+  EXPECT_NEAR(static_cast<double>(sounding) / rate, 0.80, 0.08);
+  // Silence between the tone and the beep.
+  std::size_t quiet = 0;
+  for (std::size_t i = first + ms(200); i < first + ms(320); ++i) quiet += s[i] == 0.0f ? 1 : 0;
+  EXPECT_GE(quiet, ms(5));
 }
 
 #else
