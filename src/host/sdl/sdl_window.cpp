@@ -3,7 +3,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string_view>
 
 namespace host::sdl {
 namespace {
@@ -91,6 +93,13 @@ bool OpenWindow(const WindowSettings& settings, std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
+    return false;
+  }
+  // A driver that shows nothing is only right when it was asked for.
+  const std::string_view driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    error = "no display";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   g_screen = std::make_unique<Screen>();
