@@ -1,6 +1,7 @@
 // The end-to-end harness: a temporary game directory, a script, the binary, its answers.
 #include "harness.h"
 
+#include <png.h>
 #include <sys/wait.h>
 
 #include <atomic>
@@ -107,6 +108,27 @@ std::size_t FindLine(const RunResult& r, const std::string& text, std::size_t fr
     }
   }
   return std::string::npos;
+}
+
+Picture ReadPng(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Picture picture;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+    return picture;
+  }
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) == 0) {
+    return picture;
+  }
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  picture.rgb.reserve(bytes.size() / 3);
+  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
+    picture.rgb.push_back((std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2]);
+  }
+  return picture;
 }
 
 fs::path BundledData() { return fs::path(TAVELON_BINARY).parent_path() / "data"; }

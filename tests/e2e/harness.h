@@ -1,6 +1,7 @@
 // Runs the built binary through the automation protocol and collects what it answered.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,6 +40,15 @@ std::vector<std::string> ScreenRows(const RunResult& r, std::size_t from);
 
 // Index of the first output line equal to text at or after from, or npos.
 std::size_t FindLine(const RunResult& r, const std::string& text, std::size_t from = 0);
+
+// A PNG file as 0xRRGGBB pixels (width 0 when it cannot be read).
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> rgb;
+  std::uint32_t At(int x, int y) const { return rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+};
+Picture ReadPng(const std::filesystem::path& path);
 
 // The bundled data directory of the build.
 std::filesystem::path BundledData();

@@ -1,6 +1,5 @@
 // The emulated PC seen through the protocol: video modes, text, keys, mouse, sound, halts, break, drives.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,29 +13,7 @@ using e2e::FindLine;
 using e2e::RunProbe;
 using e2e::TempDir;
 
-struct Png {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgb;
-  std::uint32_t At(int x, int y) const {
-    const std::size_t i = static_cast<std::size_t>((y * width + x) * 3);
-    return (static_cast<std::uint32_t>(rgb[i]) << 16) | (rgb[i + 1] << 8) | rgb[i + 2];
-  }
-};
-
-Png ReadPng(const std::filesystem::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Png png;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-    return png;
-  }
-  image.format = PNG_FORMAT_RGB;
-  png.width = static_cast<int>(image.width);
-  png.height = static_cast<int>(image.height);
-  png.rgb.resize(PNG_IMAGE_SIZE(image));
-  png_image_finish_read(&image, nullptr, png.rgb.data(), 0, nullptr);
-  return png;
-}
+using e2e::ReadPng;
 
 TEST(PlatformE2E, VideoModesAreShownFromTheirMemoryAndPalettes) {
   TempDir dir;
@@ -58,7 +35,7 @@ TEST(PlatformE2E, VideoModesAreShownFromTheirMemoryAndPalettes) {
   EXPECT_EQ(r.out[8], "ok 00AA00");  // background call cleared the intensity
   EXPECT_EQ(r.out[9], "ok AA0000");
   EXPECT_EQ(r.out[10], "ok AA5500");
-  const Png m4 = ReadPng(dir.path / "m4.png");
+  const e2e::Picture m4 = ReadPng(dir.path / "m4.png");
   ASSERT_EQ(m4.width, 320);
   ASSERT_EQ(m4.height, 200);
   EXPECT_EQ(m4.At(0, 0), 0x0000AAu);
@@ -70,7 +47,7 @@ TEST(PlatformE2E, VideoModesAreShownFromTheirMemoryAndPalettes) {
   EXPECT_EQ(r.out[m13 + 2], "ok FF0000");
   EXPECT_EQ(r.out[m13 + 3], "ok 0000FF");
   EXPECT_EQ(r.out[m13 + 4], "ok FFFFFF");  // default register 15: white
-  const Png png13 = ReadPng(dir.path / "m13.png");
+  const e2e::Picture png13 = ReadPng(dir.path / "m13.png");
   EXPECT_EQ(png13.width, 320);
   EXPECT_EQ(png13.At(1, 0), 0xFF0000u);
   // Mode 10h through the palette registers: index 12 shows EGA value 57.
@@ -80,7 +57,7 @@ TEST(PlatformE2E, VideoModesAreShownFromTheirMemoryAndPalettes) {
   EXPECT_EQ(r.out[m10 + 2], "ok 5555FF");
   EXPECT_EQ(r.out[m10 + 3], "ok AA5500");
   EXPECT_EQ(r.out[m10 + 4], "ok 555555");
-  const Png png10 = ReadPng(dir.path / "m10.png");
+  const e2e::Picture png10 = ReadPng(dir.path / "m10.png");
   EXPECT_EQ(png10.width, 640);
   EXPECT_EQ(png10.height, 350);
   EXPECT_EQ(png10.At(4, 0), 0x0000AAu);

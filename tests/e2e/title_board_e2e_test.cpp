@@ -1,6 +1,5 @@
 // The title board end to end: the white game screen and 28 different cards, each drawn pixel for pixel from its record of a library the test makes.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <array>
 #include <cstdint>
@@ -60,29 +59,7 @@ int Expected(const Record& r, int u, int v) {
   return shadow ? 0 : 15;
 }
 
-struct Shot {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgb;
-  std::uint32_t At(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
-    return static_cast<std::uint32_t>(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
-  }
-};
-
-Shot ReadShot(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Shot shot;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return shot;
-  image.format = PNG_FORMAT_RGB;
-  shot.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, shot.rgb.data(), 0, nullptr) != 0) {
-    shot.width = static_cast<int>(image.width);
-    shot.height = static_cast<int>(image.height);
-  }
-  return shot;
-}
+using Shot = e2e::Picture;
 
 int SlotX(int slot) { return 24 + 88 * ((slot - 1) % 7); }
 int SlotY(int slot) { return 83 + 83 * ((slot - 1) / 7); }
@@ -154,7 +131,7 @@ TEST(TitleBoard, TwentyEightDifferentCardsEachDrawnFromItsRecordOnAWhiteScreen) 
   std::vector<int> dealt;
   Shot board;
   for (const std::string& path : {first, second}) {
-    const Shot shot = ReadShot(path);
+    const Shot shot = e2e::ReadPng(path);
     if (shot.width != 640 || shot.height != 350) continue;
     std::vector<int> cards;
     for (int slot = 1; slot <= 28; ++slot) cards.push_back(CardAt(shot, records, slot));

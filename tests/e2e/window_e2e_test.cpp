@@ -1,6 +1,5 @@
 // The window back end for real: a virtual X server, keys through it, the window's pixels against the headless render, the close button, the sound device's samples.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -31,29 +30,8 @@ namespace fs = std::filesystem;
 
 #ifdef TAVELON_WINDOW_TESTS
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> rgb;  // 0xRRGGBB
-  std::uint32_t At(int x, int y) const { return rgb[static_cast<std::size_t>(y * width + x)]; }
-};
-
-Picture ReadPng(const fs::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Picture p;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-    return p;
-  }
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(image));
-  png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr);
-  p.width = static_cast<int>(image.width);
-  p.height = static_cast<int>(image.height);
-  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
-    p.rgb.push_back((std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2]);
-  }
-  return p;
-}
+using e2e::Picture;
+using e2e::ReadPng;
 
 // Pixels of the window's picture, scaled back to the mode's size, that differ
 // from the headless frame: the picture fills the largest centred 4:3
