@@ -197,12 +197,13 @@ TEST(PlatformE2E, HostOptionsAndTheEndOfInput) {
   const auto cut = RunProbe({"--dir", dir.path.string(), "BREAK"}, "wait 10\n");
   EXPECT_EQ(cut.status, 124);
   // Errors keep the protocol going.
-  const auto errors = RunProbe({"--dir", dir.path.string(), "KEYS"}, "key nosuchkey\nfrobnicate\nwait x\n\n# comment\ntime\n");
-  ASSERT_EQ(errors.out.size(), 4u);
-  EXPECT_EQ(errors.out[0].substr(0, 6), "error ");
-  EXPECT_EQ(errors.out[1].substr(0, 6), "error ");
-  EXPECT_EQ(errors.out[2].substr(0, 6), "error ");
-  EXPECT_EQ(errors.out[3], "ok 0");
+  const auto errors = RunProbe({"--dir", dir.path.string(), "KEYS"}, "key nosuchkey\nfrobnicate\nwait x\n\n# comment\nwait 9223372036854775807\n"
+                                "pixel 4294967301 0\nmouse 1 2 3\ntime\n");
+  ASSERT_EQ(errors.out.size(), 7u);
+  for (std::size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(errors.out[i].substr(0, 6), "error ") << errors.out[i];
+  }
+  EXPECT_EQ(errors.out[6], "ok 0");
 }
 
 }  // namespace

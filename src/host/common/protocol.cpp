@@ -65,10 +65,13 @@ void Answer(const std::string& line) {
 
 std::string Exited() { return "exited " + std::to_string(g.exit_code); }
 
+// Numbers of the protocol: coordinates and milliseconds, within a billion
+// either way so that no conversion or product can overflow.
 bool ParseInt(std::string_view text, long long& value) {
+  constexpr long long kLimit = 1'000'000'000;
   const auto* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end;
+  return ec == std::errc() && ptr == end && value >= -kLimit && value <= kLimit;
 }
 
 std::vector<std::string> Words(const std::string& line) {
