@@ -129,9 +129,14 @@ TEST(ToolkitE2E, CtrlBreakPlaysOneHalfSecondToneThenTheFarewell) {
   EXPECT_EQ(r.status, 0);
 }
 
-TEST(ToolkitE2E, EscapeCutsTheBreakToneAtTheEndOfItsSlice) {
+// Escape cuts the break tone short; a quit key ends the program from it with
+// code 0 (not 3: only the message screen's quit key gives 3).
+class BreakToneCut : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BreakToneCut, AtTheEndOfTheSliceTheKeyWasTypedIn) {
   const TempDir dir;
-  const auto r = RunTavelon({"--dir", dir.path.string()}, "idle\nbreak\nwait 150\nkey esc\nwait 3000\ntones\n");
+  const auto r = RunTavelon({"--dir", dir.path.string()},
+                            std::string("idle\nbreak\nwait 150\nkey ") + GetParam() + "\nwait 3000\ntones\n");
   ASSERT_GE(r.out.size(), 6u);
   EXPECT_EQ(r.out[4], "exited 0");
   // Typed 150 ms into the tone: it stops after the second slice.
@@ -141,16 +146,10 @@ TEST(ToolkitE2E, EscapeCutsTheBreakToneAtTheEndOfItsSlice) {
   EXPECT_EQ(r.status, 0);
 }
 
-TEST(ToolkitE2E, AQuitKeyDuringTheBreakToneEndsWithZero) {
-  const TempDir dir;
-  const auto r = RunTavelon({"--dir", dir.path.string()}, "idle\nbreak\nwait 150\nkey ctrl+x\nwait 3000\ntones\n");
-  ASSERT_GE(r.out.size(), 6u);
-  EXPECT_EQ(r.out[4], "exited 0");
-  const int length = ToneLength(r.out[5], "500");
-  EXPECT_GE(length, 200) << r.out[5];
-  EXPECT_LT(length, 300) << r.out[5];
-  EXPECT_EQ(r.status, 0);
-}
+INSTANTIATE_TEST_SUITE_P(Keys, BreakToneCut, ::testing::Values("esc", "ctrl+x"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param) == "esc" ? std::string("Escape") : std::string("CtrlX");
+                         });
 
 // The start-up pause waits for about one clock tick unless a key is waiting;
 // that key stays for the next reader, here the message screen.
