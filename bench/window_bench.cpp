@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,32 +19,15 @@
 #include <thread>
 #include <vector>
 
+#include "support/spawn.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int displayfd_write = -1) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  if (displayfd_write >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, displayfd_write, 3);
-  }
-  std::vector<std::string> environment;
-  for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
-  environment.insert(environment.end(), env.begin(), env.end());
-  std::vector<char*> args, envp;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
+  return test_support::Spawn(argv, env, "/dev/null", "/dev/null", displayfd_write);
 }
 
 void Stop(pid_t pid) {
@@ -167,6 +149,20 @@ Desk& TheDesk() {
   return desk;
 }
 
+// Starts the program in a window and gives it the keyboard; -1 (the benchmark skipped) when no window came.
+pid_t LaunchFocused(benchmark::State& state, Desk& desk, const std::string& binary, const std::vector<std::string>& args,
+                    Window& w) {
+  const pid_t pid = desk.Launch(binary, args);
+  w = desk.FindWindow();
+  if (w == 0) {
+    Stop(pid);
+    state.SkipWithError("no window");
+    return -1;
+  }
+  XSetInputFocus(desk.display, w, RevertToParent, CurrentTime);
+  return pid;
+}
+
 // Whole-process CPU of a window that waits: the share of one core over a few seconds.
 void IdleCpu(benchmark::State& state, const std::string& binary, const std::vector<std::string>& args) {
   Desk& desk = TheDesk();
@@ -175,14 +171,11 @@ void IdleCpu(benchmark::State& state, const std::string& binary, const std::vect
     return;
   }
   for (auto _ : state) {
-    const pid_t pid = desk.Launch(binary, args);
-    const Window w = desk.FindWindow();
-    if (w == 0) {
-      Stop(pid);
-      state.SkipWithError("no window");
+    Window w = 0;
+    const pid_t pid = LaunchFocused(state, desk, binary, args, w);
+    if (pid < 0) {
       return;
     }
-    XSetInputFocus(desk.display, w, RevertToParent, CurrentTime);
     std::this_thread::sleep_for(std::chrono::seconds(3));  // past the start-up
     if (waitpid(pid, nullptr, WNOHANG) == pid) {
       state.SkipWithError("the program ended before it waited");
@@ -207,14 +200,11 @@ void KeyToPhoton(benchmark::State& state, const std::vector<std::string>& args) 
     return;
   }
   for (auto _ : state) {
-    const pid_t pid = desk.Launch(PROBE_BINARY, args);
-    const Window w = desk.FindWindow();
-    if (w == 0) {
-      Stop(pid);
-      state.SkipWithError("no window");
+    Window w = 0;
+    const pid_t pid = LaunchFocused(state, desk, PROBE_BINARY, args, w);
+    if (pid < 0) {
       return;
     }
-    XSetInputFocus(desk.display, w, RevertToParent, CurrentTime);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     std::mt19937 random(7);
     std::vector<double> ms;
