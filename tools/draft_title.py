@@ -9,20 +9,11 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from palette import LETTER_TO_COLOUR as C, format_art, legend  # noqa: E402
+from polygon import inside_polygon  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 HEIGHT = 20   # letter height in pixels; strokes are 5 wide
-
-
-def inside_polygon(x, y, points):
-    """Even-odd rule."""
-    hit = False
-    for (xa, ya), (xb, yb) in zip(points, points[1:] + points[:1]):
-        if (ya <= y < yb) or (yb <= y < ya):
-            if x < xa + (y - ya) * (xb - xa) / (yb - ya):
-                hit = not hit
-    return hit
 
 
 def rounded_ring(x, y, cx, cy, rx, ry, ix, iy, p=2.6):

@@ -15,6 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pixel_font import text_cells, text_width  # noqa: E402
+from polygon import inside_polygon  # noqa: E402
 
 W, H = 320, 200
 
@@ -124,16 +125,6 @@ def sky(c):
         if seed % 5 == 0:                 # a few bright ones with rays
             for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
                 c.put(x + dx, y + dy, STAR)
-
-
-def inside_polygon(x, y, points):
-    """Even-odd rule."""
-    hit = False
-    for (xa, ya), (xb, yb) in zip(points, points[1:] + points[:1]):
-        if (ya <= y < yb) or (yb <= y < ya):
-            if x < xa + (y - ya) * (xb - xa) / (yb - ya):
-                hit = not hit
-    return hit
 
 
 def _quartic(u, v):
