@@ -29,32 +29,34 @@ int CgaPixel(const VideoState& v, int x, int y) {
   return (v.b800[offset] >> shift) & 3;
 }
 
+// The colour of one pixel of the 640x400 text picture.
+std::uint32_t TextPixel(const VideoState& v, int x, int y, bool blink_on) {
+  const int col = x / 8;
+  const int row = y / 16;
+  const int line = y % 16;
+  const std::size_t cell = static_cast<std::size_t>((row * kTextColumns + col) * 2);
+  const std::uint8_t ch = v.b800[cell];
+  const std::uint8_t attr = v.b800[cell + 1];
+  const std::uint32_t bg = EgaColour(v.attribute[(attr >> 4) & 7]);
+  std::uint32_t fg = EgaColour(v.attribute[attr & 15]);
+  if ((attr & 0x80) && !blink_on) {
+    fg = bg;
+  }
+  std::uint8_t bits = RomFont8x16()[static_cast<std::size_t>(ch) * 16 + static_cast<std::size_t>(line)];
+  const bool cursor_here = blink_on && (v.cursor_start & 0x20) == 0 && col == v.cursor_col && row == v.cursor_row;
+  if (cursor_here && line >= (v.cursor_start & 0x1F) && line <= (v.cursor_end & 0x1F)) {
+    bits = 0xFF;
+  }
+  return (bits & (0x80 >> (x % 8))) ? fg : bg;
+}
+
 void RenderText(const VideoState& v, Frame& f, bool blink_on) {
   f.width = 640;
   f.height = 400;
-  f.rgb.assign(static_cast<std::size_t>(f.width * f.height), 0);
-  const auto& font = RomFont8x16();
-  for (int row = 0; row < kTextRows; ++row) {
-    for (int col = 0; col < kTextColumns; ++col) {
-      const std::size_t cell = static_cast<std::size_t>((row * kTextColumns + col) * 2);
-      const std::uint8_t ch = v.b800[cell];
-      const std::uint8_t attr = v.b800[cell + 1];
-      const std::uint32_t bg = EgaColour(v.attribute[(attr >> 4) & 7]);
-      std::uint32_t fg = EgaColour(v.attribute[attr & 15]);
-      if ((attr & 0x80) && !blink_on) {
-        fg = bg;
-      }
-      const bool cursor_here = blink_on && (v.cursor_start & 0x20) == 0 && col == v.cursor_col && row == v.cursor_row;
-      for (int y = 0; y < 16; ++y) {
-        std::uint8_t bits = font[static_cast<std::size_t>(ch) * 16 + static_cast<std::size_t>(y)];
-        if (cursor_here && y >= (v.cursor_start & 0x1F) && y <= (v.cursor_end & 0x1F)) {
-          bits = 0xFF;
-        }
-        std::uint32_t* out = &f.rgb[static_cast<std::size_t>((row * 16 + y) * f.width + col * 8)];
-        for (int x = 0; x < 8; ++x) {
-          out[x] = (bits & (0x80 >> x)) ? fg : bg;
-        }
-      }
+  f.rgb.resize(static_cast<std::size_t>(f.width * f.height));
+  for (int y = 0; y < f.height; ++y) {
+    for (int x = 0; x < f.width; ++x) {
+      f.rgb[static_cast<std::size_t>(y * f.width + x)] = TextPixel(v, x, y, blink_on);
     }
   }
 }
@@ -139,14 +141,9 @@ std::uint32_t DisplayedRgb(int x, int y) {
       return y < 200 ? Dac(v, v.a000[static_cast<std::size_t>(y * 320 + x / 2)]) : 0;
     case 4:
       return y < 200 ? CgaColour(CgaIndex(v, CgaPixel(v, x / 2, y))) : 0;
-    default: {
-      if (y >= 200) {
-        return 0;
-      }
-      Frame f;
-      RenderText(v, f, true);
-      return f.rgb[static_cast<std::size_t>(y * 2 * 640 + x)];
-    }
+    default:
+      // Driver coordinates in text mode are 8 per cell both ways; the picture has 16 lines a cell.
+      return y < 200 ? TextPixel(v, x, y * 2, true) : 0;
   }
 }
 
