@@ -2,8 +2,8 @@
 #include "shell/title_screen.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "game/board.h"
 #include "game/card_rendering.h"
@@ -121,8 +121,9 @@ void ShowTitleScreen() {
   bgi::rectangle(CardX - 1, CardY + 2, CardX + 64, CardY - 63);
   bgi::setcolor(kBlack);
 
-  // The buttons are looked at once a turn, about once a second: a click
-  // between two looks is not seen, a button held down is.
+  // The buttons are looked at once a turn, after two half-second pauses
+  // (a little more than a second): a click between two looks is not seen,
+  // a button held down is.
   bool waiting = true;
   while (waiting) {
     PutCardBack();
