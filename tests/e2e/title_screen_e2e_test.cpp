@@ -335,13 +335,15 @@ TEST(TitleScreen, AHeldButtonIsSeenAtTheNextLookAShortClickBetweenTwoLooksIsNot)
   ASSERT_TRUE(seen_at) << "a held button ends the title screen";
   EXPECT_LE(*seen_at - kPressAt, 1400);
 
-  // The same run (it repeats to the millisecond) with a click of 100 ms just
-  // after that look instead: the next look sees no button.
-  const auto clicked = Polled(game, {}, Wait(*seen_at + 10) + "click 320 175\n", inner, 600, 5);
+  // The same run (it repeats to the millisecond) with clicks of 100 ms
+  // instead, just after that look and between the next two pauses: the
+  // next look sees no button.
+  const std::string clicks = Wait(*seen_at + 10) + "click 320 175\n" + Wait(380) + "click 320 175\n";
+  const auto clicked = Polled(game, {}, clicks, inner, 600, 5);
   EXPECT_FALSE(ChangedAt(clicked, 0)) << "a short click between two looks is not seen";
 
   // Held again later: seen.
-  const auto again = Polled(game, {}, Wait(*seen_at + 10) + "click 320 175\n" + Wait(3000) + "press left\n", inner, 400, 5);
+  const auto again = Polled(game, {}, clicks + Wait(3000) + "press left\n", inner, 400, 5);
   EXPECT_TRUE(ChangedAt(again, 0));
 }
 
