@@ -187,6 +187,11 @@ def face(rows, x, y):
     return b"".join(rows[yy][3 * x:3 * (x + 64)] for yy in range(y - 62, y + 2))
 
 
+def title_on_show(rows):
+    """The title screen shows title icon 3 at slot 1 and again at slot 17, which the menu covers."""
+    return face(rows, 24, 83) == face(rows, 200, 249)
+
+
 def pairs_on_show(rows):
     """The slots (1-based) of each pair of equal faces when the 16 faces are 8 pairs, else None."""
     groups = {}
@@ -222,24 +227,31 @@ def make(binary, data, out):
             made.append(name)
 
         try:
-            # The start picture waits for Enter; the game screen follows.
-            mode = None
-            for _ in range(100):
+            # The start picture waits for Enter; the game screen follows. One
+            # Enter only (again after 2 s if the picture missed it): a second
+            # one would wait in the buffer and end the title screen at once.
+            mode, sent_at = None, None
+            for turn in range(100):
                 game.command("wait 100")
                 mode = game.mode()
                 if mode in START_PICTURE_MODES:
-                    game.command("key enter")
+                    if sent_at is None or turn - sent_at >= 20:
+                        game.command("key enter")
+                        sent_at = turn
                 elif mode == GRAPHICS or mode is None:
                     break
             if mode != GRAPHICS:
                 raise RuntimeError("the game screen never came")
             # The title board is dealt, the title screen drawn and waiting well within this.
             game.command("wait 4000")
-            keep("title.png", game.shot(raw))
+            title = game.shot(raw)
+            if not title_on_show(title[2]):
+                raise RuntimeError("the title screen did not wait for a key")
+            keep("title.png", title)
 
             game.command("key space")
             game.command("wait 1500")
-            if game.mode() != GRAPHICS:
+            if game.mode() != GRAPHICS or title_on_show(game.shot(raw)[2]):
                 print("make_screenshots: no main menu in this build; made only the title screen")
                 return made
             game.command("idle")
