@@ -1,13 +1,16 @@
 # Top-level commands: set-up, build, run, test. Every target installs what is missing first.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+# Executions per fuzz target in `make fuzz`.
+FUZZ_RUNS ?= 1000000
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DTAVELON_WERROR=ON
 endif
 
-.PHONY: all setup configure build run test test-asan data screenshots bench install package clean
+.PHONY: all setup configure build run test test-asan data screenshots bench fuzz install package clean
 
 all: build
 
@@ -44,6 +47,12 @@ bench: build
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks 2>/dev/null || true
 	@if [ -x $(BUILD)/bench/benchmarks ]; then $(BUILD)/bench/benchmarks; else echo "no benchmarks built"; fi
 
+# The fuzz targets, built with clang and libFuzzer, each run FUZZ_RUNS times from its seed corpus (FUZZ_TARGETS to pick some).
+fuzz: setup
+	@CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -DTAVELON_FUZZ=ON -DTAVELON_TESTS=OFF -DTAVELON_SDL=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	@tools/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_RUNS) $(FUZZ_TARGETS)
+
 install: build
 	@cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX),)
 
@@ -51,4 +60,4 @@ package: build
 	@cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

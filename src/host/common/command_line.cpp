@@ -33,6 +33,12 @@ bool ValidClock(const std::string& text) {
   if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') {
     return false;
   }
+  // Two digits a field: a sign would make a negative time of day.
+  for (const std::size_t at : {0, 1, 3, 4, 6, 7, 9, 10}) {
+    if (!std::isdigit(static_cast<unsigned char>(text[at]))) {
+      return false;
+    }
+  }
   return ParseNumber(text.substr(0, 2), 10, h) && ParseNumber(text.substr(3, 2), 10, m) &&
          ParseNumber(text.substr(6, 2), 10, s) && ParseNumber(text.substr(9, 2), 10, hh) && h < 24 && m < 60 &&
          s < 60;

@@ -182,6 +182,9 @@ void ReadCommands() {
       continue;
     }
     const std::vector<std::string> w = Words(line);
+    if (w.empty()) {
+      continue;  // only blanks of other kinds (form feeds, vertical tabs): an empty line too
+    }
     const std::string& c = w[0];
     if (Look(w)) {
       continue;

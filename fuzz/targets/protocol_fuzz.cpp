@@ -1,0 +1,99 @@
+// Fuzz target: the automation protocol's commands, run against a small program that reads keys and the mouse and switches video modes.
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_machine.h"
+#include "host/headless/headless_host.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/graphics_library.h"
+#include "platform/mouse_driver.h"
+#include "platform/system.h"
+#include "platform/video_bios.h"
+
+namespace {
+
+constexpr platform::Micros kRunLength = 10'000'000;  // the program ends itself after 10 emulated seconds
+
+void BreakHalts() { sys::Halt(0); }
+
+// Keys choose the video mode, so that every look command meets every mode.
+void Program() {
+  sys::SetIntVec(0x1B, BreakHalts);
+  while (platform::Now() < kRunLength) {
+    if (crt::KeyPressed()) {
+      switch (crt::ReadKey()) {
+        case '1': bios::SetMode(3); crt::Write("text"); break;
+        case '2': bios::SetMode(4); break;
+        case '3': {
+          int driver = bgi::kEGA;
+          int mode = 1;
+          bgi::initgraph(driver, mode, "");
+          bgi::line(0, 0, 639, 349);
+          break;
+        }
+        case '4': bios::SetMode(0x13); break;
+        case 'q': sys::Halt(3); break;
+        case '\a': crt::Write("\a"); break;
+        case 's': crt::Sound(440); break;
+        default: crt::NoSound(); break;
+      }
+    }
+    mouse33::Call(3);
+    crt::Delay(20);
+  }
+  sys::Halt(0);
+}
+
+// The protocol may write screenshots: only ever into the process's own directory.
+std::string Script(std::string_view input) {
+  std::string script;
+  std::size_t at = 0;
+  while (at <= input.size()) {
+    auto end = input.find('\n', at);
+    if (end == std::string_view::npos) end = input.size();
+    std::string line(input.substr(at, end - at));
+    const auto first = line.find_first_not_of(" \t");
+    if (first != std::string::npos && line.compare(first, 4, "shot") == 0) {
+      line = "shot " + (fuzz::GameDirectory() / "shot.png").string();
+    }
+    script += line;
+    script += '\n';
+    at = end + 1;
+  }
+  return script;
+}
+
+bool Answer(const std::string& line) {
+  for (const char* start : {"ok", "exited ", "error ", "mode ", "|", "tone ", "bell "}) {
+    if (line.rfind(start, 0) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::FreshMachine();
+  std::istringstream in(Script(std::string_view(reinterpret_cast<const char*>(data), size)));
+  std::ostringstream out;
+  platform::InstallHost(host::headless::Start(in, out));
+  int status = -1;
+  try {
+    platform::Host().sync(platform::SyncReason::kStart);
+    Program();
+  } catch (const platform::RunEnded& end) {
+    status = end.status;
+  }
+  fuzz::Check(status == 0 || status == 3 || status == 124, "a run ended with a status it cannot have");
+  std::istringstream answers(out.str());
+  for (std::string line; std::getline(answers, line);) {
+    fuzz::Check(Answer(line), "an answer line the protocol does not have");
+  }
+  return 0;
+}

@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of each fuzz target under fuzz/corpus/: small hand-made inputs and pieces of the shipped data files."""
+import os
+import struct
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CORPUS = os.path.join(ROOT, "fuzz", "corpus")
+DATA = os.path.join(ROOT, "data")
+
+
+def data_file(name):
+    with open(os.path.join(DATA, name), "rb") as f:
+        return f.read()
+
+
+def write(target, name, content):
+    folder = os.path.join(CORPUS, target)
+    os.makedirs(folder, exist_ok=True)
+    if isinstance(content, str):
+        content = content.encode("latin-1")
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(content)
+
+
+def key_spec():
+    names = ["a", "Q", "1", "/", "+", " ", "enter", "esc", "space", "tab", "backspace", "up", "down", "left",
+             "right", "home", "end", "pgup", "pgdn", "ins", "del", "f1", "f10", "f11", "f12", "ctrl+x", "alt+q",
+             "ctrl+q", "shift+f1", "ctrl+home", "ctrl+backspace", "alt+1", "ctrl+[", "CTRL+ALT+DEL", "alt+",
+             "ctrl++", "shift+a", "é"]
+    for i, n in enumerate(names):
+        write("key_spec", "%02d" % i, n)
+
+
+def command_line():
+    lines = [
+        ["--headless", "--dir", "/tmp/x", "--", "/DEMO"],
+        ["--adapter", "CGA", "--clock", "23:59:59.99", "--speed", "xt", "/gr", "!ICO"],
+        ["--drive", "d=/tmp", "--start-dir", "D:\\DATA", "--attr", "1f", "--scale", "3"],
+        ["--speed", "2.5", "--no-mouse", "--insert", "--mute", "--square-pixels", "--fullscreen"],
+        ["--clock", "12:00:00.00", "--", "--not-an-option", "/?"],
+        ["--record", "/tmp/r.txt", "--renderer", "software", "--script", "s.txt"],
+        ["--help"], ["--version"], ["--bogus"], ["--dir"],
+    ]
+    for i, args in enumerate(lines):
+        write("command_line", "%02d" % i, "\0".join(args))
+
+
+def dos_path():
+    cases = [
+        "\nC:\\TAVELON.LIB", "\n..\\..\\..\\SECRET.TXT", "GAMES\\TAVELON\n..\\..\\..\\outside\\SECRET.TXT",
+        "\nd:/data/x.1fo", "\nC:GAMES\\TAVELON\\TAVELON.USR", "\n\\.HID\\..", "\n*.ICO", "games2\n*.*",
+        "\nC:\\GAMES\\..\\..\\..\\..", "D:DATA\nC:..\\..", "\nE:\\X", "\n\\\\server\\share", "\nc:/GAMES//TAVELON/./.",
+        "\nTAVELON.LIBRARY", "\nNEWFILE.TXT", "\nGAMES\\NEW.DAT", "games2\\deep\\er\n..\\..\\..\\..\\SECRET.TXT",
+        "\nC:\\GAMES\\TAVELON\\..\\TAVELON\\tavelon.usr", "\n...\\x", "\nC:\\" + "A\\" * 40, "\nCON", "\nx\0\\..\\..",
+    ]
+    for i, c in enumerate(cases):
+        write("dos_path", "%02d" % i, c)
+
+
+def setting_files():
+    cases = [
+        "GR\r\n", "\r\n\r\n   \r\nGR\r\n", "gr", "FR   \r\nGR\r\n", "A" * 100 + "\r\nB\r\n", " " * 89 + "X" * 20,
+        "\n\nVGA\n", "\rEGA\r", "\x1aGR\r\n", "CGA\x1a\r\nVGA", "x" * 300 + "\r\n" + "y" * 127 + "\r\nz",
+        "\t\r\n", "", "C:\\kolbrin\r\n", "é\r\n",
+    ]
+    for i, c in enumerate(cases):
+        write("setting_files", "%02d" % i, c)
+
+
+def card_records():
+    lib = data_file("TAVELON.LIB")
+    ndx = data_file("TAVELON.NDX")
+    write("card_records", "library_first", bytes([0x02]) + struct.pack("<h", 1) + lib[:28 * 512])
+    write("card_records", "library_last", bytes([0x36]) + struct.pack("<h", len(lib) // 512) + lib)
+    write("card_records", "library_beyond", bytes([0x10]) + struct.pack("<h", 29) + lib[:28 * 512 + 100])
+    write("card_records", "library_negative", bytes([0x00]) + struct.pack("<h", -1) + lib[:2 * 512])
+    write("card_records", "library_short", bytes([0x00]) + struct.pack("<h", 1) + lib[:511])
+    write("card_records", "library_empty", bytes([0x00]) + struct.pack("<h", 1))
+    write("card_records", "title_icons", bytes([0x01]) + struct.pack("<h", 6) + ndx)
+    write("card_records", "title_icons_few", bytes([0x31]) + struct.pack("<h", 6) + ndx[:5 * 512])
+    write("card_records", "title_icons_ff", bytes([0x11]) + struct.pack("<h", 3) + b"\xff" * 3 * 512)
+
+
+def glyph_sheets():
+    pft = data_file("TAVELON.PFT")
+    def head(n, x, y, colour):
+        return struct.pack("<hhhB", n, x, y, colour)
+    write("glyph_sheets", "logo", head(1, 111, 40, 4) + pft)
+    write("glyph_sheets", "logo_edge", head(1, 99, 99, 1) + pft)
+    write("glyph_sheets", "second_missing", head(2, 10, 10, 4) + pft)
+    write("glyph_sheets", "zero", head(0, 10, 10, 4) + pft)
+    write("glyph_sheets", "short", head(1, 10, 10, 4) + pft[:1000])
+    one = bytearray(1644)
+    one[130] = 0x55
+    write("glyph_sheets", "four_pixels", head(1, 100, 100, 2) + bytes(one))
+    write("glyph_sheets", "all_ff", head(1, 100, 100, 2) + b"\xff" * 1644)
+    write("glyph_sheets", "two_records", head(2, 0, 0, 9) + pft + pft)
+
+
+def protocol():
+    scripts = [
+        "wait 100\nkey a\nidle\ntime\nscreen\ncursor\ntones\nquit\n",
+        "key 1\nwait 50\nscreen\nkey 3\nwait 50\npixel 10 10\nrgb 639 349\nshot x.png\n",
+        "mouse 100 100\nclick 320 175\nclick 1 1 right\npress left\nrelease left\npress middle\nidle 5\n",
+        "key s\nwait 300\nkey x\nwait 10\ntones\ntype hello\nkey \x07\nwait 20\nbreak\nwait 100\ntime\n",
+        "close\nwait 10\nscreen\nwait 10\nkey a\n",
+        "# comment\n\n   \nwait -1\nwait 1000000000000\nwait x\nidle 1 2\nbogus\npixel a b\nkey nosuch\n",
+        "key 2\nwait 10\npixel 0 0\nkey 4\nwait 10\nrgb 319 199\nkey q\nwait 10\ntime\nquit\n",
+        "wait 20000\nscreen\nshot a\nrgb 5 5\n",
+        "type é\xe9\x82\nkey ctrl+x\nkey alt+q\nkey f12\nkey shift+tab\nwait 100\r\nidle\r\n",
+    ]
+    for i, s in enumerate(scripts):
+        write("protocol", "%02d" % i, s)
+
+
+TARGETS = {
+    "key_spec": key_spec,
+    "command_line": command_line,
+    "dos_path": dos_path,
+    "setting_files": setting_files,
+    "card_records": card_records,
+    "glyph_sheets": glyph_sheets,
+    "protocol": protocol,
+}
+
+if __name__ == "__main__":
+    for name in sys.argv[1:] or TARGETS:
+        TARGETS[name]()
