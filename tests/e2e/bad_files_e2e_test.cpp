@@ -1,0 +1,255 @@
+// Damaged data files end to end: each file missing, empty, cut short, huge, a directory, read-only, unreadable or all 0xFF gives its documented outcome and nothing else.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a run shows for its files.
+enum class Outcome {
+  kMessage,     // a message screen waits with the row text given
+  kSilentEnd,   // the program ends before anything waits, with no message
+  kTitle,       // the game reaches the title screen, the logo on its card back
+  kTitleNoLogo, // the title screen, a plain card back
+};
+
+// How a file is damaged.
+enum class Damage { kMissing, kEmpty, kCut, kHuge, kDirectory, kReadOnly, kUnreadable, kAllFF };
+
+struct BadFile {
+  const char* name;
+  const char* file;
+  Damage damage;
+  std::size_t size;  // kCut and kAllFF: the size; otherwise unused
+  Outcome outcome;
+  const char* message;  // kMessage: the text on row 13
+  std::vector<std::string> parameters;
+  friend void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
+};
+
+constexpr std::size_t kRecord = 512;
+constexpr std::uintmax_t kHugeSize = 100u * 1024u * 1024u;
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Every file of the directory with its content (a directory as a marker).
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_directory()) {
+      files[name] = "(directory)";
+    } else if (fs::file_size(entry.path()) > 1024 * 1024) {
+      files[name] = "(" + std::to_string(fs::file_size(entry.path())) + " bytes)";
+    } else {
+      files[name] = ReadAll(entry.path());
+    }
+  }
+  return files;
+}
+
+// Row 13 of the message screen, inside its frame, trimmed.
+std::string MessageLine(const e2e::RunResult& r, std::size_t at) {
+  const auto rows = e2e::ScreenRows(r, at);
+  if (rows.size() != 25) return "(no text screen)";
+  const std::string& row = rows[12];
+  const auto left = row.find("\u2551");
+  const auto right = row.rfind("\u2551");
+  if (left == std::string::npos || right == left) return "(no message)";
+  std::string inner = row.substr(left + 3, right - left - 3);
+  inner.erase(0, inner.find_first_not_of(' '));
+  inner.erase(inner.find_last_not_of(' ') + 1);
+  return inner;
+}
+
+// Blue pixels on the card back of slot 22: the logo drawn from TAVELON.PFT.
+bool LogoShown(const e2e::Picture& shot) {
+  constexpr int kX = 24 + 88 * 0;
+  constexpr int kY = 83 + 83 * 3;
+  for (int y = kY - 64; y <= kY + 3; ++y) {
+    for (int x = kX - 1; x <= kX + 66; ++x) {
+      if (shot.At(x, y) == 0x0000AA) return true;
+    }
+  }
+  return false;
+}
+
+void Spoil(const fs::path& path, const BadFile& c) {
+  std::error_code ec;
+  switch (c.damage) {
+    case Damage::kMissing:
+      fs::remove(path, ec);
+      break;
+    case Damage::kEmpty:
+      std::ofstream(path, std::ios::binary | std::ios::trunc).close();
+      break;
+    case Damage::kCut:
+      fs::resize_file(path, c.size);
+      break;
+    case Damage::kHuge:
+      fs::resize_file(path, kHugeSize);  // the rest of the file reads as zeros, and takes no disk
+      break;
+    case Damage::kDirectory:
+      fs::remove(path, ec);
+      fs::create_directory(path);
+      break;
+    case Damage::kReadOnly:
+      fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
+      break;
+    case Damage::kUnreadable:
+      fs::permissions(path, fs::perms::none);
+      break;
+    case Damage::kAllFF:
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(c.size, '\xFF');
+      break;
+  }
+}
+
+class BadDataFile : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(BadDataFile, GivesItsOutcomeAndNothingElse) {
+  const BadFile& c = GetParam();
+  if (c.damage == Damage::kUnreadable && ::geteuid() == 0) {
+    GTEST_SKIP() << "root reads a file of mode 000";
+  }
+  const e2e::TempDir dir;
+  for (const auto& entry : fs::directory_iterator(e2e::BundledData())) {
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), dir.path / entry.path().filename());
+  }
+  // A file the game does not ship (the user library) is made first, of whole records.
+  const bool needs_file = c.damage == Damage::kCut || c.damage == Damage::kHuge || c.damage == Damage::kReadOnly ||
+                          c.damage == Damage::kUnreadable;
+  if (needs_file && !fs::exists(dir.path / c.file)) {
+    dir.Write(c.file, std::string(30 * kRecord, '\x12'));
+  }
+  Spoil(dir.path / c.file, c);
+  const auto before = Snapshot(dir.path);
+  const auto mode_before = fs::status(dir.path / c.file).permissions();
+
+  std::vector<std::string> args = {"--dir", dir.path.string(), "--"};
+  args.insert(args.end(), c.parameters.begin(), c.parameters.end());
+  const std::string shot = (dir.path / ".." / (dir.path.filename().string() + ".png")).lexically_normal().string();
+  // Whatever waits, Ctrl-Break ends the run; Enter passes any picture or message after it.
+  const auto r = e2e::RunTavelon(args, "idle 8000\nscreen\nshot " + shot + "\nbreak\nwait 1500\nkey enter\nwait 1500\n"
+                                       "key enter\nwait 1500\n");
+  ASSERT_FALSE(r.out.empty());
+
+  Outcome seen = Outcome::kSilentEnd;
+  std::string message;
+  if (r.out[0] != "exited 0") {
+    const std::size_t at = e2e::FindLine(r, "mode 3");
+    if (at != std::string::npos && at == 1) {
+      seen = Outcome::kMessage;
+      message = MessageLine(r, at);
+    } else if (e2e::FindLine(r, "mode 16") == 1) {
+      const e2e::Picture picture = e2e::ReadPng(shot);
+      ASSERT_EQ(picture.width, 640);
+      seen = LogoShown(picture) ? Outcome::kTitle : Outcome::kTitleNoLogo;
+    } else {
+      FAIL() << "neither a message, nor the title screen, nor the end: " << r.out[1];
+    }
+  }
+  std::error_code ec;
+  fs::remove(shot, ec);
+  EXPECT_EQ(static_cast<int>(seen), static_cast<int>(c.outcome));
+  if (c.outcome == Outcome::kMessage) {
+    EXPECT_EQ(message, c.message);
+  }
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("Thanks for playing TAVELON"), std::string::npos) << r.err;
+  // Nothing written, created or removed; a read-only file stays read-only.
+  EXPECT_EQ(Snapshot(dir.path), before);
+  EXPECT_EQ(fs::status(dir.path / c.file).permissions(), mode_before);
+}
+
+BadFile Row(const char* name, const char* file, Damage damage, std::size_t size, Outcome outcome,
+            const char* message = "", std::vector<std::string> parameters = {}) {
+  return BadFile{name, file, damage, size, outcome, message, std::move(parameters)};
+}
+
+std::string CaseName(const ::testing::TestParamInfo<BadFile>& info) { return info.param.name; }
+
+const char* const kLibAbsent = "Fichier TAVELON.LIB absent !";
+const char* const kUsrAbsent = "Fichier TAVELON.USR absent !";
+const char* const kNdxAbsent = "Fichier TAVELON.NDX absent !";
+
+INSTANTIATE_TEST_SUITE_P(
+    Library, BadDataFile,
+    ::testing::Values(
+        Row("LibMissing", "TAVELON.LIB", Damage::kMissing, 0, Outcome::kMessage, kLibAbsent),
+        Row("LibEmpty", "TAVELON.LIB", Damage::kEmpty, 0, Outcome::kSilentEnd),
+        Row("LibOneByte", "TAVELON.LIB", Damage::kCut, 1, Outcome::kSilentEnd),
+        Row("LibOneShortOfARecord", "TAVELON.LIB", Damage::kCut, kRecord - 1, Outcome::kSilentEnd),
+        Row("LibOneRecordAndABit", "TAVELON.LIB", Damage::kCut, kRecord + 3, Outcome::kMessage, "Nb_TVN = 1"),
+        Row("LibTwentySevenAndMost", "TAVELON.LIB", Damage::kCut, 28 * kRecord - 1, Outcome::kMessage,
+            "Nb_TVN = 27"),
+        Row("LibTwentyEightAndABit", "TAVELON.LIB", Damage::kCut, 28 * kRecord + 257, Outcome::kTitle),
+        Row("LibHuge", "TAVELON.LIB", Damage::kHuge, 0, Outcome::kTitle),
+        Row("LibDirectory", "TAVELON.LIB", Damage::kDirectory, 0, Outcome::kMessage, kLibAbsent),
+        Row("LibReadOnly", "TAVELON.LIB", Damage::kReadOnly, 0, Outcome::kTitle),
+        Row("LibUnreadable", "TAVELON.LIB", Damage::kUnreadable, 0, Outcome::kMessage, kLibAbsent),
+        Row("LibAllFF", "TAVELON.LIB", Damage::kAllFF, 30 * kRecord, Outcome::kTitle)),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    UserLibrary, BadDataFile,
+    ::testing::Values(
+        Row("UsrMissing", "TAVELON.USR", Damage::kMissing, 0, Outcome::kMessage, kUsrAbsent, {"/USER"}),
+        Row("UsrEmpty", "TAVELON.USR", Damage::kEmpty, 0, Outcome::kSilentEnd, "", {"/USER"}),
+        Row("UsrOneShortOfARecord", "TAVELON.USR", Damage::kAllFF, kRecord - 1, Outcome::kSilentEnd, "", {"/USER"}),
+        Row("UsrDirectory", "TAVELON.USR", Damage::kDirectory, 0, Outcome::kMessage, kUsrAbsent, {"/USER"}),
+        Row("UsrUnreadable", "TAVELON.USR", Damage::kUnreadable, 0, Outcome::kMessage, kUsrAbsent, {"/USER"})),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    TitleIcons, BadDataFile,
+    ::testing::Values(
+        Row("NdxMissing", "TAVELON.NDX", Damage::kMissing, 0, Outcome::kMessage, kNdxAbsent),
+        // Record 3 is the first title icon drawn, record 6 the last; the message names the library.
+        Row("NdxEmpty", "TAVELON.NDX", Damage::kEmpty, 0, Outcome::kMessage, "TAVELON.LIB : NumTVN = 3/72"),
+        Row("NdxTwoRecordsAndABit", "TAVELON.NDX", Damage::kCut, 2 * kRecord + 100, Outcome::kMessage,
+            "TAVELON.LIB : NumTVN = 3/72"),
+        Row("NdxOneShortOfSix", "TAVELON.NDX", Damage::kCut, 6 * kRecord - 1, Outcome::kMessage,
+            "TAVELON.LIB : NumTVN = 6/72"),
+        Row("NdxHuge", "TAVELON.NDX", Damage::kHuge, 0, Outcome::kTitle),
+        Row("NdxDirectory", "TAVELON.NDX", Damage::kDirectory, 0, Outcome::kMessage, kNdxAbsent),
+        Row("NdxReadOnly", "TAVELON.NDX", Damage::kReadOnly, 0, Outcome::kTitle),
+        Row("NdxUnreadable", "TAVELON.NDX", Damage::kUnreadable, 0, Outcome::kMessage, kNdxAbsent),
+        Row("NdxAllFF", "TAVELON.NDX", Damage::kAllFF, 6 * kRecord, Outcome::kTitle)),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Logo, BadDataFile,
+    ::testing::Values(
+        Row("PftMissing", "TAVELON.PFT", Damage::kMissing, 0, Outcome::kTitleNoLogo),
+        // A record that cannot be read whole ends the program, without a message.
+        Row("PftEmpty", "TAVELON.PFT", Damage::kEmpty, 0, Outcome::kSilentEnd),
+        Row("PftCut", "TAVELON.PFT", Damage::kCut, 1643, Outcome::kSilentEnd),
+        Row("PftLonger", "TAVELON.PFT", Damage::kCut, 1644 + 77, Outcome::kTitle),
+        Row("PftHuge", "TAVELON.PFT", Damage::kHuge, 0, Outcome::kTitle),
+        Row("PftDirectory", "TAVELON.PFT", Damage::kDirectory, 0, Outcome::kTitleNoLogo),
+        Row("PftReadOnly", "TAVELON.PFT", Damage::kReadOnly, 0, Outcome::kTitle),
+        Row("PftUnreadable", "TAVELON.PFT", Damage::kUnreadable, 0, Outcome::kTitleNoLogo),
+        // Pixel value 3 everywhere: nothing is drawn.
+        Row("PftAllFF", "TAVELON.PFT", Damage::kAllFF, 1644, Outcome::kTitleNoLogo)),
+    CaseName);
+
+}  // namespace
