@@ -1,16 +1,19 @@
 // The automation protocol: commands on a stream run the program in emulated time and look at the machine.
 #include "host/common/protocol.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <cstdio>
+#include <filesystem>
 #include <istream>
 #include <ostream>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/common/key_spec.h"
+#include "host/common/key_translation.h"
 #include "host/common/png_writer.h"
 #include "host/common/text_screen.h"
 #include "platform/display.h"
@@ -74,13 +77,42 @@ bool ParseInt(std::string_view text, long long& value) {
   return ec == std::errc() && ptr == end && value >= -kLimit && value <= kLimit;
 }
 
-std::vector<std::string> Words(const std::string& line) {
-  std::istringstream stream(line);
+// Blanks of any kind separate words: space, tab, CR, vertical tab, form feed.
+constexpr std::string_view kBlanks = " \t\r\v\f";
+
+std::vector<std::string> Words(std::string_view line) {
   std::vector<std::string> words;
-  for (std::string w; stream >> w;) {
-    words.push_back(w);
+  for (std::size_t at = line.find_first_not_of(kBlanks); at != std::string_view::npos;) {
+    const std::size_t end = std::min(line.find_first_of(kBlanks, at), line.size());
+    words.emplace_back(line.substr(at, end - at));
+    at = line.find_first_not_of(kBlanks, end);
   }
   return words;
+}
+
+// A line is at most this long; the rest of a longer one is read and dropped
+// without being kept, so that no input can make the reader's memory grow.
+constexpr std::size_t kMaxLine = 64 * 1024;
+
+// Reads one line without its newline. False at the end of input with nothing read.
+bool ReadLine(std::istream& in, std::string& line, bool& too_long) {
+  line.clear();
+  too_long = false;
+  std::streambuf* buffer = in.rdbuf();
+  bool any = false;
+  for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
+    any = true;
+    if (c == '\n') {
+      return true;
+    }
+    if (line.size() < kMaxLine) {
+      line.push_back(static_cast<char>(c));
+    } else {
+      too_long = true;
+    }
+  }
+  in.setstate(std::ios::eofbit);
+  return any;
 }
 
 int ButtonMask(const std::string& name) {
@@ -173,15 +205,20 @@ bool Look(const std::vector<std::string>& w) {
 // Reads and answers commands until one lets the program run (returns) or the input ends.
 void ReadCommands() {
   std::string line;
-  while (std::getline(*g.in, line)) {
+  bool too_long = false;
+  while (ReadLine(*g.in, line, too_long)) {
+    if (too_long) {
+      Answer("error line longer than " + std::to_string(kMaxLine) + " bytes");
+      continue;
+    }
     if (!line.empty() && line.back() == '\r') {
       line.pop_back();
     }
-    const auto first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#') {
+    const std::vector<std::string> w = Words(line);
+    if (w.empty() || w[0][0] == '#') {
       continue;
     }
-    const std::vector<std::string> w = Words(line);
+    const auto first = line.find_first_not_of(kBlanks);
     const std::string& c = w[0];
     if (Look(w)) {
       continue;
