@@ -136,6 +136,10 @@ bool Look(const std::vector<std::string>& w) {
       Answer("error usage: shot FILE");
       return true;
     }
+    if (w[1].find('\0') != std::string::npos) {
+      Answer("error a file name cannot hold a NUL byte");
+      return true;
+    }
     platform::Frame frame;
     platform::RenderFrame(frame);
     Answer(WritePng(frame, w[1]) ? "ok" : "error cannot write " + w[1]);
