@@ -262,15 +262,24 @@ void ReadCommands() {
     if (c == "type") {
       const auto at = line.find("type", first) + 4;
       const std::string text = at < line.size() ? line.substr(at + 1) : std::string();
-      bool ok = true;
-      for (const char ch : text) {
-        if (const auto word = KeyForCharacter(static_cast<std::uint8_t>(ch))) {
-          platform::keyboard::PressKey(*word);
-        } else {
-          ok = false;
-        }
+      // As typed in the window: UTF-8 to code page 437, a key per character;
+      // all of them or, when one has no key, none.
+      std::vector<std::uint8_t> codes;
+      std::vector<std::uint16_t> words;
+      bool ok = TextToCp437(text, codes);
+      for (const std::uint8_t code : codes) {
+        const auto word = TranslateText(code, 0);
+        ok = ok && word.has_value();
+        words.push_back(word.value_or(0));
       }
-      Answer(ok ? "ok" : "error some characters have no key");
+      if (!ok) {
+        Answer("error some characters have no key");
+        continue;
+      }
+      for (const std::uint16_t word : words) {
+        platform::keyboard::PressKey(word);
+      }
+      Answer("ok");
       continue;
     }
     if (c == "mouse" || c == "click") {
