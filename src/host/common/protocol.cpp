@@ -295,8 +295,10 @@ void ReadCommands() {
         Answer("ok");
         continue;
       }
+      // The click's button goes down and up; the buttons held stay down.
       g.click_buttons = button;
-      mouse33::HostButtons(button);
+      g.held_buttons &= ~button;
+      mouse33::HostButtons(g.held_buttons | button);
       g.run = Run::kClickDown;
       g.deadline = platform::Now() + 100000;
       return;
@@ -360,7 +362,7 @@ void Step(platform::SyncReason reason) {
       break;
     case Run::kClickDown:
       if (now >= g.deadline) {
-        mouse33::HostButtons(0);
+        mouse33::HostButtons(g.held_buttons);
         g.run = Run::kClickUp;
         g.deadline = now + 100000;
       }
