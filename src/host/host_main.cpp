@@ -9,6 +9,7 @@
 
 #include "host/common/command_line.h"
 #include "host/common/game_directory.h"
+#include "host/common/protocol.h"
 #include "host/headless/headless_host.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -105,8 +106,8 @@ int HostMain(int argc, char** argv, ProgramEntry program) {
     if (o.script.empty()) {
       return Run(host::headless::Start(std::cin, std::cout), program);
     }
-    std::ifstream script(o.script);
-    if (!script) {
+    std::ifstream script;
+    if (!host::protocol::OpenScript(o.script, script)) {
       return Fail("tavelon: cannot read the script " + o.script);
     }
     return Run(host::headless::Start(script, std::cout), program);

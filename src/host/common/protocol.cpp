@@ -414,6 +414,15 @@ int ProgramEnded(int code) {
   return code;
 }
 
+bool OpenScript(const std::string& path, std::ifstream& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    return false;
+  }
+  file.open(path, std::ios::binary);
+  return file.is_open() && !file.bad();
+}
+
 void Start(std::istream& in, std::ostream& out, AtEndOfInput at_end, void (*finish)()) {
   g = State{};
   g.in = &in;
