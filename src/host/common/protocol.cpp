@@ -241,6 +241,10 @@ void ReadCommands() {
         Answer("error usage: " + c + (c == "wait" ? " MS" : " [MS]"));
         continue;
       }
+      if (ms == 0) {
+        Answer(c == "wait" ? "ok" : "ok 0");  // no time to run: the machine stays as it is
+        continue;
+      }
       g.run = c == "wait" ? Run::kWait : Run::kIdle;
       g.idle_start = platform::Now();
       g.deadline = platform::Now() + ms * 1000;
