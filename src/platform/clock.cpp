@@ -186,6 +186,7 @@ std::uint64_t TicksSinceStart() { return static_cast<std::uint64_t>(static_cast<
 std::uint32_t TimerTicks() { return static_cast<std::uint32_t>((TicksAtStart() + TicksSinceStart()) % kTicksPerDay); }
 
 TimeOfDay CurrentTimeOfDay() {
+  Charge(g_speed.dos_call);  // DOS function 2Ch
   TicksAtStart();
   // The time advances only when the timer ticks: 5 or 6 hundredths at a time.
   const auto elapsed = static_cast<std::uint64_t>(static_cast<double>(TicksSinceStart()) * 100.0 / kTicksPerSecond);
