@@ -344,6 +344,9 @@ std::optional<std::size_t> FreeSlot() {
 int OpenHost(const fs::path& host, OpenMode mode, std::ios::openmode host_mode, std::size_t slot, Handle& handle) {
   auto file = std::make_unique<OpenFile>();
   file->mode = mode;
+  // Unbuffered: a write goes to the host file at once, so that its count is
+  // what reached the file when the disk is full or a size limit is met.
+  file->buffer.pubsetbuf(nullptr, 0);
   if (file->buffer.open(host, host_mode | std::ios::binary) == nullptr) {
     return kAccessDenied;
   }

@@ -1,5 +1,8 @@
 // Tests of the emulated DOS files and directories on host-mounted drives.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <cstdint>
@@ -436,6 +439,47 @@ TEST_F(DosFilesTest, DotDotNeverLeavesTheDrive) {
   EXPECT_TRUE(fs::exists(root_ / "ESCAPE.TXT"));
   EXPECT_FALSE(fs::exists(top_ / "ESCAPE.TXT"));
   EXPECT_EQ(dos::HostPath("C:\\..\\X.TXT"), (root_ / "X.TXT").string());
+}
+
+// A file-size limit stands for a full disk: the write that meets it reports
+// what reached the file, and error 101.
+TEST_F(DosFilesTest, AWriteThatMeetsTheLimitReportsWhatReachedTheFile) {
+  struct LimitCase {
+    std::uint32_t first, second;  // two writes from the start of a new file
+    std::uint32_t limit;
+    std::uint32_t second_written;
+  };
+  const LimitCase cases[] = {
+      {512, 512, 1000, 488},
+      {1000, 1, 1000, 0},
+      {0, 4096, 1000, 1000},
+      {100, 100, 1000, 100},  // within the limit: all of it
+  };
+  const std::string bytes(8192, 'x');
+  for (const LimitCase& c : cases) {
+    Handle handle = -1;
+    ASSERT_EQ(dos::Create("FULL.DAT", handle), dos::kOk);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = c.limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    std::uint32_t first = 0, second = 0;
+    const int first_result = dos::Write(handle, bytes.data(), c.first, first);
+    const int second_result = dos::Write(handle, bytes.data(), c.second, second);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(first_result, dos::kOk);
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(second, c.second_written) << c.first << "+" << c.second;
+    EXPECT_EQ(second_result, c.second_written == c.second ? dos::kOk : dos::kDiskWriteError);
+    std::uint32_t position = 0;
+    dos::Position(handle, position);
+    EXPECT_EQ(position, c.first + c.second_written);
+    EXPECT_EQ(dos::Close(handle), dos::kOk);
+    EXPECT_EQ(fs::file_size(root_ / "FULL.DAT"), c.first + c.second_written);
+  }
 }
 
 TEST_F(DosFilesTest, DirectoriesPerDrive) {
