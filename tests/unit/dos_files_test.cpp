@@ -306,6 +306,59 @@ TEST_F(DosFilesTest, CreateNeverFollowsADanglingLink) {
   EXPECT_FALSE(fs::exists(top_ / "outside.dat"));
 }
 
+// No DOS path leads out of the drive's directory: a link is there for DOS
+// only when its target lies inside.
+TEST_F(DosFilesTest, LinksLeadingOutOfTheDriveAreInvisible) {
+  Put("outside.txt", "secret", top_);
+  fs::create_directories(top_ / "elsewhere");
+  Put("elsewhere/SECRET.TXT", "secret", top_);
+  Put("INSIDE.TXT", "inside");
+  Put("SUB/DEEP.TXT", "deep");
+  fs::create_symlink(top_ / "outside.txt", root_ / "OUT.TXT");
+  fs::create_symlink("../outside.txt", root_ / "REL.TXT");
+  fs::create_symlink(top_ / "elsewhere", root_ / "OUTDIR");
+  fs::create_symlink(top_, root_ / "UP");
+  fs::create_symlink(root_ / "INSIDE.TXT", root_ / "SAME.TXT");
+  fs::create_symlink("../INSIDE.TXT", root_ / "SUB" / "BACK.TXT");
+  fs::create_symlink("SUB", root_ / "ALIAS");
+  EXPECT_EQ(Find("*.*", 0x3F), (std::vector<std::string>{"SUB", "SAME.TXT", "INSIDE.TXT", "ALIAS"}));
+  struct OpenCase {
+    const char* path;
+    int result;
+  };
+  const OpenCase cases[] = {
+      {"OUT.TXT", dos::kFileNotFound},        {"REL.TXT", dos::kFileNotFound},
+      {"OUTDIR\\SECRET.TXT", dos::kPathNotFound}, {"UP\\OUTSIDE.TXT", dos::kPathNotFound},
+      {"SAME.TXT", dos::kOk},                 {"SUB\\BACK.TXT", dos::kOk},
+      {"ALIAS\\DEEP.TXT", dos::kOk},
+  };
+  for (const OpenCase& c : cases) {
+    Handle handle = -1;
+    EXPECT_EQ(dos::Open(c.path, OpenMode::kReadWrite, handle), c.result) << c.path;
+    if (c.result == dos::kOk) dos::Close(handle);
+  }
+  EXPECT_EQ(dos::ChangeDirectory("OUTDIR"), dos::kPathNotFound);
+  EXPECT_EQ(dos::ChangeDirectory("UP"), dos::kPathNotFound);
+  // Nothing is written through a link that leads out, nor its attributes changed.
+  Handle handle = -1;
+  EXPECT_EQ(dos::Create("OUT.TXT", handle), dos::kAccessDenied);
+  EXPECT_EQ(dos::Create("OUTDIR\\NEW.TXT", handle), dos::kPathNotFound);
+  EXPECT_EQ(dos::SetAttributes("OUT.TXT", dos::kReadOnly), dos::kFileNotFound);
+  EXPECT_EQ(Slurp(top_ / "outside.txt"), "secret");
+  EXPECT_FALSE(fs::exists(top_ / "elsewhere" / "NEW.TXT"));
+  EXPECT_EQ(ReadAll("SUB\\BACK.TXT"), "inside");
+}
+
+TEST_F(DosFilesTest, TheMountedDirectoryMayItselfBeALink) {
+  Put("INSIDE.TXT", "inside");
+  fs::create_symlink("INSIDE.TXT", root_ / "SAME.TXT");
+  fs::create_symlink(root_, top_ / "alias");
+  dos::ResetDos();
+  dos::Mount('C', (top_ / "alias").string());
+  EXPECT_EQ(Find("*.*", 0x3F), (std::vector<std::string>{"SAME.TXT", "INSIDE.TXT"}));
+  EXPECT_EQ(ReadAll("C:\\SAME.TXT"), "inside");
+}
+
 // How the data-file open works: clear read-only, open read-write, put it back;
 // the handle stays writable.
 TEST_F(DosFilesTest, HandleOpenedBeforeReadOnlyStaysWritable) {
