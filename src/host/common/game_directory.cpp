@@ -40,6 +40,39 @@ fs::path BundledDataDirectory(const fs::path& executable) {
   return {};
 }
 
+namespace {
+
+// A bundled file is copied whole or not at all: into a name the program
+// cannot see, renamed once complete. A copy that is missing or shorter than
+// the bundled file (a disk that was full, a size limit) is made again; one as
+// long or longer is the player's and stays.
+void InstallBundledFile(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(from, ec);
+  if (ec) {
+    return;
+  }
+  if (const std::uintmax_t have = fs::file_size(to, ec); !ec && have >= size) {
+    return;
+  }
+  if (fs::exists(fs::symlink_status(to, ec)) && !fs::is_regular_file(fs::symlink_status(to, ec))) {
+    return;  // not a file of ours
+  }
+  const fs::path part = to.parent_path() / ("." + to.filename().string() + ".part");
+  fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec);
+  std::error_code size_ec;
+  if (ec || fs::file_size(part, size_ec) != size || size_ec) {
+    fs::remove(part, ec);
+    return;
+  }
+  fs::rename(part, to, ec);
+  if (ec) {
+    fs::remove(part, ec);
+  }
+}
+
+}  // namespace
+
 fs::path PrepareGameDirectory(const fs::path& bundled, std::string& error) {
   fs::path base;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
@@ -60,12 +93,11 @@ fs::path PrepareGameDirectory(const fs::path& bundled, std::string& error) {
   if (!bundled.empty()) {
     for (const auto& entry : fs::directory_iterator(bundled, ec)) {
       const fs::path name = entry.path().filename();
-      if (!entry.is_regular_file(ec) || name.string().rfind("TAVELON.", 0) != 0) {
+      // The player's own library is never replaced, even by one bundled.
+      if (!entry.is_regular_file(ec) || name.string().rfind("TAVELON.", 0) != 0 || name == "TAVELON.USR") {
         continue;
       }
-      if (!fs::exists(dir / name, ec)) {
-        fs::copy_file(entry.path(), dir / name, fs::copy_options::skip_existing, ec);
-      }
+      InstallBundledFile(entry.path(), dir / name);
     }
   }
   return dir;
