@@ -100,11 +100,14 @@ TEST_F(GameDirectoryTest, ACopyIsWholeOrAbsentAndALaterRunRepairsIt) {
   for (const auto& entry : fs::directory_iterator(dir)) {
     EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
   }
-  // A copy cut short by an older version, then a run without the limit.
+  // A copy cut short by an older version, a shorter file of the player's,
+  // then a run without the limit.
   Write(dir / "TAVELON.NDX", "tit");
+  Write(dir / "TAVELON.LIB", "mine");
   host::PrepareGameDirectory(root_ / "bundle" / "data", error);
   EXPECT_EQ(Read(dir / "TAVELON.PCZ"), big);
   EXPECT_EQ(Read(dir / "TAVELON.NDX"), "titles");
+  EXPECT_EQ(Read(dir / "TAVELON.LIB"), "mine");
   EXPECT_EQ(Read(dir / "TAVELON.USR"), "own");  // never the player's library
   EXPECT_EQ(Read(dir / "MY.ICO"), "the player's icon");
 }

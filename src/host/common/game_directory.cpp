@@ -1,7 +1,10 @@
 // The bundled data directory and the player's game directory, filled on first run without overwriting.
 #include "host/common/game_directory.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <fstream>
 #include <system_error>
 
 namespace host {
@@ -42,21 +45,39 @@ fs::path BundledDataDirectory(const fs::path& executable) {
 
 namespace {
 
+// True when the file at to holds the first bytes of the one at from and fewer
+// of them: a copy cut short, not a file the player put there.
+bool CutShortCopy(const fs::path& from, const fs::path& to, std::uintmax_t size) {
+  std::error_code ec;
+  const std::uintmax_t have = fs::file_size(to, ec);
+  if (ec || have >= size) {
+    return false;
+  }
+  std::ifstream a(from, std::ios::binary), b(to, std::ios::binary);
+  std::array<char, 4096> x{}, y{};
+  for (std::uintmax_t left = have; left > 0;) {
+    const auto n = static_cast<std::streamsize>(std::min<std::uintmax_t>(left, x.size()));
+    if (!a.read(x.data(), n) || !b.read(y.data(), n) || !std::equal(x.begin(), x.begin() + n, y.begin())) {
+      return false;
+    }
+    left -= static_cast<std::uintmax_t>(n);
+  }
+  return true;
+}
+
 // A bundled file is copied whole or not at all: into a name the program
-// cannot see, renamed once complete. A copy that is missing or shorter than
-// the bundled file (a disk that was full, a size limit) is made again; one as
-// long or longer is the player's and stays.
+// cannot see, renamed once complete. A copy that is missing or was cut short
+// (a disk that was full, a size limit) is made again; any other file of that
+// name is the player's and stays.
 void InstallBundledFile(const fs::path& from, const fs::path& to) {
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(from, ec);
   if (ec) {
     return;
   }
-  if (const std::uintmax_t have = fs::file_size(to, ec); !ec && have >= size) {
+  const auto status = fs::symlink_status(to, ec);
+  if (fs::exists(status) && !(fs::is_regular_file(status) && CutShortCopy(from, to, size))) {
     return;
-  }
-  if (fs::exists(fs::symlink_status(to, ec)) && !fs::is_regular_file(fs::symlink_status(to, ec))) {
-    return;  // not a file of ours
   }
   const fs::path part = to.parent_path() / ("." + to.filename().string() + ".part");
   fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec);
