@@ -15,7 +15,7 @@ using e2e::TempDir;
 
 struct AnswerCase {
   const char* name;
-  const char* scenario;  // of the platform's test program; "" runs nothing
+  const char* scenario;  // of the platform's test program; "" for the game (never run)
   std::string script;
   std::vector<std::string> answers;  // all of stdout
   friend void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
@@ -26,11 +26,9 @@ class ProtocolAnswers : public ::testing::TestWithParam<AnswerCase> {};
 TEST_P(ProtocolAnswers, OneFinalLinePerCommand) {
   const AnswerCase& c = GetParam();
   TempDir dir;
-  std::vector<std::string> args{"--dir", dir.path.string()};
-  if (*c.scenario != '\0') {
-    args.emplace_back(c.scenario);
-  }
-  const auto r = RunProbe(args, c.script);
+  const std::vector<std::string> args{"--dir", dir.path.string()};
+  const auto r = *c.scenario == '\0' ? e2e::RunTavelon(args, c.script)
+                                     : RunProbe({"--dir", dir.path.string(), c.scenario}, c.script);
   EXPECT_EQ(r.out, c.answers) << r.err;
   EXPECT_NE(r.status, 139) << "crashed";
 }
@@ -63,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProtocolShot, AFileNameWithANulByteWritesNothing) {
   TempDir dir;
   const auto kept = dir.Write("x.txt", "the player's file");
-  const auto r = RunProbe({"--dir", dir.path.string()},
-                          "shot " + kept.string() + std::string(1, '\0') + ".png\ntime\n");
+  const auto r = e2e::RunTavelon({"--dir", dir.path.string()},
+                                 "shot " + kept.string() + std::string(1, '\0') + ".png\ntime\n");
   ASSERT_EQ(r.out.size(), 2u);
   EXPECT_EQ(r.out[0].rfind("error ", 0), 0u) << r.out[0];
   EXPECT_EQ(r.out[1], "ok 0");
@@ -150,7 +148,7 @@ TEST_P(CommandLine, RefusedOrAccepted) {
   for (const auto& a : c.args) {
     args.push_back(a == "DIR" ? dir.path.string() : a);
   }
-  const auto r = RunProbe(args, "time\n");
+  const auto r = e2e::RunTavelon(args, "time\n");
   EXPECT_EQ(r.status, c.status) << r.err;
   EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
 }
