@@ -291,6 +291,9 @@ int Locate(std::string_view text, bool split_name, int bad_drive_error, Location
   if (!fs::is_directory(host, ec)) {
     return kPathNotFound;  // a current directory removed on the host
   }
+  if (!LeadsInside(host, drive.real_root)) {
+    return kPathNotFound;  // a current directory whose link was turned outwards
+  }
   where.host_directory = std::move(host);
   return kOk;
 }

@@ -349,6 +349,20 @@ TEST_F(DosFilesTest, LinksLeadingOutOfTheDriveAreInvisible) {
   EXPECT_EQ(ReadAll("SUB\\BACK.TXT"), "inside");
 }
 
+TEST_F(DosFilesTest, ACurrentDirectoryWhoseLinkTurnsOutwardsIsLeft) {
+  Put("SUB/DEEP.TXT", "deep");
+  Put("elsewhere/DEEP.TXT", "secret", top_);
+  fs::create_symlink("SUB", root_ / "ALIAS");
+  ASSERT_EQ(dos::ChangeDirectory("ALIAS"), dos::kOk);
+  EXPECT_EQ(ReadAll("DEEP.TXT"), "deep");
+  fs::remove(root_ / "ALIAS");
+  fs::create_symlink(top_ / "elsewhere", root_ / "ALIAS");
+  Handle handle = -1;
+  EXPECT_EQ(dos::Open("DEEP.TXT", OpenMode::kRead, handle), dos::kPathNotFound);
+  EXPECT_EQ(dos::Create("NEW.TXT", handle), dos::kPathNotFound);
+  EXPECT_FALSE(fs::exists(top_ / "elsewhere" / "NEW.TXT"));
+}
+
 TEST_F(DosFilesTest, TheMountedDirectoryMayItselfBeALink) {
   Put("INSIDE.TXT", "inside");
   fs::create_symlink("INSIDE.TXT", root_ / "SAME.TXT");
