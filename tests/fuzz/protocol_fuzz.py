@@ -48,10 +48,10 @@ def command(rng, shots):
         return b"idle" + ((b" " + number(rng, 500).encode()) if rng.random() < 0.7 else b"")
     if kind < 9:
         if rng.random() < 0.8:
-            spec = rng.choice(PREFIXES) + rng.choice(KEY_NAMES + list("aQz19/=;[`\\!?+ "))
+            key = rng.choice(PREFIXES) + rng.choice(KEY_NAMES + list("aQz19/=;[`\\!?+ "))
         else:
-            spec = "".join(rng.choice("+ab1ctrlshift") for _ in range(rng.randint(0, 8)))
-        return b"key " + spec.encode()
+            key = "".join(rng.choice("+ab1ctrlshift") for _ in range(rng.randint(0, 8)))
+        return b"key " + key.encode()
     if kind == 9:
         text = rng.choice(TEXTS).encode()
         if rng.random() < 0.2:
