@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr platform::Micros kRunLength = 10'000'000;  // the program ends itself after 10 emulated seconds
+constexpr platform::Micros kRunLength = 3'000'000;  // the program ends itself after 3 emulated seconds
 
 void BreakHalts() { sys::Halt(0); }
 

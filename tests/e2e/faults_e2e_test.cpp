@@ -1,0 +1,118 @@
+// Ctrl-Break and the window's close button at many moments of scripted runs: each run ends soon, with status 0, the farewell and whole records.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr long long kEndWithinMs = 2000;
+constexpr std::size_t kRecord = 512;
+
+// Where a run is taken before the fault arrives.
+struct Setting {
+  const char* name;
+  bool library;                         // the bundled data, else none at all
+  std::vector<std::string> parameters;  // the program's
+  std::string before;                   // commands that lead to the moment, before `wait at`, one a line
+};
+
+struct Fault {
+  std::string setting_name;
+  Setting setting;
+  long long at_ms;      // emulated time of the fault from the start
+  const char* command;  // "break" or "close"
+};
+
+// The program answers a fault only at its next operation; the commands
+// after it let whatever still waits see the keys a player would press.
+const char* const kAfterFault = "wait 1000\nkey enter\nwait 1000\nkey enter\nwait 1000\n";
+
+class FaultAtAnyMoment : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(FaultAtAnyMoment, EndsSoonWithStatusZeroTheFarewellAndWholeRecords) {
+  const Fault& f = GetParam();
+  const e2e::TempDir dir;
+  if (f.setting.library) {
+    for (const auto& entry : fs::directory_iterator(e2e::BundledData())) {
+      if (entry.is_regular_file()) fs::copy_file(entry.path(), dir.path / entry.path().filename());
+    }
+    for (const auto& entry : fs::directory_iterator(e2e::BundledData() / "samples")) {
+      fs::copy_file(entry.path(), dir.path / entry.path().filename());
+    }
+  }
+  std::vector<std::string> args = {"--dir", dir.path.string(), "--"};
+  args.insert(args.end(), f.setting.parameters.begin(), f.setting.parameters.end());
+  // The time is asked right after the fault's own command and after the end.
+  const std::string script = f.setting.before + "wait " + std::to_string(f.at_ms) + "\ntime\n" + f.command +
+                             "\ntime\n" + kAfterFault + "time\n";
+  const auto r = e2e::RunTavelon(args, script);
+  ASSERT_FALSE(r.out.empty());
+
+  // One final line a command: the first time answer follows the lines of before and the wait.
+  std::size_t commands = 0;
+  for (std::size_t at = 0; at < f.setting.before.size(); at = f.setting.before.find('\n', at) + 1) {
+    ++commands;
+  }
+  ASSERT_GT(r.out.size(), commands + 2);
+  ASSERT_EQ(r.out[commands + 1].rfind("ok ", 0), 0u) << r.out[commands + 1];
+  const long long fault_at = std::stoll(r.out[commands + 1].substr(3));
+  ASSERT_EQ(r.out.back().rfind("ok ", 0), 0u) << "the last time answer: " << r.out.back();
+  const long long ended_at = std::stoll(r.out.back().substr(3));
+  EXPECT_GE(fault_at, f.at_ms);
+  EXPECT_LE(ended_at - fault_at, kEndWithinMs) << "the run went on after the fault";
+  EXPECT_NE(e2e::FindLine(r, "exited 0"), std::string::npos) << "the run ended";
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("Thanks for playing TAVELON"), std::string::npos) << r.err;
+  std::error_code ec;
+  if (fs::exists(dir.path / "TAVELON.USR", ec)) {
+    EXPECT_EQ(fs::file_size(dir.path / "TAVELON.USR") % kRecord, 0u) << "TAVELON.USR holds a part of a record";
+  }
+}
+
+std::vector<Fault> Faults() {
+  const std::vector<Setting> settings = {
+      // Start-up, the deal of the title board, the title screen and its pauses.
+      {"Game", true, {}, ""},
+      // The message screens: a library that is missing, one too small for a game.
+      {"MissingLibrary", false, {}, ""},
+  };
+  const std::vector<long long> game_moments = {100, 150, 230, 370, 600, 800, 1000, 1250, 1500, 1800, 2200, 2700,
+                                               3300, 4100, 5200, 7000};
+  const std::vector<long long> message_moments = {100, 120, 500, 3000};
+  std::vector<Fault> faults;
+  for (const Setting& s : settings) {
+    const auto& moments = std::string(s.name) == "Game" ? game_moments : message_moments;
+    for (const long long at : moments) {
+      for (const char* command : {"break", "close"}) {
+        faults.push_back({s.name, s, at, command});
+      }
+    }
+  }
+  return faults;
+}
+
+std::string FaultName(const ::testing::TestParamInfo<Fault>& info) {
+  const Fault& f = info.param;
+  return f.setting_name + "_" + std::string(f.command) + "_at_" + std::to_string(f.at_ms) + "ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, FaultAtAnyMoment, ::testing::ValuesIn(Faults()), FaultName);
+
+// A quit key on a message screen is the one way to status 3; Enter leaves with 0.
+TEST(FaultAtAnyMoment, MessageScreenLeftWithAQuitKeyGivesThree) {
+  for (const auto& [key, status] : std::vector<std::pair<std::string, int>>{
+           {"ctrl+x", 3}, {"alt+q", 3}, {"ctrl+q", 3}, {"enter", 0}, {"esc", 0}}) {
+    const e2e::TempDir dir;
+    const auto r = e2e::RunTavelon({"--dir", dir.path.string()}, "idle\nkey " + key + "\nwait 2000\n");
+    EXPECT_EQ(r.status, status) << key;
+    EXPECT_NE(r.err.find("Thanks for playing TAVELON"), std::string::npos) << key;
+  }
+}
+
+}  // namespace
