@@ -46,6 +46,8 @@ screenshots: build
 bench: build
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks 2>/dev/null || true
 	@if [ -x $(BUILD)/bench/benchmarks ]; then $(BUILD)/bench/benchmarks; else echo "no benchmarks built"; fi
+	@cmake --build $(BUILD) -j $(JOBS) --target soak 2>/dev/null || true
+	@if [ -x $(BUILD)/bench/soak ]; then $(BUILD)/bench/soak $(SOAK_ARGS); fi
 
 # The fuzz targets, built with clang and libFuzzer, each run FUZZ_RUNS times from its seed corpus (FUZZ_TARGETS to pick some).
 fuzz: setup
