@@ -17,9 +17,19 @@ namespace {
 
 constexpr int kBreakInterrupt = 0x1B;
 
+// Set once the sequence has begun. Ctrl-Break stays live until the vector is
+// put back below, and its handler halts again: the chain must then bring the
+// halt back here to finish with the text screen, the farewell and the
+// toolkit's own procedure, instead of ending the run half-way through.
+bool g_exit_begun = false;
+
 }  // namespace
 
 void ShellExitProc() {
+  // The exit picture, once there is one, belongs to the first pass only.
+  [[maybe_unused]] const bool first_pass = !g_exit_begun;
+  g_exit_begun = true;
+  sys::SetExitProc(ShellExitProc);
   // The exit picture of the chosen adapter comes first once the full-screen
   // pictures exist; until an adapter is chosen there is none anyway.
   crt::NoSound();

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -251,5 +253,68 @@ INSTANTIATE_TEST_SUITE_P(
         // Pixel value 3 everywhere: nothing is drawn.
         Row("PftAllFF", "TAVELON.PFT", Damage::kAllFF, 1644, Outcome::kTitleNoLogo)),
     CaseName);
+
+}  // namespace
+
+namespace {
+
+// A small file system of its own, mounted for the test (root only).
+struct SmallDisk {
+  fs::path path;
+  bool mounted = false;
+  explicit SmallDisk(const fs::path& at) : path(at) {
+    fs::create_directories(path);
+    const std::string command = "mount -t tmpfs -o size=64k tmpfs '" + path.string() + "' 2>/dev/null";
+    mounted = ::geteuid() == 0 && std::system(command.c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted) {
+      const std::string command = "umount '" + path.string() + "'";
+      if (std::system(command.c_str()) != 0) ADD_FAILURE() << "cannot unmount " << path;
+    }
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+};
+
+// Fills the disk to its last byte.
+void Fill(const fs::path& file) {
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::setvbuf(f, nullptr, _IONBF, 0);
+  const std::string block(4096, 'F');
+  while (std::fwrite(block.data(), 1, block.size(), f) == block.size()) {
+  }
+  while (std::fwrite("F", 1, 1, f) == 1) {
+  }
+  std::fclose(f);
+}
+
+TEST(FullDisk, ImportLosesNothingAlreadyInTheUserLibrary) {
+  const e2e::TempDir dir;
+  const SmallDisk disk(dir.path / "disk");
+  if (!disk.mounted) {
+    GTEST_SKIP() << "needs root and a tmpfs mount";
+  }
+  // Eight whole records, the last block of the file full: any append needs a new block.
+  std::string user;
+  for (int k = 0; k < 8; ++k) user += std::string(kRecord, static_cast<char>(0x21 + k));
+  {
+    std::ofstream(disk.path / "TAVELON.USR", std::ios::binary) << user;
+  }
+  for (const auto& entry : fs::directory_iterator(e2e::BundledData() / "samples")) {
+    fs::copy_file(entry.path(), disk.path / entry.path().filename());
+  }
+  Fill(disk.path / "FILLER.BIN");
+
+  const auto r = e2e::RunTavelon({"--dir", disk.path.string(), "--", "!ICO"},
+                                 "wait 3000\nkey esc\nwait 2000\nkey esc\nwait 2000\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("Thanks for playing TAVELON"), std::string::npos) << r.err;
+  const std::string after = ReadAll(disk.path / "TAVELON.USR");
+  ASSERT_GE(after.size(), user.size());
+  EXPECT_EQ(after.substr(0, user.size()), user) << "a record already in TAVELON.USR changed";
+  EXPECT_EQ(after.size() % kRecord, 0u) << "a part of a record was appended";
+}
 
 }  // namespace

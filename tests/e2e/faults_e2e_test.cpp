@@ -15,9 +15,17 @@ constexpr long long kEndWithinMs = 2000;
 constexpr std::size_t kRecord = 512;
 
 // Where a run is taken before the fault arrives.
+enum class Files {
+  kBundled,       // the bundled data and the sample icons
+  kNone,          // an empty game directory
+  kFewIcons,      // the bundled data with a library of 27 icons
+  kNoTitleIcons,  // the bundled data without TAVELON.NDX
+  kUserLibrary,   // the bundled data and a user library of 40 icons
+};
+
 struct Setting {
   const char* name;
-  bool library;                         // the bundled data, else none at all
+  Files files;
   std::vector<std::string> parameters;  // the program's
   std::string before;                   // commands that lead to the moment, before `wait at`, one a line
 };
@@ -38,7 +46,7 @@ class FaultAtAnyMoment : public ::testing::TestWithParam<Fault> {};
 TEST_P(FaultAtAnyMoment, EndsSoonWithStatusZeroTheFarewellAndWholeRecords) {
   const Fault& f = GetParam();
   const e2e::TempDir dir;
-  if (f.setting.library) {
+  if (f.setting.files != Files::kNone) {
     for (const auto& entry : fs::directory_iterator(e2e::BundledData())) {
       if (entry.is_regular_file()) fs::copy_file(entry.path(), dir.path / entry.path().filename());
     }
@@ -46,6 +54,10 @@ TEST_P(FaultAtAnyMoment, EndsSoonWithStatusZeroTheFarewellAndWholeRecords) {
       fs::copy_file(entry.path(), dir.path / entry.path().filename());
     }
   }
+  if (f.setting.files == Files::kFewIcons) fs::resize_file(dir.path / "TAVELON.LIB", 27 * kRecord);
+  if (f.setting.files == Files::kNoTitleIcons) fs::remove(dir.path / "TAVELON.NDX");
+  if (f.setting.files == Files::kUserLibrary) fs::copy_file(dir.path / "TAVELON.LIB", dir.path / "TAVELON.USR");
+  if (f.setting.files == Files::kUserLibrary) fs::resize_file(dir.path / "TAVELON.USR", 40 * kRecord);
   std::vector<std::string> args = {"--dir", dir.path.string(), "--"};
   args.insert(args.end(), f.setting.parameters.begin(), f.setting.parameters.end());
   // The time is asked right after the fault's own command and after the end.
@@ -64,8 +76,11 @@ TEST_P(FaultAtAnyMoment, EndsSoonWithStatusZeroTheFarewellAndWholeRecords) {
   const long long fault_at = std::stoll(r.out[commands + 1].substr(3));
   ASSERT_EQ(r.out.back().rfind("ok ", 0), 0u) << "the last time answer: " << r.out.back();
   const long long ended_at = std::stoll(r.out.back().substr(3));
-  EXPECT_GE(fault_at, f.at_ms);
-  EXPECT_LE(ended_at - fault_at, kEndWithinMs) << "the run went on after the fault";
+  // A run that ended of itself before the moment met no fault.
+  if (r.out[commands] != "exited 0") {
+    EXPECT_GE(fault_at, f.at_ms);
+    EXPECT_LE(ended_at - fault_at, kEndWithinMs) << "the run went on after the fault";
+  }
   EXPECT_NE(e2e::FindLine(r, "exited 0"), std::string::npos) << "the run ended";
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.err.find("Thanks for playing TAVELON"), std::string::npos) << r.err;
@@ -78,16 +93,22 @@ TEST_P(FaultAtAnyMoment, EndsSoonWithStatusZeroTheFarewellAndWholeRecords) {
 std::vector<Fault> Faults() {
   const std::vector<Setting> settings = {
       // Start-up, the deal of the title board, the title screen and its pauses.
-      {"Game", true, {}, ""},
-      // The message screens: a library that is missing, one too small for a game.
-      {"MissingLibrary", false, {}, ""},
+      {"Game", Files::kBundled, {}, ""},
+      // The message screens: a library missing or too small, title icons missing.
+      {"MissingLibrary", Files::kNone, {}, ""},
+      {"FewIcons", Files::kFewIcons, {}, ""},
+      {"NoTitleIcons", Files::kNoTitleIcons, {}, ""},
+      // The slideshows of the two libraries and the icon import.
+      {"Demo", Files::kBundled, {"/DEMO"}, ""},
+      {"User", Files::kUserLibrary, {"/USER"}, ""},
+      {"Import", Files::kBundled, {"!ICO"}, ""},
   };
   const std::vector<long long> game_moments = {100, 150, 230, 370, 600, 800, 1000, 1250, 1500, 1800, 2200, 2700,
                                                3300, 4100, 5200, 7000};
-  const std::vector<long long> message_moments = {100, 120, 500, 3000};
+  const std::vector<long long> short_moments = {100, 120, 500, 1300, 3000};
   std::vector<Fault> faults;
   for (const Setting& s : settings) {
-    const auto& moments = std::string(s.name) == "Game" ? game_moments : message_moments;
+    const auto& moments = std::string(s.name) == "Game" ? game_moments : short_moments;
     for (const long long at : moments) {
       for (const char* command : {"break", "close"}) {
         faults.push_back({s.name, s, at, command});
