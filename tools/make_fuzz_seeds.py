@@ -53,6 +53,8 @@ def dos_path():
         "\nC:\\GAMES\\..\\..\\..\\..", "D:DATA\nC:..\\..", "\nE:\\X", "\n\\\\server\\share", "\nc:/GAMES//TAVELON/./.",
         "\nTAVELON.LIBRARY", "\nNEWFILE.TXT", "\nGAMES\\NEW.DAT", "games2\\deep\\er\n..\\..\\..\\..\\SECRET.TXT",
         "\nC:\\GAMES\\TAVELON\\..\\TAVELON\\tavelon.usr", "\n...\\x", "\nC:\\" + "A\\" * 40, "\nCON", "\nx\0\\..\\..",
+        "\nLINKOUT\\SECRET.TXT", "LINKOUT\n..\\SECRET.TXT", "\nGAMES\\UP\\GAMES", "\nSECRET.LNK", "\nD:LIB.LNK",
+        "games2\\linkin\n..\\..\\TAVELON.LIB", "\nc:games2/linkin/tavelon/tavelon.usr",
     ]
     for i, c in enumerate(cases):
         write("dos_path", "%02d" % i, c)

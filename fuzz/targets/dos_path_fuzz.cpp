@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Two drives side by side, each with a few levels of directories and files,
-// and a directory beside them that no path may reach.
+// a directory beside them that no path may reach, and links between them.
 struct Tree {
   fs::path top;
   fs::path c;
@@ -33,6 +33,13 @@ struct Tree {
                                  d / "DATA" / "X.1FO", top / "outside" / "SECRET.TXT", top / "SECRET.TXT"}) {
       std::ofstream(file) << "x";
     }
+    // Host links, leading inside the drive and out of it.
+    std::error_code ec;
+    fs::create_directory_symlink(top / "outside", c / "LINKOUT", ec);
+    fs::create_directory_symlink(c / "GAMES", c / "games2" / "LINKIN", ec);
+    fs::create_directory_symlink("../../outside", c / "GAMES" / "UP", ec);
+    fs::create_symlink(top / "SECRET.TXT", c / "SECRET.LNK", ec);
+    fs::create_symlink(c / "TAVELON.LIB", d / "LIB.LNK", ec);
   }
 };
 
@@ -81,8 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   CheckCurrentDirectory();
 
+  // For a name DOS does not see, the host path is where a new file would go:
+  // a link leading out may lie there, and it must stay out of reach below.
   const std::string host = dos::HostPath(path);
-  fuzz::Check(OnADrive(host), "a path resolves outside its drive");
+  std::uint8_t attributes = 0;
+  const bool seen = dos::GetAttributes(path, attributes) == dos::kOk;
+  fuzz::Check(!seen || OnADrive(host), "a path resolves outside its drive");
 
   // Pieces of the path as paths of their own: every prefix that ends at a separator.
   for (std::size_t i = 0; i < path.size(); ++i) {
@@ -94,10 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dos::Handle handle = -1;
   if (dos::Open(path, dos::OpenMode::kRead, handle) == dos::kOk) {
     fuzz::Check(!host.empty() && fs::is_regular_file(host), "a file opened that the path does not name");
+    fuzz::Check(OnADrive(host), "a file opened outside its drive");
     dos::Close(handle);
   }
-  std::uint8_t attributes = 0;
-  if (dos::GetAttributes(path, attributes) == dos::kOk) {
+  if (seen) {
     fuzz::Check(!host.empty(), "attributes of a file the path does not name");
   }
 
