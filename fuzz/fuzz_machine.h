@@ -79,9 +79,12 @@ inline void AnswerWaits(platform::SyncReason reason) {
   platform::SetSyncAt(platform::Now() + 1'000'000);
 }
 inline void NoSpeaker(bool, int) {}
-inline void NoBell() {}
+// Console bells rung since the process started.
+inline int g_bells = 0;
+inline int Bells() { return g_bells; }
+inline void CountBell() { ++g_bells; }
 inline int Ended(int code) { return code; }
-inline constexpr platform::HostInterface kFuzzHost{AnswerWaits, NoSpeaker, NoBell, Ended};
+inline constexpr platform::HostInterface kFuzzHost{AnswerWaits, NoSpeaker, CountBell, Ended};
 
 // Every platform device and program module back to its state at power-on,
 // C: mounted on the empty game directory, the start directory its root,
