@@ -18,6 +18,7 @@
 #include "host/sdl/sdl_window.h"
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/frame_update.h"
 #include "platform/system.h"
 #include "platform/video_state.h"
 
@@ -36,8 +37,7 @@ constexpr WallMicros kBlinkUs = 266667;
 struct State {
   Pacer pacer;
   PresentClock frames;
-  platform::Frame frame;    // as last shown
-  platform::Frame scratch;
+  platform::FrameKeeper shown;  // the frame as last shown
   bool sound = false;
   bool closing = false;      // the player closed the window: no more waiting
   bool finished = false;
@@ -66,13 +66,16 @@ void MaybePresent(WallMicros wall) {
   }
   if (platform::Video().dirty || blink_changed) {
     g->blink_on = blink;
-    platform::RenderFrame(g->scratch, blink);
+    const platform::RowSpan changed = platform::UpdateFrame(g->shown, blink);
     platform::Video().dirty = false;
-    if (g->scratch.rgb == g->frame.rgb && g->scratch.width == g->frame.width && !g->redraw) {
-      return;  // nothing blinks on this screen (no cursor shown, no blinking cells)
+    if (changed.Empty() && !g->redraw) {
+      return;  // the same picture: drawing over memory with what it held, or a blink phase that shows nothing new
     }
-    std::swap(g->frame, g->scratch);
-    Present(g->frame);
+    if (changed.Empty()) {
+      Redraw();
+    } else {
+      Present(g->shown.frame, changed);
+    }
   } else {
     Redraw();
   }
@@ -230,7 +233,7 @@ const platform::HostInterface* Start(const host::Options& options) {
     protocol::Start(g->script_file, std::cout, protocol::AtEndOfInput::kGoOn, FinishHook);
   }
   std::string error;
-  if (!OpenWindow(WindowSettings{options.scale, options.fullscreen, options.square_pixels}, error)) {
+  if (!OpenWindow(WindowSettings{options.scale, options.fullscreen, options.square_pixels, options.renderer == "gpu"}, error)) {
     return Fail("tavelon: cannot open a window (" + error + "); --headless runs without one", 1);
   }
   g->frames.interval_us = RefreshIntervalUs();
