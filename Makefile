@@ -20,7 +20,9 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the game, not the tests and benchmarks.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target tavelon
 	./$(BUILD)/tavelon $(ARGS)
 
 # Every test: the normal build, then the sanitizer build.
