@@ -295,6 +295,25 @@ TEST_F(WindowE2E, ScriptThenKeysThenTheCloseButton) {
   EXPECT_NE(Err().find("5200 0080"), std::string::npos) << Err();
 }
 
+// Keys typed into the window and its close button, recorded, replay headless to the same final screen.
+TEST_F(WindowE2E, ARecordedSessionReplaysHeadlessToTheSameScreen) {
+  const fs::path record = dir_.path / "session.txt";
+  Launch(PROBE_BINARY, {"--dir", dir_.path.string(), "--record", record.string(), "KEYS"});
+  for (const char* key : {"a", "ctrl+x", "Insert", "F1", "shift+Tab"}) {
+    Key(key);
+  }
+  CloseButton();
+  ASSERT_EQ(WaitExit(pid_, kPatience), 0);
+  std::ifstream in(record);
+  const std::string recorded((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(recorded.find("key ins"), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find("close"), std::string::npos) << recorded;
+  const auto replay = e2e::RunProbe({"--dir", dir_.path.string(), "KEYS"}, recorded);
+  EXPECT_EQ(replay.status, 0) << recorded;
+  EXPECT_EQ(replay.err, Err()) << recorded;
+  EXPECT_NE(Err().find("2D18 0000"), std::string::npos) << Err();
+}
+
 // The close button in the middle of a tone and a long delay ends the program through its exit chain.
 TEST_F(WindowE2E, CloseButtonEndsAWaitingProgram) {
   Launch(PROBE_BINARY, {"--dir", dir_.path.string(), "BREAK"});
