@@ -16,6 +16,7 @@
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
+#include "support/pitch_track.h"
 #include "support/spawn.h"
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,7 +64,8 @@ int Mismatches(const Picture& window, const Picture& frame) {
   return bad;
 }
 
-// Generous bounds: the machine may be busy; no test measures speed.
+// Patience, not a measurement: the machine may be busy. No test here asserts
+// a wall-clock duration or rate; they wait up to this long for what must come.
 constexpr auto kPatience = std::chrono::seconds(30);
 
 bool OnPath(const std::string& tool) {
@@ -321,20 +323,10 @@ TEST_F(WindowE2E, CloseButtonEndsAWaitingProgram) {
   EXPECT_EQ(WaitExit(pid_, kPatience), 0);
 }
 
-// Sign changes in a stretch of samples: twice the frequency per second.
-double Frequency(const std::vector<float>& s, std::size_t from, std::size_t to, int rate) {
-  int changes = 0, sign = 0;
-  for (std::size_t i = from; i < to && i < s.size(); ++i) {
-    const int now = s[i] > 0 ? 1 : s[i] < 0 ? -1 : 0;
-    if (now != 0) {
-      changes += (sign != 0 && now != sign) ? 1 : 0;
-      sign = now;
-    }
-  }
-  return changes * rate / 2.0 / static_cast<double>(to - from);
-}
-
-// The sound device's own stream (SDL's file-writing driver): the tones and the beep at their pitches.
+// The sound device's own stream (SDL's file-writing driver): the tone and the beep reach it at their pitches.
+// How long each sounds there follows the wall clock (a loaded machine stretches
+// or cuts them), so only the pitches and their order are checked here; the
+// lengths are the sound stream's unit test, on simulated clocks.
 TEST_F(WindowE2E, SpeakerAndBellReachTheSoundDevice) {
   const fs::path raw = dir_.path / "sound.raw";
   Launch(PROBE_BINARY, {"--dir", dir_.path.string(), "TONES"},
@@ -345,20 +337,15 @@ TEST_F(WindowE2E, SpeakerAndBellReachTheSoundDevice) {
   for (float v = 0; in.read(reinterpret_cast<char*>(&v), sizeof v);) {
     s.push_back(v);
   }
-  const int rate = 48000;
-  const auto ms = [&](int n) { return static_cast<std::size_t>(rate / 1000 * n); };
-  std::size_t first = 0, sounding = 0;
-  while (first < s.size() && s[first] == 0.0f) ++first;
-  for (const float v : s) sounding += v != 0.0f ? 1 : 0;
-  ASSERT_LT(first + ms(800), s.size()) << "too little sound";
-  // 440 Hz for 250 ms; 10 ms later the beep (896 Hz, half a second), then 880 Hz and 660 Hz.
-  EXPECT_NEAR(Frequency(s, first + ms(20), first + ms(200), rate), 440, 10);
-  EXPECT_NEAR(Frequency(s, first + ms(320), first + ms(700), rate), 896, 10);
-  EXPECT_NEAR(static_cast<double>(sounding) / rate, 0.80, 0.08);
-  // Silence between the tone and the beep.
-  std::size_t quiet = 0;
-  for (std::size_t i = first + ms(200); i < first + ms(320); ++i) quiet += s[i] == 0.0f ? 1 : 0;
-  EXPECT_GE(quiet, ms(5));
+  std::string seen;
+  std::size_t tone = s.size(), beep = s.size();
+  for (const test_support::PitchRun& r : test_support::SteadyPitches(s, 48000)) {
+    seen += std::to_string(static_cast<int>(r.hz + 0.5)) + " Hz; ";
+    if (std::fabs(r.hz - 440) <= 5 && tone == s.size()) tone = r.first;
+    if (std::fabs(r.hz - 896) <= 5 && beep == s.size() && r.first > tone) beep = r.first;
+  }
+  EXPECT_LT(tone, s.size()) << "no 440 Hz tone; heard " << seen;
+  EXPECT_LT(beep, s.size()) << "no 896 Hz beep after it; heard " << seen;
 }
 
 #else
