@@ -41,6 +41,7 @@ data: setup
 bench: build
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks 2>/dev/null || true
 	@if [ -x $(BUILD)/bench/benchmarks ]; then $(BUILD)/bench/benchmarks; else echo "no benchmarks built"; fi
+	@if [ -x $(BUILD)/bench/bench_figures ]; then $(BUILD)/bench/bench_figures; fi
 
 install: build
 	@cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX),)
