@@ -255,24 +255,45 @@ class WindowE2E : public ::testing::Test {
   Window window_ = 0;
 };
 
-// Each video mode in the window, advanced by keys through the X server, is the headless render scaled to 4:3.
+// Each video mode in the window, advanced by keys through the X server, is the headless render scaled to 4:3:
+// drawn on the processor (at a whole scale, and resized to a size where blocks meet at blends) and by the GPU renderer.
 TEST_F(WindowE2E, ModesShownAsTheHeadlessRenderAtTheMonitorShape) {
   const auto shot = [&](const char* name) { return (dir_.path / name).string(); };
   const auto headless = e2e::RunProbe({"--dir", dir_.path.string(), "MODES"},
                                       "idle\nshot " + shot("m4.png") + "\nkey esc\nidle\nshot " + shot("m13.png") +
                                           "\nkey esc\nidle\nshot " + shot("m10.png") + "\n");
-  Launch(PROBE_BINARY, {"--dir", dir_.path.string(), "--scale", "2", "MODES"});
-  XWindowAttributes a{};
-  XGetWindowAttributes(display_, window_, &a);
-  EXPECT_EQ(a.width, 1280);  // --scale 2 of the monitor's 640 x 480
-  EXPECT_EQ(a.height, 960);
-  EXPECT_EQ(AwaitPicture(ReadPng(shot("m4.png"))), 0) << "mode 4";
-  Key("Escape");
-  EXPECT_EQ(AwaitPicture(ReadPng(shot("m13.png"))), 0) << "mode 13h";
-  Key("Escape");
-  EXPECT_EQ(AwaitPicture(ReadPng(shot("m10.png"))), 0) << "mode 10h";
-  Key("Escape");
-  EXPECT_EQ(WaitExit(pid_, kPatience), 0);
+  struct Way {
+    std::vector<std::string> options;
+    int width, height;  // the window's size; a resize when not that of --scale 2
+  };
+  const std::vector<Way> ways = {{{"--scale", "2"}, 1280, 960},
+                                 {{"--scale", "2", "--renderer", "gpu"}, 1280, 960},
+                                 {{"--scale", "2"}, 1500, 1125},
+                                 {{"--scale", "2", "--renderer", "gpu"}, 1500, 1125}};
+  for (const Way& way : ways) {
+    std::string name;
+    for (const auto& o : way.options) name += o + " ";
+    SCOPED_TRACE(name);
+    std::vector<std::string> args = {"--dir", dir_.path.string()};
+    args.insert(args.end(), way.options.begin(), way.options.end());
+    args.push_back("MODES");
+    Launch(PROBE_BINARY, args);
+    if (way.width != 1280) {
+      XMoveResizeWindow(display_, window_, 0, 0, static_cast<unsigned>(way.width), static_cast<unsigned>(way.height));
+      XSync(display_, False);
+    }
+    XWindowAttributes a{};
+    XGetWindowAttributes(display_, window_, &a);
+    EXPECT_EQ(a.width, way.width);  // --scale 2 of the monitor's 640 x 480, or the size it was given
+    EXPECT_EQ(a.height, way.height);
+    EXPECT_EQ(AwaitPicture(ReadPng(shot("m4.png"))), 0) << "mode 4";
+    Key("Escape");
+    EXPECT_EQ(AwaitPicture(ReadPng(shot("m13.png"))), 0) << "mode 13h";
+    Key("Escape");
+    EXPECT_EQ(AwaitPicture(ReadPng(shot("m10.png"))), 0) << "mode 10h";
+    Key("Escape");
+    EXPECT_EQ(WaitExit(pid_, kPatience), 0);
+  }
 }
 
 // A script replayed in the window leaves the same screen as headless; the player then types on; the close button ends the run.
