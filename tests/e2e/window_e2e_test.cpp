@@ -301,13 +301,17 @@ TEST_F(WindowE2E, ScriptThenKeysThenTheCloseButton) {
   const std::string script = "idle\nkey a\nkey alt+q\nkey f1\nidle\n";
   std::ofstream(dir_.path / "demo.txt") << script;
   const auto replayed = (dir_.path / "replayed.png").string();
+  const auto control = (dir_.path / "control.png").string();
   const auto typed = (dir_.path / "typed.png").string();
-  e2e::RunProbe({"--dir", dir_.path.string(), "KEYS"},
-                script + "shot " + replayed + "\nkey ctrl+x\nkey ins\nidle\nshot " + typed + "\n");
+  e2e::RunProbe({"--dir", dir_.path.string(), "KEYS"}, script + "shot " + replayed + "\nkey ctrl+x\nidle\nshot " +
+                                                           control + "\nkey ins\nidle\nshot " + typed + "\n");
   Launch(PROBE_BINARY, {"--dir", dir_.path.string(), "--script", (dir_.path / "demo.txt").string(), "KEYS"});
   // Text mode: only the blinking cursor's cell may differ.
   EXPECT_LE(AwaitPicture(ReadPng(replayed)), 128);
+  // One key at a time, each once shown: a busy machine may read keys late, and
+  // Insert changes the flags the program shows beside every key it reads.
   Key("ctrl+x");
+  EXPECT_LE(AwaitPicture(ReadPng(control)), 128);
   Key("Insert");
   EXPECT_LE(AwaitPicture(ReadPng(typed)), 128);
   CloseButton();
@@ -322,6 +326,7 @@ TEST_F(WindowE2E, ScriptThenKeysThenTheCloseButton) {
 TEST_F(WindowE2E, ARecordedSessionReplaysHeadlessToTheSameScreen) {
   const fs::path record = dir_.path / "session.txt";
   Launch(PROBE_BINARY, {"--dir", dir_.path.string(), "--record", record.string(), "KEYS"});
+  // However late the program reads them (the Insert flag it shows depends on that), the replay must agree.
   for (const char* key : {"a", "ctrl+x", "Insert", "F1", "shift+Tab"}) {
     Key(key);
   }
@@ -334,7 +339,8 @@ TEST_F(WindowE2E, ARecordedSessionReplaysHeadlessToTheSameScreen) {
   const auto replay = e2e::RunProbe({"--dir", dir_.path.string(), "KEYS"}, recorded);
   EXPECT_EQ(replay.status, 0) << recorded;
   EXPECT_EQ(replay.err, Err()) << recorded;
-  EXPECT_NE(Err().find("2D18 0000"), std::string::npos) << Err();
+  // Ctrl+X reached the program (with the Insert flag as it was when the program read it).
+  EXPECT_NE(Err().find("2D18 00"), std::string::npos) << Err();
 }
 
 // The close button in the middle of a tone and a long delay ends the program through its exit chain.
