@@ -106,14 +106,14 @@ WindowFigures MeasureWindow(Desk& desk, const std::string& renderer, bool profil
   std::sort(launches.begin(), launches.end());
   f.launch_ms = launches[launches.size() / 2];
 
-  // The title deal at a tenth of the speed: from about 2 s to 9.7 s after the start.
+  // The title deal at a tenth of the speed: from about 1.1 s to 8.9 s after the start.
   const pid_t pid = desk.Launch(TAVELON_BINARY, {"--renderer", renderer, "--speed", "0.1"});
   if (desk.FindWindow() == 0) {
     Stop(pid);
     return f;
   }
   const auto start = Clock::now();
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
   const double cpu0 = CpuSeconds(pid);
   const auto t0 = Clock::now();
   if (profile) {
@@ -158,7 +158,10 @@ double HeadlessRatio() {
       std::fflush(out);
       return std::fgets(line, sizeof line, in) != nullptr ? std::string(line) : std::string();
     };
-    ask("wait 191\n");  // to the start of the deal
+    // To the start of the deal: the game screen turns white just before it.
+    for (int step = 0; step < 400 && ask("wait 5\n").rfind("ok", 0) == 0 && ask("pixel 320 175\n") != "ok 15\n";) {
+      ++step;
+    }
     const long t0 = std::atol(ask("time\n").c_str() + 3);
     const auto wall0 = Clock::now();
     ask("wait 775\n");

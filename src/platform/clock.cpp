@@ -117,12 +117,11 @@ constinit Timeline g_timeline{};
 constinit SpeedProfile g_speed = kDefaultProfile;
 
 void ChargeSlow(Micros cost) {
+  SyncIfDue();
   g_timeline.interrupt_pending = false;
   sys::DeliverInterrupts();
   Advance(cost);
 }
-
-void SyncDue() { Host().sync(SyncReason::kTime); }
 
 }  // namespace clock_state
 
@@ -131,6 +130,7 @@ void NoteInterruptPending() { clock_state::g_timeline.interrupt_pending = true; 
 void Charge(double cost) { Charge(static_cast<Micros>(std::llround(cost))); }
 
 void DelayMs(int ms) {
+  SyncIfDue();
   sys::DeliverInterrupts();
   g_last_poll_empty = false;
   if (sys::Closing()) {
@@ -183,6 +183,7 @@ std::uint64_t TicksSinceStart() { return static_cast<std::uint64_t>(static_cast<
 std::uint32_t TimerTicks() { return static_cast<std::uint32_t>((TicksAtStart() + TicksSinceStart()) % kTicksPerDay); }
 
 TimeOfDay CurrentTimeOfDay() {
+  Charge(g_speed.dos_call);  // DOS function 2Ch
   TicksAtStart();
   // The time advances only when the timer ticks: 5 or 6 hundredths at a time.
   const auto elapsed = static_cast<std::uint64_t>(static_cast<double>(TicksSinceStart()) * 100.0 / kTicksPerSecond);

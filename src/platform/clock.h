@@ -39,7 +39,7 @@ struct SpeedProfile {
 
 // The clock's state, read and advanced by the inline fast paths below: a
 // pixel write charges its time millions of times a second, so the common case
-// (no interrupt waiting, no sync due) is two compares and an add.
+// (no sync due, no interrupt waiting) is two compares and an add.
 namespace clock_state {
 struct Timeline {
   Micros now = 0;
@@ -48,8 +48,7 @@ struct Timeline {
 };
 extern constinit Timeline g_timeline;
 extern constinit SpeedProfile g_speed;
-void ChargeSlow(Micros cost);  // delivers the interrupt, then advances
-void SyncDue();                // the host's sync point was reached
+void ChargeSlow(Micros cost);  // syncs the host if due, delivers interrupts, then advances
 }  // namespace clock_state
 
 // Default profile, "xt" (slower), "fast"; or a factor on the default (2 = twice as fast).
@@ -61,20 +60,19 @@ inline Micros Now() { return clock_state::g_timeline.now; }
 
 // Advances emulated time without delivering interrupts (inside an operation).
 inline void Advance(Micros us) {
-  clock_state::Timeline& t = clock_state::g_timeline;
-  if (us <= 0) {
-    return;
-  }
-  t.now += us;
-  if (t.now >= t.sync_at) {
-    clock_state::SyncDue();
+  if (us > 0) {
+    clock_state::g_timeline.now += us;
   }
 }
 
 // Charges an operation: delivers any pending Ctrl-Break or window close first
 // (an interrupt arrives between operations), then advances time by cost.
+// The host is synced between operations, never inside one: when an
+// operation's time carries emulated time past the sync point, the host sees
+// the machine once that operation is done, at the start of the next one.
 inline void Charge(Micros cost) {
-  if (clock_state::g_timeline.interrupt_pending) {
+  const clock_state::Timeline& t = clock_state::g_timeline;
+  if (t.now >= t.sync_at || t.interrupt_pending) {
     clock_state::ChargeSlow(cost);
   } else {
     Advance(cost);
@@ -103,7 +101,8 @@ struct TimeOfDay {
   int hour, minute, second, hundredths;
 };
 void SetClockStart(const TimeOfDay& start);
-TimeOfDay CurrentTimeOfDay();   // advances in timer ticks of 1/18.2065 s
+// The DOS call (charged as one): the time advances in timer ticks of 1/18.2065 s.
+TimeOfDay CurrentTimeOfDay();
 std::uint32_t TimerTicks();     // BIOS tick count since midnight
 
 void ResetClock();  // for tests: time 0, default profile, default clock
