@@ -94,7 +94,8 @@ WindowFigures MeasureWindow(Desk& desk, const std::string& renderer, bool profil
     const pid_t pid = desk.Launch(PROBE_BINARY, {"--renderer", renderer, "MODES"});
     Window w = 0;
     while (Seconds(t0) < 30) {
-      w = w != 0 ? w : desk.FindWindow(std::chrono::milliseconds(1));
+      // Looked for again each time: the GPU renderer makes the window anew for its GL context.
+      w = desk.FindWindow(std::chrono::milliseconds(1));
       if (w != 0 && (desk.Pixel(w, 640, 480) & 0xFFFFFF) != 0) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

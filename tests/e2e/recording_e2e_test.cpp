@@ -47,6 +47,19 @@ TEST(RecordingE2E, ARecordedGameReplaysToTheSamePicture) {
   EXPECT_FALSE(e2e::ReadPng(again).rgb == a.rgb) << "the test cannot tell runs apart";
 }
 
+// The keyword command (a recording's form of a key no name gives) delivers the exact BIOS word, Insert toggled when asked.
+TEST(RecordingE2E, KeywordDeliversTheBiosWordAsGiven) {
+  const e2e::TempDir dir;
+  const auto run = e2e::RunProbe({"--dir", dir.path.string(), "KEYS"},
+                                 "idle\nkeyword 1082\nidle\nkeyword 5200 ins\nidle\nkeyword 12345\nkeyword zz\n"
+                                 "keyword 0041 x\nkey esc\nidle\n");
+  EXPECT_NE(run.err.find("1082 0000"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("5200 0080"), std::string::npos) << run.err;
+  int refused = 0;
+  for (const auto& line : run.out) refused += line == "error usage: keyword HHHH [ins]" ? 1 : 0;
+  EXPECT_EQ(refused, 3);
+}
+
 // A recording file that cannot be written is refused before the run.
 TEST(RecordingE2E, AnUnwritableRecordingIsRefused) {
   const e2e::TempDir dir;
