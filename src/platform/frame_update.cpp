@@ -57,24 +57,24 @@ Geometry GeometryOf(int mode) {
 }
 
 bool PaletteChanged(const FrameKeeper& k, const VideoState& v) {
-  switch (k.mode) {
-    case 0x13: return k.dac != v.dac;
-    case 4: return k.cga_palette != v.cga_palette || k.cga_background != v.cga_background;
-    default: return k.attribute != v.attribute;
+  switch (k.source.mode) {
+    case 0x13: return k.source.dac != v.dac;
+    case 4: return k.source.cga_palette != v.cga_palette || k.source.cga_background != v.cga_background;
+    default: return k.source.attribute != v.attribute;
   }
 }
 
 void BuildTables(FrameKeeper& k, const VideoState& v) {
-  k.attribute = v.attribute;
-  k.dac = v.dac;
-  k.cga_palette = v.cga_palette;
-  k.cga_background = v.cga_background;
+  k.source.attribute = v.attribute;
+  k.source.dac = v.dac;
+  k.source.cga_palette = v.cga_palette;
+  k.source.cga_background = v.cga_background;
   for (std::size_t i = 0; i < 16; ++i) {
-    k.colours[i] = EgaColour(v.attribute[i]);
+    k.source.colours[i] = EgaColour(v.attribute[i]);
   }
   if (v.mode == 0x13) {
     for (std::size_t i = 0; i < 256; ++i) {
-      k.dac_colours[i] = Dac6(v.dac[i]);
+      k.source.dac_colours[i] = Dac6(v.dac[i]);
     }
   }
   if (v.mode == 4) {
@@ -82,10 +82,10 @@ void BuildTables(FrameKeeper& k, const VideoState& v) {
     for (int value = 0; value < 4; ++value) {
       four[static_cast<std::size_t>(value)] = CgaColour(CgaIndex(v, value));
     }
-    k.cga_bytes.resize(256);
+    k.source.cga_bytes.resize(256);
     for (unsigned b = 0; b < 256; ++b) {
       for (unsigned i = 0; i < 4; ++i) {
-        k.cga_bytes[b][i] = four[(b >> (6 - 2 * i)) & 3];
+        k.source.cga_bytes[b][i] = four[(b >> (6 - 2 * i)) & 3];
       }
     }
   }
@@ -118,7 +118,7 @@ void ConvertEgaRow(FrameKeeper& k, const VideoState& v, int y) {
     const std::uint64_t indices = kSpread[v.planes[0][i]] | (kSpread[v.planes[1][i]] << 1) |
                                   (kSpread[v.planes[2][i]] << 2) | (kSpread[v.planes[3][i]] << 3);
     for (int p = 0; p < 8; ++p) {
-      out[p] = k.colours[(indices >> (8 * p)) & 0x0F];
+      out[p] = k.source.colours[(indices >> (8 * p)) & 0x0F];
     }
     out += 8;
   }
@@ -128,7 +128,7 @@ void ConvertCgaRow(FrameKeeper& k, const VideoState& v, int y) {
   const std::size_t at = static_cast<std::size_t>(y & 1) * kCgaBankBytes + static_cast<std::size_t>((y >> 1) * 80);
   std::uint32_t* out = k.frame.rgb.data() + static_cast<std::size_t>(y * 320);
   for (std::size_t b = 0; b < 80; ++b) {
-    const auto& four = k.cga_bytes[v.b800[at + b]];
+    const auto& four = k.source.cga_bytes[v.b800[at + b]];
     std::copy(four.begin(), four.end(), out);
     out += 4;
   }
@@ -138,7 +138,7 @@ void ConvertDacRow(FrameKeeper& k, const VideoState& v, int y) {
   const std::size_t at = static_cast<std::size_t>(y * 320);
   std::uint32_t* out = k.frame.rgb.data() + at;
   for (std::size_t x = 0; x < 320; ++x) {
-    out[x] = k.dac_colours[v.a000[at + x]];
+    out[x] = k.source.dac_colours[v.a000[at + x]];
   }
 }
 
@@ -153,8 +153,8 @@ void ConvertTextRow(FrameKeeper& k, const VideoState& v, int row, bool blink_on)
     const std::size_t cell = static_cast<std::size_t>((row * kTextColumns + col) * 2);
     const std::uint8_t ch = v.b800[cell];
     const std::uint8_t attr = v.b800[cell + 1];
-    const std::uint32_t bg = k.colours[(attr >> 4) & 7];
-    const std::uint32_t fg = ((attr & 0x80) && !blink_on) ? bg : k.colours[attr & 15];
+    const std::uint32_t bg = k.source.colours[(attr >> 4) & 7];
+    const std::uint32_t fg = ((attr & 0x80) && !blink_on) ? bg : k.source.colours[attr & 15];
     const bool cursor_here = cursor_row && col == v.cursor_col;
     for (int line = 0; line < 16; ++line) {
       std::uint8_t bits = font[static_cast<std::size_t>(ch) * 16 + static_cast<std::size_t>(line)];
@@ -174,19 +174,19 @@ RowBytes BytesOfRow(FrameKeeper& k, VideoState& v, int row) {
     case 0x10: {
       // Rows of the four planes lie apart; the copy keeps each plane whole.
       const std::size_t at = static_cast<std::size_t>(row * kEgaBytesPerRow);
-      return {v.planes[0].data() + at, k.memory.data() + at, static_cast<std::size_t>(kEgaBytesPerRow)};
+      return {v.planes[0].data() + at, k.source.memory.data() + at, static_cast<std::size_t>(kEgaBytesPerRow)};
     }
     case 4: {
       const std::size_t at = static_cast<std::size_t>(row & 1) * kCgaBankBytes + static_cast<std::size_t>((row >> 1) * 80);
-      return {v.b800.data() + at, k.memory.data() + at, 80};
+      return {v.b800.data() + at, k.source.memory.data() + at, 80};
     }
     case 0x13: {
       const std::size_t at = static_cast<std::size_t>(row * 320);
-      return {v.a000.data() + at, k.memory.data() + at, 320};
+      return {v.a000.data() + at, k.source.memory.data() + at, 320};
     }
     default: {
       const std::size_t at = static_cast<std::size_t>(row * kTextCellBytes);
-      return {v.b800.data() + at, k.memory.data() + at, static_cast<std::size_t>(kTextCellBytes)};
+      return {v.b800.data() + at, k.source.memory.data() + at, static_cast<std::size_t>(kTextCellBytes)};
     }
   }
 }
@@ -234,20 +234,20 @@ RowSpan UpdateFrame(FrameKeeper& k, bool blink_on) {
   const int mode = v.mode == 0x10 || v.mode == 0x13 || v.mode == 4 ? v.mode : 3;
   const Geometry g = GeometryOf(mode);
   const int unit = mode == 3 ? 16 : 1;  // frame lines per unit row
-  const bool full = k.mode != mode || PaletteChanged(k, v);
+  const bool full = k.source.mode != mode || PaletteChanged(k, v);
   if (full) {
-    k.mode = mode;
+    k.source.mode = mode;
     k.frame.width = g.width;
     k.frame.height = g.height;
     k.frame.rgb.assign(static_cast<std::size_t>(g.width * g.height), 0);
-    k.memory.assign(MemoryBytes(mode), 0);
+    k.source.memory.assign(MemoryBytes(mode), 0);
     BuildTables(k, v);
   }
-  const bool cursor_moved = mode == 3 && (blink_on != k.blink_on || v.cursor_col != k.cursor_col ||
-                                          v.cursor_row != k.cursor_row || v.cursor_start != k.cursor_start ||
-                                          v.cursor_end != k.cursor_end);
-  const bool blink_changed = mode == 3 && blink_on != k.blink_on;
-  const int old_cursor_row = k.cursor_row;
+  const bool cursor_moved = mode == 3 && (blink_on != k.source.blink_on || v.cursor_col != k.source.cursor_col ||
+                                          v.cursor_row != k.source.cursor_row || v.cursor_start != k.source.cursor_start ||
+                                          v.cursor_end != k.source.cursor_end);
+  const bool blink_changed = mode == 3 && blink_on != k.source.blink_on;
+  const int old_cursor_row = k.source.cursor_row;
   RowSpan span{g.rows, 0};
   for (int row = 0; row < g.rows; ++row) {
     bool redraw = TakeRow(k, v, row) || full;
@@ -263,11 +263,11 @@ RowSpan UpdateFrame(FrameKeeper& k, bool blink_on) {
       span.bottom = std::max(span.bottom, row + 1);
     }
   }
-  k.blink_on = blink_on;
-  k.cursor_col = v.cursor_col;
-  k.cursor_row = v.cursor_row;
-  k.cursor_start = v.cursor_start;
-  k.cursor_end = v.cursor_end;
+  k.source.blink_on = blink_on;
+  k.source.cursor_col = v.cursor_col;
+  k.source.cursor_row = v.cursor_row;
+  k.source.cursor_start = v.cursor_start;
+  k.source.cursor_end = v.cursor_end;
   if (span.Empty()) {
     return RowSpan{};
   }

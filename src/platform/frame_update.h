@@ -16,11 +16,8 @@ struct RowSpan {
   bool Empty() const { return top >= bottom; }
 };
 
-// One back end's frame and what it was drawn from. Only UpdateFrame looks
-// inside; a back end reads frame (the same picture RenderFrame draws).
-struct FrameKeeper {
-  Frame frame;
-
+// What a kept frame was drawn from, and the colour tables: UpdateFrame's own.
+struct FrameSource {
   int mode = -1;  // none drawn yet
   std::vector<std::uint8_t> memory;  // the video memory the frame shows, as last converted
   // The registers the colour tables were built from.
@@ -37,6 +34,13 @@ struct FrameKeeper {
   bool blink_on = true;
   int cursor_col = -1, cursor_row = -1;
   std::uint8_t cursor_start = 0, cursor_end = 0;
+};
+
+// One back end's picture of the display: the frame it shows (the same
+// picture RenderFrame draws) and what that was drawn from.
+struct FrameKeeper {
+  Frame frame;
+  FrameSource source;
 };
 
 // Brings keeper.frame to what RenderFrame(frame, blink_on) would draw now,
