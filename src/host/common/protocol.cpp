@@ -264,7 +264,7 @@ void ReadCommands() {
       continue;
     }
     if (c == "keyword") {
-      // A BIOS key word as a window's keyboard gave it (recordings use it for keys no SPEC names).
+      // A BIOS key word as a window's keyboard gave it (recordings use it for keys no key name gives).
       unsigned word = 0;
       const bool toggles = w.size() == 3 && w[2] == "ins";
       const auto* end = w.size() >= 2 ? w[1].data() + w[1].size() : nullptr;

@@ -93,7 +93,7 @@ void TeeBuffer::Take(std::string line) {
   Line(line);
 }
 
-// Every key SPEC of the protocol by the BIOS word it gives.
+// Every key name of the protocol by the BIOS word it gives.
 const std::map<std::pair<std::uint16_t, bool>, std::string>& SpecsByWord() {
   static const auto table = [] {
     std::map<std::pair<std::uint16_t, bool>, std::string> specs;

@@ -40,7 +40,7 @@ void ScriptEnded(platform::Micros now);
 // The program has ended at emulated time now: a last wait that runs a replay to its end.
 void ProgramEnded(platform::Micros now);
 
-// The key SPEC of the automation protocol that gives this BIOS word (and the
+// The key command of the automation protocol that gives this BIOS word (and the
 // Insert toggle), or the keyword command's hexadecimal word when none does.
 std::string KeyCommand(std::uint16_t word, bool toggles_insert);
 
