@@ -6,6 +6,7 @@
 #include <fstream>
 #include <istream>
 #include <map>
+#include <memory>
 #include <streambuf>
 #include <string_view>
 #include <utility>
