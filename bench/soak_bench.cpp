@@ -2,7 +2,7 @@
 //
 // One game process plays game after game through the automation protocol, as
 // a restless player would: a variant from the menus, random clicks on the
-// board, random keys, then Escape and the keys that leave the board. The run
+// board and random keys, then Escape and the keys that leave the board. The run
 // reports the process's peak memory after the first game and at the end, the
 // wall time, and any hang: a command that gets no answer in a minute of wall
 // time, or emulated time that stops advancing. A run the random input ends
@@ -122,12 +122,14 @@ std::string RandomClick(std::mt19937& random) {
   return "click " + std::to_string(x) + " " + std::to_string(y);
 }
 
-// Keys a player presses at random; quit keys and the menus' quit letters only now and then.
+// Keys a player presses at random during a game: none of them a menu's hot
+// key or a key that leaves the board, so that the soak knows where it is;
+// now and then a quit key, which abandons the game or ends the program.
 std::string RandomKey(std::mt19937& random) {
-  static const std::vector<std::string> kKeys = {"a", "b", "s", "1", "2", "3", "enter", "space", "esc", "up",
-                                                 "f1", "tab", "z", "x", "r", "backspace", "home", "9"};
-  static const std::vector<std::string> kRare = {"q", "ctrl+x", "alt+q", "ctrl+q"};
-  if (random() % 400 == 0) return "key " + kRare[random() % kRare.size()];
+  static const std::vector<std::string> kKeys = {"a", "b", "s", "z", "9", "f1", "tab", "up", "home", "backspace",
+                                                 "ctrl+home", "alt+1"};
+  static const std::vector<std::string> kQuit = {"ctrl+x", "alt+q", "ctrl+q"};
+  if (random() % 200 == 0) return "key " + kQuit[random() % kQuit.size()];
   return "key " + kKeys[random() % kKeys.size()];
 }
 
@@ -196,11 +198,15 @@ int main(int argc, char** argv) {
   };
 
   start_run();
+  bool in_main_menu = true;
   for (int played = 0; played < games; ++played) {
     const long long before = EmulatedMs(game);
-    // A submenu, then one of its variants (from a submenu the first digit is already the game).
-    send("key " + std::to_string(1 + random() % 3));
-    send("idle 5000");
+    // From the main menu a submenu first; then one of the submenu's variants.
+    if (in_main_menu) {
+      send("key " + std::to_string(1 + random() % 3));
+      send("idle 5000");
+      in_main_menu = false;
+    }
     send("key " + std::to_string(1 + random() % 3));
     const int actions = 5 + static_cast<int>(random() % 60);
     for (int a = 0; a < actions && !game.ended; ++a) {
@@ -209,7 +215,11 @@ int main(int argc, char** argv) {
     }
     // Abandon the game, end the reveal, leave the board; sometimes back to the main menu.
     for (const char* leave : {"key esc", "idle 3000", "key enter", "idle 3000", "key enter", "idle 3000"}) send(leave);
-    if (random() % 4 == 0) send("key r");
+    if (random() % 4 == 0) {
+      send("key r");
+      send("idle 5000");
+      in_main_menu = true;
+    }
     const long long after = EmulatedMs(game);
     if (!game.ended && after >= 0 && before >= 0 && after <= before) {
       ++hangs;
@@ -218,7 +228,10 @@ int main(int argc, char** argv) {
     if (after > before && before >= 0) emulated_total_ms += after - before;
     Run& run = runs.back();
     if (++run.games == 1) run.peak_after_first_kb = StatusKb(game.pid, "VmHWM");
-    if (game.ended) start_run();
+    if (game.ended) {
+      start_run();
+      in_main_menu = true;
+    }
     if ((played + 1) % 100 == 0) {
       std::printf("  %4d games: peak %ld kB, resident %ld kB in run %zu\n", played + 1, StatusKb(game.pid, "VmHWM"),
                   StatusKb(game.pid, "VmRSS"), runs.size());
