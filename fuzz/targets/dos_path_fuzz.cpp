@@ -62,6 +62,22 @@ bool OnADrive(const std::string& host) {
   return host.empty() || Inside(host, TheTree().c) || Inside(host, TheTree().d);
 }
 
+// Where a path leads on the host lies on a drive. For a name DOS does not
+// see, the host path is where a new file would go: a link leading out may
+// lie there under that name (creating it is refused), so only its directory
+// must be on the drive.
+bool LeadsOntoADrive(std::string_view path) {
+  const std::string host = dos::HostPath(path);
+  if (host.empty()) return true;
+  std::uint8_t attributes = 0;
+  // A path that ends in a separator, a dot part or its drive names a directory.
+  dos::PathText split;
+  dos::SplitPathText(path, split);
+  const bool directory = split.trailing_separator || split.parts.empty() || dos::IsDotPart(split.parts.back());
+  if (dos::GetAttributes(path, attributes) == dos::kOk || directory) return OnADrive(host);
+  return OnADrive(fs::path(host).parent_path().string());
+}
+
 void CheckCurrentDirectory() {
   const std::string current = dos::CurrentDirectory();
   fuzz::Check(current.size() >= 3 && current[1] == ':' && current[2] == '\\', "a current directory without a drive");
@@ -88,17 +104,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   CheckCurrentDirectory();
 
-  // For a name DOS does not see, the host path is where a new file would go:
-  // a link leading out may lie there, and it must stay out of reach below.
   const std::string host = dos::HostPath(path);
   std::uint8_t attributes = 0;
   const bool seen = dos::GetAttributes(path, attributes) == dos::kOk;
-  fuzz::Check(!seen || OnADrive(host), "a path resolves outside its drive");
+  fuzz::Check(LeadsOntoADrive(path), "a path resolves outside its drive");
 
   // Pieces of the path as paths of their own: every prefix that ends at a separator.
   for (std::size_t i = 0; i < path.size(); ++i) {
     if (path[i] == '\\' || path[i] == '/') {
-      fuzz::Check(OnADrive(dos::HostPath(path.substr(0, i + 1))), "a directory prefix resolves outside its drive");
+      fuzz::Check(LeadsOntoADrive(path.substr(0, i + 1)), "a directory prefix resolves outside its drive");
     }
   }
 
