@@ -13,6 +13,7 @@
 #include "host/common/pacing.h"
 #include "host/common/protocol.h"
 #include "host/common/text_screen.h"
+#include "host/common/window_settings.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_events.h"
 #include "host/sdl/sdl_window.h"
@@ -46,6 +47,7 @@ struct State {
   WallMicros last_events_us = 0;
   bool script = false;
   std::ifstream script_file;
+  host::RememberedWindow remembered;  // as the window settings file had it at start
 };
 
 std::unique_ptr<State> g;
@@ -122,6 +124,11 @@ void Finish() {
   g->finished = true;
   if (g->sound) {
     CloseAudio(!g->closing);
+  }
+  // The window's size and full screen as the player left them, for the next start.
+  const host::RememberedWindow keep = host::ToRemember(g->remembered, WindowOpened(), WindowNow());
+  if (!(keep == g->remembered)) {
+    host::SaveWindowSettings(host::WindowSettingsFile(), keep);
   }
   CloseWindow();
 }
@@ -230,7 +237,8 @@ const platform::HostInterface* Start(const host::Options& options) {
     protocol::Start(g->script_file, std::cout, protocol::AtEndOfInput::kGoOn, FinishHook);
   }
   std::string error;
-  if (!OpenWindow(WindowSettings{options.scale, options.fullscreen, options.square_pixels}, error)) {
+  g->remembered = host::LoadWindowSettings(host::WindowSettingsFile());
+  if (!OpenWindow(WindowSettings{options.scale, options.fullscreen, options.square_pixels, g->remembered}, error)) {
     return Fail("tavelon: cannot open a window (" + error + "); --headless runs without one", 1);
   }
   g->frames.interval_us = RefreshIntervalUs();

@@ -4,14 +4,16 @@
 #include <string>
 
 #include "host/common/screen_fit.h"
+#include "host/common/window_settings.h"
 #include "platform/display.h"
 
 namespace host::sdl {
 
 struct WindowSettings {
-  int scale = 0;  // 0: fit the desktop
+  int scale = 0;  // 0: as remembered, or fit the desktop
   bool fullscreen = false;
   bool square_pixels = false;
+  host::RememberedWindow remembered;  // as the player left the window last time
 };
 
 // Initialises SDL's video and opens the window; false with error set when it cannot.
@@ -25,6 +27,10 @@ void Present(const platform::Frame& frame);
 void Redraw();
 
 void ToggleFullscreen();
+
+// The window as it opened, and as it is now (its size out of full screen).
+host::WindowChoice WindowOpened();
+host::WindowChoice WindowNow();
 
 // The display's refresh interval.
 long long RefreshIntervalUs();
