@@ -169,6 +169,8 @@ TEST_F(SettingsOnDisk, SavedWholeAndLoadedBack) {
   EXPECT_EQ(host::LoadWindowSettings(file), (RememberedWindow{Size{1000, 750}, true}));
   ASSERT_TRUE(host::SaveWindowSettings(file, RememberedWindow{Size{800, 600}, std::nullopt}));
   EXPECT_EQ(host::LoadWindowSettings(file), (RememberedWindow{Size{800, 600}, std::nullopt}));
+  EXPECT_EQ(fs::status(file.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(fs::status(root_ / "config").permissions() & fs::perms::all, fs::perms::owner_all);
   // Nothing left beside it.
   int entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(file.parent_path())) ++entries;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 namespace host {
 namespace fs = std::filesystem;
@@ -127,7 +128,17 @@ bool SaveWindowSettings(const fs::path& file, const RememberedWindow& window) {
     return false;
   }
   std::error_code ec;
-  fs::create_directories(file.parent_path(), ec);
+  // Directories made here are the player's alone, as the directory specification asks.
+  std::vector<fs::path> missing;
+  for (fs::path dir = file.parent_path(); !dir.empty() && !fs::exists(dir, ec); dir = dir.parent_path()) {
+    missing.push_back(dir);
+    if (dir == dir.parent_path()) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (fs::create_directory(*it, ec)) {
+      fs::permissions(*it, fs::perms::owner_all, ec);
+    }
+  }
   // Written beside the file and renamed over it: a run that ends half-way
   // through leaves the old file, never half of the new one.
   const fs::path partial = file.parent_path() / (file.filename().string() + "." + std::to_string(getpid()) + ".new");
