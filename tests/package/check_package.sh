@@ -1,8 +1,10 @@
 #!/bin/sh
 # The Debian package as a user gets it: built from the build tree, unpacked, the game run
-# from it with its data; then checked by Debian's lintian and the desktop's validators.
-# Usage: check_package.sh BUILD_DIR build|lintian|desktop-entry|appstream
-# ("build" makes BUILD_DIR/package_check, which the checks read). Exit 77: skipped.
+# from it with its data; then checked by Debian's lintian and the desktop's validators;
+# and `make install` to another prefix.
+# Usage: check_package.sh BUILD_DIR build|lintian|desktop-entry|appstream|install
+# ("build" makes BUILD_DIR/package_check, which the checks read; "install" installs
+# to a prefix of its own and runs the game from there). Exit 77: skipped.
 set -u
 build=$(cd "$1" && pwd)
 work="$build/package_check"
@@ -39,6 +41,20 @@ build)
   [ -f "$work/home/tavelon/TAVELON.LIB" ] || { echo "FAILED: the unpacked game found no data: $answer"; failed=1; }
   exit "$failed"
   ;;
+install)
+  # `make install` to a prefix of one's own: the game runs from there with its data.
+  need cmake
+  rm -rf "$build/install_check"
+  mkdir -p "$build/install_check/home"
+  cmake --install "$build" --prefix "$build/install_check/prefix" >"$build/install_check/install.log" 2>&1 || {
+    cat "$build/install_check/install.log"; echo "FAILED: cmake --install"; exit 1; }
+  game=$(find "$build/install_check/prefix" -name tavelon -type f -perm -u+x | head -n 1)
+  [ -n "$game" ] || { echo "FAILED: no game installed"; exit 1; }
+  answer=$(printf 'idle\n' | XDG_DATA_HOME="$build/install_check/home" "$game" --headless 2>&1)
+  [ -f "$build/install_check/home/tavelon/TAVELON.LIB" ] || {
+    echo "FAILED: the installed game ($game) found no data: $answer"; exit 1; }
+  echo "installed and run: ${game#"$build/install_check/prefix/"}"
+  ;;
 lintian)
   need lintian
   deb=$(package)
@@ -59,7 +75,7 @@ appstream)
     "$root/usr/share/metainfo/io.github.tavelon.tavelon.metainfo.xml" || { echo "FAILED"; exit 1; }
   ;;
 *)
-  echo "usage: $0 BUILD_DIR build|lintian|desktop-entry|appstream" >&2
+  echo "usage: $0 BUILD_DIR build|lintian|desktop-entry|appstream|install" >&2
   exit 2
   ;;
 esac
