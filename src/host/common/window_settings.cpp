@@ -99,7 +99,7 @@ std::string FormatWindowSettings(const RememberedWindow& window) {
 
 fs::path WindowSettingsFile() {
   fs::path base;
-  // The directory specification: a relative XDG_CONFIG_HOME is to be ignored.
+  // XDG base directories: a relative XDG_CONFIG_HOME is to be ignored.
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && fs::path(xdg).is_absolute()) {
     base = xdg;
   } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
@@ -128,7 +128,7 @@ bool SaveWindowSettings(const fs::path& file, const RememberedWindow& window) {
     return false;
   }
   std::error_code ec;
-  // Directories made here are the player's alone, as the directory specification asks.
+  // Directories made here are the player's alone, as the XDG base directory rules ask.
   std::vector<fs::path> missing;
   for (fs::path dir = file.parent_path(); !dir.empty() && !fs::exists(dir, ec); dir = dir.parent_path()) {
     missing.push_back(dir);
