@@ -10,6 +10,7 @@
 #include "harness.h"
 
 #ifdef TAVELON_WINDOW_TESTS
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -272,6 +273,28 @@ TEST_F(WindowSizeE2E, FullScreenIsRemembered) {
   Key("alt+Return");
   Quit();
   EXPECT_NE(ReadAll(SettingsFile()).find("fullscreen no"), std::string::npos) << ReadAll(SettingsFile());
+}
+
+// The desktop's panels (the work area a window manager announces) are left free, with room for a title bar.
+TEST_F(WindowSizeE2E, TheFirstWindowFitsTheWorkAreaLeftByPanels) {
+  struct Case {
+    long top, height;
+    int w, h;
+  };
+  for (const Case& c : {Case{40, 1040, 1280, 960}, Case{0, 1000, 640, 480}}) {
+    const Atom workarea = XInternAtom(display_, "_NET_WORKAREA", False);
+    const long area[4] = {0, c.top, 1920, c.height};
+    XChangeProperty(display_, DefaultRootWindow(display_), workarea, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(area), 4);
+    XSync(display_, False);
+    Launch();
+    const Geometry g = Size();
+    EXPECT_EQ(g.w, c.w) << "work area " << c.height << " high";
+    EXPECT_EQ(g.h, c.h) << "work area " << c.height << " high";
+    Quit();
+    XDeleteProperty(display_, DefaultRootWindow(display_), workarea);
+    XSync(display_, False);
+  }
 }
 
 // A damaged settings file is passed over: the window fits the desktop, and the program runs as ever.
