@@ -177,6 +177,18 @@ TEST_F(SettingsOnDisk, SavedWholeAndLoadedBack) {
   EXPECT_EQ(entries, 1);
 }
 
+TEST_F(SettingsOnDisk, AFileKeptElsewhereThroughALinkIsRewrittenThere) {
+  const fs::path kept = root_ / "dotfiles" / "window.conf";
+  const fs::path link = root_ / "config" / "tavelon" / "window.conf";
+  fs::create_directories(kept.parent_path());
+  fs::create_directories(link.parent_path());
+  std::ofstream(kept) << "size 800x600\n";
+  fs::create_symlink(kept, link);
+  ASSERT_TRUE(host::SaveWindowSettings(link, RememberedWindow{Size{1000, 750}, true}));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(host::LoadWindowSettings(kept), (RememberedWindow{Size{1000, 750}, true}));
+}
+
 TEST_F(SettingsOnDisk, ADamagedOrStrangeFileIsIgnored) {
   const fs::path dir = root_ / "tavelon";
   fs::create_directories(dir);

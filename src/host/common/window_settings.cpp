@@ -123,11 +123,19 @@ RememberedWindow LoadWindowSettings(const fs::path& file) {
   return ParseWindowSettings(text).value_or(RememberedWindow{});
 }
 
-bool SaveWindowSettings(const fs::path& file, const RememberedWindow& window) {
-  if (file.empty()) {
+bool SaveWindowSettings(const fs::path& link_or_file, const RememberedWindow& window) {
+  if (link_or_file.empty()) {
     return false;
   }
   std::error_code ec;
+  // A file the player keeps elsewhere through a link is rewritten there; the link stays.
+  fs::path file = link_or_file;
+  if (fs::is_symlink(link_or_file, ec)) {
+    file = fs::weakly_canonical(link_or_file, ec);
+    if (ec) {
+      return false;
+    }
+  }
   // Directories made here are the player's alone, as the XDG base directory rules ask.
   std::vector<fs::path> missing;
   for (fs::path dir = file.parent_path(); !dir.empty() && !fs::exists(dir, ec); dir = dir.parent_path()) {

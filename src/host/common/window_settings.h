@@ -37,7 +37,8 @@ std::filesystem::path WindowSettingsFile();
 // Nothing remembered when the file is missing, unreadable or damaged.
 RememberedWindow LoadWindowSettings(const std::filesystem::path& file);
 // Replaces the file whole (written beside it, then renamed), making its
-// directory; false when it cannot.
+// directory; a link to the file stays, and the file it leads to is replaced.
+// False when it cannot.
 bool SaveWindowSettings(const std::filesystem::path& file, const RememberedWindow& window);
 
 // The first window: --scale N (at N times the monitor's 640 x 480, out of
