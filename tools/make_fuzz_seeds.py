@@ -116,6 +116,14 @@ def protocol():
         write("protocol", "%02d" % i, s)
 
 
+def window_settings():
+    cases = ["size 1280x960\nfullscreen yes\n", "# comment\nsize 320x240\n",
+             "fullscreen no\nfuture thing\nsize 16384x16384\n", "size 99999x1\n", "",
+             "size 640x480\r\nfullscreen maybe\r\n"]
+    for i, c in enumerate(cases):
+        write("window_settings", "%02d" % i, c)
+
+
 TARGETS = {
     "key_spec": key_spec,
     "command_line": command_line,
@@ -124,6 +132,7 @@ TARGETS = {
     "card_records": card_records,
     "glyph_sheets": glyph_sheets,
     "protocol": protocol,
+    "window_settings": window_settings,
 }
 
 if __name__ == "__main__":
