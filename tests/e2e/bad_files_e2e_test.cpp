@@ -38,6 +38,7 @@ struct BadFile {
   Outcome outcome;
   const char* message;  // kMessage: the text on row 13
   std::vector<std::string> parameters;
+  bool start_picture;  // the start picture comes first and waits for its key
   friend void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -148,29 +149,43 @@ TEST_P(BadDataFile, GivesItsOutcomeAndNothingElse) {
 
   std::vector<std::string> args = {"--dir", dir.path.string(), "--"};
   args.insert(args.end(), c.parameters.begin(), c.parameters.end());
-  const std::string shot = (dir.path / ".." / (dir.path.filename().string() + ".png")).lexically_normal().string();
-  // Whatever waits, Ctrl-Break ends the run; Enter passes any picture or message after it.
-  const auto r = e2e::RunTavelon(args, "idle 8000\nscreen\nshot " + shot + "\nbreak\nwait 1500\nkey enter\nwait 1500\n"
-                                       "key enter\nwait 1500\n");
+  // Screenshots beside the directory, so that they are not among its files.
+  const auto shot = [&dir](int n) {
+    return (dir.path.parent_path() / (dir.path.filename().string() + "_" + std::to_string(n) + ".png")).string();
+  };
+  // What waits first is looked at, then passed with Enter (the start picture
+  // when there is one), and what waits next is looked at; Ctrl-Break then
+  // ends the run, and Enter passes the exit picture or a message after it.
+  const auto r = e2e::RunTavelon(args, "idle 8000\nscreen\nshot " + shot(1) + "\nkey enter\nidle 8000\nscreen\nshot " +
+                                           shot(2) + "\nbreak\nwait 1500\nkey enter\nwait 1500\nkey enter\nwait 1500\n");
   ASSERT_FALSE(r.out.empty());
 
+  // The screens looked at: the first, and the second when the first was the start picture.
+  std::vector<std::size_t> screens;
+  for (std::size_t i = 0; i < r.out.size(); ++i) {
+    if (r.out[i].rfind("mode ", 0) == 0) screens.push_back(i);
+  }
+  ASSERT_EQ(screens.size(), 2u);
+  const bool picture = r.out[screens[0]] == "mode 4";
+  const std::size_t at = picture ? screens[1] : screens[0];
   Outcome seen = Outcome::kSilentEnd;
   std::string message;
-  if (r.out[0] != "exited 0") {
-    const std::size_t at = e2e::FindLine(r, "mode 3");
-    if (at != std::string::npos && at == 1) {
-      seen = Outcome::kMessage;
+  if (r.out[at - 1] != "exited 0") {  // the answer to the idle before
+    if (r.out[at] == "mode 3") {
       message = MessageLine(r, at);
-    } else if (e2e::FindLine(r, "mode 16") == 1) {
-      const e2e::Picture picture = e2e::ReadPng(shot);
-      ASSERT_EQ(picture.width, 640);
-      seen = LogoShown(picture) ? Outcome::kTitle : Outcome::kTitleNoLogo;
+      seen = message == "(no message)" ? Outcome::kSilentEnd : Outcome::kMessage;
+    } else if (r.out[at] == "mode 16") {
+      const e2e::Picture title = e2e::ReadPng(shot(picture ? 2 : 1));
+      ASSERT_EQ(title.width, 640);
+      seen = LogoShown(title) ? Outcome::kTitle : Outcome::kTitleNoLogo;
     } else {
-      FAIL() << "neither a message, nor the title screen, nor the end: " << r.out[1];
+      FAIL() << "neither a message, nor the title screen, nor the end: " << r.out[at];
     }
   }
   std::error_code ec;
-  fs::remove(shot, ec);
+  fs::remove(shot(1), ec);
+  fs::remove(shot(2), ec);
+  EXPECT_EQ(picture, c.start_picture) << "the start picture";
   EXPECT_EQ(static_cast<int>(seen), static_cast<int>(c.outcome));
   if (c.outcome == Outcome::kMessage) {
     EXPECT_EQ(message, c.message);
@@ -183,8 +198,8 @@ TEST_P(BadDataFile, GivesItsOutcomeAndNothingElse) {
 }
 
 BadFile Row(const char* name, const char* file, Damage damage, std::size_t size, Outcome outcome,
-            const char* message = "", std::vector<std::string> parameters = {}) {
-  return BadFile{name, file, damage, size, outcome, message, std::move(parameters)};
+            const char* message = "", std::vector<std::string> parameters = {}, bool start_picture = false) {
+  return BadFile{name, file, damage, size, outcome, message, std::move(parameters), start_picture};
 }
 
 std::string CaseName(const ::testing::TestParamInfo<BadFile>& info) { return info.param.name; }
