@@ -1,6 +1,7 @@
 // The mouse driver calls (interrupt 33h) and the driver's presence.
 #include "mouse/mouse.h"
 
+#include "mouse/hand_cursor.h"
 #include "platform/mouse_driver.h"
 
 bool MouseInstalled = false;
@@ -16,6 +17,8 @@ std::int16_t g_last_y = 0;
 void InitMouse() {
   std::int16_t buttons = 0;
   ResetMouse(MouseInstalled, buttons);
+  HandBuffer.clear();
+  HandTwoFingers = false;
 }
 
 void ResetMouse(bool& present, std::int16_t& buttons) {

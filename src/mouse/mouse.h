@@ -6,7 +6,8 @@
 // A mouse driver answered the reset at start-up.
 extern bool MouseInstalled;
 
-// The mouse module's start-up: resets the driver and records its presence.
+// The mouse module's start-up: resets the driver and records its presence; the
+// hand has no save-under picture yet and shows one finger.
 void InitMouse();
 
 // Function 0: present and the number of buttons (0 without a driver).
