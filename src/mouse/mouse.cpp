@@ -44,7 +44,14 @@ void ReadMouse(std::int16_t& buttons, std::int16_t& x, std::int16_t& y) {
   y = g_last_y;
 }
 
-void SetMousePosition(std::int16_t x, std::int16_t y) { mouse33::Call(4, x, y); }
+void SetMousePosition(std::int16_t x, std::int16_t y) {
+  mouse33::Call(4, x, y);
+  // Without a driver the hand stays where the program places it.
+  if (!MouseInstalled) {
+    g_last_x = x;
+    g_last_y = y;
+  }
+}
 
 void SetMouseWindow(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   mouse33::Call(1);
