@@ -229,7 +229,7 @@ void KeyToPhoton(benchmark::State& state, const std::vector<std::string>& args) 
 
 // Whole-process CPU while the game's main menu waits and its ring of cards turns: past the start
 // picture (Enter) and the title screen (Space), which the menu itself ignores.
-void MenuCpu(benchmark::State& state) {
+void BM_WindowCpuMenuWithItsRing(benchmark::State& state) {
   Desk& desk = TheDesk();
   if (!desk.Open()) {
     state.SkipWithError("no Xvfb");
@@ -286,7 +286,7 @@ void BM_WindowKeyToPhotonPolling(benchmark::State& state) { KeyToPhoton(state, {
 BENCHMARK(BM_WindowIdleCpuWaitingForAKey)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_WindowIdleCpuPollingLikeAMenu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_WindowIdleCpuGame)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(MenuCpu)->Name("BM_WindowCpuMenuWithItsRing")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_WindowCpuMenuWithItsRing)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_WindowKeyToPhotonWaiting)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowKeyToPhotonPolling)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

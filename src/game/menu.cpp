@@ -55,12 +55,11 @@ std::int16_t RunMenu(const std::string& hotKeys, std::int16_t n) {
   if (n < 2) return 0;
   // MenuLine holds four texts: a longer menu shows its first four.
   if (n > 4) n = 4;
-  const int count = n;
   const std::int16_t boxX = BoxX();
   const std::int16_t boxY = BoxY();
   std::array<std::int16_t, 5> left{};
   std::array<std::int16_t, 5> bottom{};
-  for (int i = 1; i <= count; ++i) {
+  for (int i = 1; i <= n; ++i) {
     left[static_cast<std::size_t>(i)] = boxX;
     bottom[static_cast<std::size_t>(i)] = MenuBoxBottom(static_cast<std::int16_t>(i), n);
   }
@@ -95,7 +94,7 @@ std::int16_t RunMenu(const std::string& hotKeys, std::int16_t n) {
     }
   };
 
-  for (int i = 1; i <= count; ++i) DrawOptionBox(i, MenuLine[static_cast<std::size_t>(i)]);
+  for (int i = 1; i <= n; ++i) DrawOptionBox(i, MenuLine[static_cast<std::size_t>(i)]);
 
   InitHandCursor(0, 15);
   SetMouseWindow(boxX, boxY, static_cast<std::int16_t>(bgi::getmaxx() - boxX),
@@ -121,7 +120,7 @@ std::int16_t RunMenu(const std::string& hotKeys, std::int16_t n) {
       while (buttons == pressed) {
         ReadMouse(buttons, x, y);
       }
-      for (int i = 1; i <= count; ++i) {
+      for (int i = 1; i <= n; ++i) {
         const int l = left[static_cast<std::size_t>(i)];
         const int b = bottom[static_cast<std::size_t>(i)];
         if (l < x && x < 640 - l && b - kBoxHeight < y && y < b) return Leave(i % n);
