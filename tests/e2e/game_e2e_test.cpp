@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -182,6 +183,11 @@ class GameRun : public ::testing::Test {
   void SetUp() override {
     records = Records();
     dir.Write("TAVELON.LIB", LibraryBytes(records));
+    // The title screen's icons and logo, as the game ships them.
+    for (const char* name : {"TAVELON.NDX", "TAVELON.PFT"}) {
+      std::error_code ec;
+      std::filesystem::copy_file(e2e::BundledData() / name, dir.path / name, ec);
+    }
     for (const Record& r : records) faces.push_back(RecordFace(r));
   }
 
@@ -402,7 +408,8 @@ TEST_P(GameWon, EveryGroupFoundThenTheTonesTheBellAndTheSameSubmenu) {
     if (g == 0) script.Add(kHandAside + "shot " + Path("found.png"));
   }
   const std::size_t tones = script.Add("tones");
-  script.Add(kHandAside + "shot " + Path("end.png") + "\nclick 300 300\nidle 60000\nshot " + Path("still.png") +
+  script.Add(kHandAside + "shot " + Path("end.png") + "\nclick 300 300\nidle 60000\nkey ctrl+q\nidle 60000\nkey a\nidle 60000\nshot " +
+             Path("still.png") +
              "\nkey enter\nidle 60000\nmouse 320 170\nidle 60000\nshot " + Path("menu.png") + "\nquit");
   const auto r = e2e::RunTavelon(Args(), script.Text());
   const auto answers = Answers(r);
@@ -446,7 +453,8 @@ TEST_P(GameWon, EveryGroupFoundThenTheTonesTheBellAndTheSameSubmenu) {
   EXPECT_EQ(sounds.back().kind, "bell");
   EXPECT_GE(sounds.back().start, sounds[sounds.size() - 2].start + 1000);
 
-  // The end: every card face up in a light grey frame; a click does not leave.
+  // The end: every card face up in a light grey frame; a click, a quit key or a letter does not leave.
+  EXPECT_FALSE(Exited(r));
   const Shot end = Picture("end.png");
   for (int s = 1; s <= n; ++s) ExpectFaceUp(end, s, kGrey);
   const Shot still = Picture("still.png");
