@@ -10,6 +10,7 @@
 #include "shell/exit_sequence.h"
 #include "shell/game_screen.h"
 #include "shell/main_menu.h"
+#include "shell/title_screen.h"
 #include "toolkit/message_screen.h"
 #include "toolkit/text_helpers.h"
 
@@ -73,5 +74,6 @@ void MainLine() {
   // The title board: 28 different icons face up, their pictures saved.
   DealInOrder(28, 1);
 
+  ShowTitleScreen();
   RunMainMenu();
 }
