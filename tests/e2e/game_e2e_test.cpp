@@ -60,6 +60,7 @@ Face RecordFace(const Record& r) {
 }
 
 enum class Turn { kSame, kUpsideDown, kMirrored, kHalfTurned };
+constexpr std::array<Turn, 4> kTurns = {Turn::kSame, Turn::kUpsideDown, Turn::kMirrored, Turn::kHalfTurned};
 
 Face Turned(const Face& f, Turn turn) {
   Face out(f.size());
@@ -188,7 +189,10 @@ class GameRun : public ::testing::Test {
       std::error_code ec;
       std::filesystem::copy_file(e2e::BundledData() / name, dir.path / name, ec);
     }
-    for (const Record& r : records) faces.push_back(RecordFace(r));
+    for (const Record& r : records) {
+      const Face face = RecordFace(r);
+      faces.push_back({Turned(face, kTurns[0]), Turned(face, kTurns[1]), Turned(face, kTurns[2]), Turned(face, kTurns[3])});
+    }
   }
 
   std::vector<std::string> Args(bool mouse = true) const {
@@ -202,8 +206,8 @@ class GameRun : public ::testing::Test {
   // The record a card shows and how it is turned; record -1 when it shows none.
   std::pair<int, Turn> CardOf(const Face& face) const {
     for (std::size_t k = 0; k < faces.size(); ++k) {
-      for (const Turn t : {Turn::kSame, Turn::kUpsideDown, Turn::kMirrored, Turn::kHalfTurned}) {
-        if (Turned(faces[k], t) == face) return {static_cast<int>(k), t};
+      for (std::size_t t = 0; t < kTurns.size(); ++t) {
+        if (faces[k][t] == face) return {static_cast<int>(k), kTurns[t]};
       }
     }
     return {-1, Turn::kSame};
@@ -211,7 +215,8 @@ class GameRun : public ::testing::Test {
 
   e2e::TempDir dir;
   std::vector<Record> records;
-  std::vector<Face> faces;
+  // Each record's card as drawn and turned, in the order of kTurns.
+  std::vector<std::array<Face, 4>> faces;
 };
 
 // The menus' reference pictures, hand at the centre where every menu puts it.
@@ -332,29 +337,45 @@ void PrintTo(const Variant& v, std::ostream* os) { *os << v.name; }
 // A game in one run: the menus, the faces during the show time, the board turned down.
 class Game : public GameRun {
  protected:
+  // To the submenu, its picture, then the variant's key.
+  std::string ToGame(const Variant& v) const {
+    return e2e::ToMainMenu() + "key " + v.menu + "\nidle 60000\nshot " + Path("sub.png") + "\nkey " + v.row + "\n";
+  }
+  // The game until it waits for the first card, the board turned down.
   std::string Opening(const Variant& v) const {
-    return e2e::ToMainMenu() + "key " + v.menu + "\nidle 60000\nshot " + Path("sub.png") + "\nkey " + v.row +
-           "\nwait 1600\nshot " + Path("faces.png") + "\nidle 60000\n" + kHandAside + "shot " + Path("hidden.png") +
-           "\ntones\n";
+    return ToGame(v) + "idle 60000\n" + kHandAside + "shot " + Path("hidden.png") + "\ntones\n";
   }
 
-  // Reads the dealt faces: the slots of each group in slot order, and how each card is turned.
+  // Reads the dealt faces from pictures taken every 100 ms of the game's start
+  // (the run is repeatable): the last one in which every card shows a record
+  // is the end of the show time. Gives the slots of each group in slot order,
+  // how each card is turned, and when the show time was still on.
   void ReadDeal(const Variant& v) {
-    const auto r = e2e::RunTavelon(Args(), Opening(v) + "quit\n");
-    const Shot shot = Picture("faces.png");
-    ASSERT_EQ(shot.width, 640);
+    constexpr int kShots = 80;
+    std::string script = ToGame(v);
+    for (int i = 0; i < kShots; ++i) script += "wait 100\nshot " + Path("deal" + std::to_string(i) + ".png") + "\n";
+    e2e::RunTavelon(Args(), script + "quit\n");
     const int n = v.groups * v.size;
     slots = Layout(n);
-    std::map<int, std::vector<int>> by_record;
-    turns.assign(static_cast<std::size_t>(n + 1), Turn::kSame);
-    for (int s = 1; s <= n; ++s) {
-      const auto [record, turn] = CardOf(FaceAt(shot, slots[static_cast<std::size_t>(s)]));
-      ASSERT_NE(record, -1) << "slot " << s << " shows no record";
-      by_record[record].push_back(s);
-      turns[static_cast<std::size_t>(s)] = turn;
+    for (int i = kShots - 1; i >= 0; --i) {
+      const Shot shot = Picture("deal" + std::to_string(i) + ".png");
+      ASSERT_EQ(shot.width, 640);
+      std::map<int, std::vector<int>> by_record;
+      turns.assign(static_cast<std::size_t>(n + 1), Turn::kSame);
+      bool all = true;
+      for (int s = 1; s <= n && all; ++s) {
+        const auto [record, turn] = CardOf(FaceAt(shot, slots[static_cast<std::size_t>(s)]));
+        all = record != -1;
+        by_record[record].push_back(s);
+        turns[static_cast<std::size_t>(s)] = turn;
+      }
+      if (!all) continue;
+      groups.clear();
+      for (const auto& [record, members] : by_record) groups.push_back(members);
+      show_ms = 100 * (i + 1);
+      return;
     }
-    groups.clear();
-    for (const auto& [record, members] : by_record) groups.push_back(members);
+    FAIL() << "no picture shows every dealt card";
   }
 
   // Script lines clicking each of the slots, waiting after each click until the game waits again.
@@ -378,6 +399,7 @@ class Game : public GameRun {
   std::vector<Slot> slots;
   std::vector<std::vector<int>> groups;
   std::vector<Turn> turns;
+  int show_ms = 0;  // after the variant's key, a moment of the show time
 };
 
 class GameWon : public Game, public ::testing::WithParamInterface<Variant> {};
@@ -567,7 +589,8 @@ TEST_F(Game, EscapeDuringTheShowTimeAbandonsAtTheFirstPick) {
   ReadDeal(v);
   if (HasFatalFailure()) return;
   // Escape ends the show time at once; the cards are turned down and then revealed again.
-  const std::string script = e2e::ToMainMenu() + "key 3\nidle 60000\nkey 1\nwait 1000\nkey esc\nidle 60000\nshot " +
+  const std::string script = e2e::ToMainMenu() + "key 3\nidle 60000\nkey 1\nwait " + std::to_string(show_ms) +
+                             "\nkey esc\nidle 60000\nshot " +
                              Path("reveal.png") + "\ntones\nkey enter\nidle 60000\nkey enter\nidle 60000\nquit\n";
   const auto r = e2e::RunTavelon(Args(), script);
   const Shot reveal = Picture("reveal.png");
