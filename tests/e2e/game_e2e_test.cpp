@@ -511,6 +511,7 @@ TEST_F(Game, AMismatchIsTurnedBackAndRepeatedOrFoundCardsAreIgnored) {
   Script script(Opening(v));
   // Three of one group and one of another: a mismatch, all four turned back.
   script.Add(Clicks({a[0], a[1], a[2]}));
+  script.Add(kHandAside + "shot " + Path("fingers.png"));
   script.Add("click " + Centre(slots[static_cast<std::size_t>(b[0])]));
   // A moment later, within the 75/100 s before they turn back: all four face up, framed in black.
   script.Add("wait 300\nmouse 96 200\nshot " + Path("up.png") + "\nidle 60000\n" + kHandAside + "shot " + Path("down.png"));
@@ -530,6 +531,13 @@ TEST_F(Game, AMismatchIsTurnedBackAndRepeatedOrFoundCardsAreIgnored) {
 
   const Shot hidden = Picture("hidden.png");
   const Face back = FaceAt(hidden, slots[1]);
+  // The hand at (96, 200): one raised finger for a turn's first card (its top
+  // outline at columns 95..98), two for the others (95..101).
+  const Shot fingers = Picture("fingers.png");
+  EXPECT_EQ(hidden.At(96, 200), kBlack);
+  EXPECT_EQ(hidden.At(100, 200), kWhite);
+  EXPECT_EQ(fingers.At(96, 200), kBlack);
+  EXPECT_EQ(fingers.At(100, 200), kBlack);
   const Shot up = Picture("up.png");
   for (const int s : {a[0], a[1], a[2], b[0]}) ExpectFaceUp(up, s, kBlack);
   const Shot down = Picture("down.png");
