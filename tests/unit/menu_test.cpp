@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "game_screen_machine.h"
 #include "graphics/bitmap_text.h"
@@ -182,7 +184,6 @@ TEST_F(MenuTest, OtherLanguagesUseTheBitmapFontCentredOnTheMiddle) {
   // The same box interior drawn by hand: light blue, the text in black from (320 - 4 * length, b - 18).
   bgi::setfillstyle(1, 12);
   bgi::bar(113, b - 23, 527, b - 1);
-  BitmapTextColour = 2;
   const std::string text = MenuLine[3];
   BitmapTextColour = 0;
   DrawBitmapText(320 - 4 * static_cast<int>(text.size()), b - 18, text);
@@ -204,22 +205,22 @@ TEST_F(MenuTest, TheBorderIsEighteenCardsAroundAnUntouchedMiddle) {
 
 TEST_F(MenuTest, TheRingChangesWhileTheMenuWaits) {
   DrawCardBorder();
-  const auto ring = Grab(0, 0, 639, 349);
-  int changes = 0;
+  auto Images = [] {
+    std::vector<bgi::ImageBuffer> images(29);
+    for (int slot = 1; slot <= 28; ++slot) images[static_cast<std::size_t>(slot)] = Grab(SlotX[slot], SlotY[slot] - 62, SlotX[slot] + 63, SlotY[slot] + 1);
+    return images;
+  };
+  const auto before = Images();
+  // Three seconds of waiting: about ten new cards at the default speed.
   At(platform::Now() + 3000 * kMs, [] { Press(key::kCtrlX); });
   RunMenu("123Q", 4);
-  const auto after = Grab(0, 0, 639, 349);
-  // Somewhere outside the inner area the ring has new cards; the middle slots are untouched.
+  const auto after = Images();
+  int changes = 0;
   for (int slot = 1; slot <= 28; ++slot) {
-    const int x = SlotX[slot];
-    const int y = SlotY[slot];
-    bgi::ImageBuffer before_slot;
-    bgi::ImageBuffer now_slot;
-    bgi::putimage(0, 0, ring, 0);
-    before_slot = Grab(x, y - 62, x + 63, y + 1);
-    bgi::putimage(0, 0, after, 0);
-    now_slot = Grab(x, y - 62, x + 63, y + 1);
-    if (before_slot != now_slot) ++changes;
+    const bool outer = std::find(BorderSlots.begin() + 1, BorderSlots.end(), slot) != BorderSlots.end();
+    const bool changed = before[static_cast<std::size_t>(slot)] != after[static_cast<std::size_t>(slot)];
+    if (changed) ++changes;
+    EXPECT_TRUE(outer || !changed) << "slot " << slot;
   }
   EXPECT_GE(changes, 3);
 }
