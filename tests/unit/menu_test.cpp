@@ -207,7 +207,9 @@ TEST_F(MenuTest, TheRingChangesWhileTheMenuWaits) {
   DrawCardBorder();
   auto Images = [] {
     std::vector<bgi::ImageBuffer> images(29);
-    for (int slot = 1; slot <= 28; ++slot) images[static_cast<std::size_t>(slot)] = Grab(SlotX[slot], SlotY[slot] - 62, SlotX[slot] + 63, SlotY[slot] + 1);
+    for (int slot = 1; slot <= 28; ++slot) {
+      images[static_cast<std::size_t>(slot)] = Grab(SlotX[slot], SlotY[slot] - 62, SlotX[slot] + 63, SlotY[slot] + 1);
+    }
     return images;
   };
   const auto before = Images();
