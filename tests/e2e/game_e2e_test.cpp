@@ -615,4 +615,42 @@ TEST_F(Game, AQuitKeyDuringTheRevealEndsTheProgram) {
   EXPECT_EQ(r.status, 0);
 }
 
+// The columns of the box's lettering: the first and the last with a black pixel between its rows.
+std::pair<int, int> LetteringColumns(const Shot& shot, int bottom) {
+  int first = 640;
+  int last = -1;
+  for (int y = bottom - 23; y <= bottom - 1; ++y) {
+    for (int x = 113; x <= 527; ++x) {
+      if (shot.At(x, y) == kBlack) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+    }
+  }
+  return {first, last};
+}
+
+// The Greek menus (the game's own procedures with the language "GR"): X is the
+// hot key of the last line everywhere, Q means nothing, the lettering is centred.
+TEST_F(GameRun, GreekMenusAnswerXAndNotQ) {
+  const auto r = e2e::RunProgramProbe(
+      {"--dir", dir.path.string(), "GREEK"},
+      "idle 60000\nshot " + Path("main.png") + "\nkey q\nidle 60000\nkey 1\nidle 60000\nshot " + Path("sub.png") +
+          "\nkey q\nidle 60000\nkey esc\nidle 60000\nshot " + Path("still.png") + "\nkey x\nidle 60000\nshot " +
+          Path("back.png") + "\nkey 3\nidle 60000\nkey X\nidle 60000\nkey x\nwait 1000\n");
+  const Shot main = Picture("main.png");
+  const Shot sub = Picture("sub.png");
+  ASSERT_EQ(main.width, 640);
+  EXPECT_FALSE(SameInnerArea(main, sub));
+  EXPECT_TRUE(SameInnerArea(sub, Picture("still.png")));
+  EXPECT_TRUE(SameInnerArea(main, Picture("back.png")));
+  EXPECT_TRUE(Exited(r));
+  // "1)  ..." (44 characters) from x = 320 - 4 * 44: its first glyph starts at or right of 144,
+  // and the last set pixel of the line lies within its 8 * 44 columns.
+  const auto [first, last] = LetteringColumns(main, 128);
+  EXPECT_GE(first, 144);
+  EXPECT_LE(first, 150);
+  EXPECT_LE(last, 144 + 8 * 44 - 1);
+}
+
 }  // namespace
