@@ -16,7 +16,7 @@
 #include "toolkit/keys.h"
 #include "toolkit/pauses.h"
 
-std::array<std::int16_t, 29> Picks{};
+SlotArray Picks{};
 std::int16_t GroupsFound = 0;
 
 namespace {

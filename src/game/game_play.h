@@ -1,11 +1,12 @@
 // Game play: one whole game of a variant, its turn loop and matching, the end of a game won or abandoned.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
+#include "game/board.h"
+
 // The slots picked in the current turn, 1..group size (element 0 unused).
-extern std::array<std::int16_t, 29> Picks;
+extern SlotArray Picks;
 // Groups found so far in the current game.
 extern std::int16_t GroupsFound;
 
