@@ -592,18 +592,24 @@ TEST_F(Game, AnAbandonedGameRevealsTheRestAndTakesTwoInputsToLeave) {
   EXPECT_TRUE(SameInnerArea(Picture("menu.png"), Picture("sub.png")));
 }
 
-TEST_F(Game, EscapeDuringTheShowTimeAbandonsAtTheFirstPick) {
+TEST_F(Game, AKeyDuringTheShowTimeEndsItAndReachesTheFirstPick) {
   const Variant v{"SeptupletsOf14", '3', '1', 2, 7, false};
   ReadDeal(v);
   if (HasFatalFailure()) return;
-  // Escape ends the show time at once; the cards are turned down and then revealed again.
-  const std::string script = e2e::ToMainMenu() + "key 3\nidle 60000\nkey 1\nwait " + std::to_string(show_ms) +
-                             "\nkey esc\nidle 60000\nshot " +
-                             Path("reveal.png") + "\ntones\nkey enter\nidle 60000\nkey enter\nidle 60000\nquit\n";
-  const auto r = e2e::RunTavelon(Args(), script);
+  const std::string opening = e2e::ToMainMenu() + "key 3\nidle 60000\nkey 1\nwait " + std::to_string(show_ms) + "\n";
+  // Escape: the show time ends, the cards are turned down and the first pick
+  // abandons the game: every card is revealed again.
+  const auto escape = e2e::RunTavelon(Args(), opening + "key esc\nidle 60000\nshot " + Path("reveal.png") +
+                                                  "\nkey enter\nidle 60000\nkey enter\nidle 60000\nquit\n");
   const Shot reveal = Picture("reveal.png");
   for (int s = 1; s <= 14; ++s) ExpectFaceUp(reveal, s, kGrey);
-  EXPECT_FALSE(Exited(r));
+  EXPECT_FALSE(Exited(escape));
+  // A letter: the show time ends too, but the first pick discards it and the game goes on, every card down.
+  e2e::RunTavelon(Args(), opening + "key a\nidle 60000\n" + kHandAside + "shot " + Path("down.png") + "\nquit\n");
+  const Shot down = Picture("down.png");
+  const Face back = FaceAt(down, slots[1]);
+  EXPECT_EQ(CardOf(back).first, -1);
+  for (int s = 1; s <= 14; ++s) ExpectFaceDown(down, back, s);
 }
 
 TEST_F(Game, AQuitKeyDuringTheRevealEndsTheProgram) {
