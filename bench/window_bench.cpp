@@ -23,6 +23,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using bench_support::CpuSeconds;
 using bench_support::Desk;
 using bench_support::Stop;
