@@ -129,7 +129,7 @@ std::string RandomKey(std::mt19937& random) {
   static const std::vector<std::string> kKeys = {"a", "b", "s", "z", "9", "f1", "tab", "up", "home", "backspace",
                                                  "ctrl+home", "alt+1"};
   static const std::vector<std::string> kQuit = {"ctrl+x", "alt+q", "ctrl+q"};
-  if (random() % 200 == 0) return "key " + kQuit[random() % kQuit.size()];
+  if (random() % 1500 == 0) return "key " + kQuit[random() % kQuit.size()];
   return "key " + kKeys[random() % kKeys.size()];
 }
 
@@ -187,9 +187,15 @@ int main(int argc, char** argv) {
       game.Command(command, answer);
     }
   };
+  std::vector<std::string> recent;  // the last commands, shown when a run ends (SOAK_VERBOSE)
+  const bool verbose = std::getenv("SOAK_VERBOSE") != nullptr;
   const auto send = [&](const std::string& command) {
     std::string answer;
     ++commands;
+    if (verbose) {
+      recent.push_back(command);
+      if (recent.size() > 400) recent.erase(recent.begin());
+    }
     if (!game.Command(command, answer)) {
       ++hangs;
       std::fprintf(stderr, "soak: no answer to \"%s\" within %d s: a hang\n", command.c_str(), kAnswerTimeoutMs / 1000);
@@ -208,6 +214,9 @@ int main(int argc, char** argv) {
       in_main_menu = false;
     }
     send("key " + std::to_string(1 + random() % 3));
+    // The deal and the show time: the first pick waits for input. (A click
+    // sent at once would reach the menu before the key does.)
+    send("idle 10000");
     const int actions = 5 + static_cast<int>(random() % 60);
     for (int a = 0; a < actions && !game.ended; ++a) {
       send(random() % 6 == 0 ? RandomKey(random) : RandomClick(random));
@@ -229,6 +238,12 @@ int main(int argc, char** argv) {
     Run& run = runs.back();
     if (++run.games == 1) run.peak_after_first_kb = StatusKb(game.pid, "VmHWM");
     if (game.ended) {
+      if (verbose) {
+        std::fprintf(stderr, "soak: the run ended after:\n");
+        for (const std::string& c : recent) std::fprintf(stderr, "%s\n", c.c_str());
+        std::fprintf(stderr, "soak: end\n");
+        recent.clear();
+      }
       start_run();
       in_main_menu = true;
     }
