@@ -48,9 +48,11 @@ void Program() {
   sys::Halt(0);
 }
 
-// The protocol may write screenshots: only ever into the process's own directory.
+// The protocol may write screenshots: only ever into the process's own
+// directory, and one a run (the picture's encoding would take all the time).
 std::string Script(std::string_view input) {
   std::string script;
+  bool shot_taken = false;
   std::size_t at = 0;
   while (at <= input.size()) {
     auto end = input.find('\n', at);
@@ -58,7 +60,8 @@ std::string Script(std::string_view input) {
     std::string line(input.substr(at, end - at));
     const auto first = line.find_first_not_of(" \t");
     if (first != std::string::npos && line.compare(first, 4, "shot") == 0) {
-      line = "shot " + (fuzz::GameDirectory() / "shot.png").string();
+      line = shot_taken ? "time" : "shot " + (fuzz::GameDirectory() / "shot.png").string();
+      shot_taken = true;
     }
     script += line;
     script += '\n';
