@@ -90,6 +90,9 @@ TEST_P(FaultAtAnyMoment, EndsSoonWithStatusZeroTheFarewellAndWholeRecords) {
   }
 }
 
+// Past whatever the start-up shows, to the main menu: the title screen waits for a key.
+const std::string kPastTitle = "idle 8000\nkey enter\nidle 3000\n";
+
 std::vector<Fault> Faults() {
   const std::vector<Setting> settings = {
       // Start-up, the deal of the title board, the title screen and its pauses.
@@ -98,6 +101,15 @@ std::vector<Fault> Faults() {
       {"MissingLibrary", Files::kNone, {}, ""},
       {"FewIcons", Files::kFewIcons, {}, ""},
       {"NoTitleIcons", Files::kNoTitleIcons, {}, ""},
+      // The menus with their ring, a game's deal and show time, the pick, a
+      // turn's pause (a mismatch, or a found pair's tone) and the reveal.
+      {"MainMenu", Files::kBundled, {}, kPastTitle},
+      {"Submenu", Files::kBundled, {}, kPastTitle + "key 2\nidle 3000\n"},
+      {"DealAndShowTime", Files::kBundled, {}, kPastTitle + "key 1\nidle 3000\nkey 1\n"},
+      {"Pick", Files::kBundled, {}, kPastTitle + "key 1\nidle 3000\nkey 3\nidle 10000\n"},
+      {"TurnPause", Files::kBundled, {}, kPastTitle + "key 1\nidle 3000\nkey 1\nidle 10000\nclick 40 40\nidle 3000\n"
+                                        "click 130 40\n"},
+      {"Reveal", Files::kBundled, {}, kPastTitle + "key 2\nidle 3000\nkey 1\nidle 10000\nkey esc\nidle 3000\n"},
       // The slideshows of the two libraries and the icon import.
       {"Demo", Files::kBundled, {"/DEMO"}, ""},
       {"User", Files::kUserLibrary, {"/USER"}, ""},
@@ -108,7 +120,8 @@ std::vector<Fault> Faults() {
   const std::vector<long long> short_moments = {100, 120, 500, 1300, 3000};
   std::vector<Fault> faults;
   for (const Setting& s : settings) {
-    const auto& moments = std::string(s.name) == "Game" ? game_moments : short_moments;
+    const std::string name = s.name;
+    const auto& moments = name == "Game" || name == "DealAndShowTime" ? game_moments : short_moments;
     for (const long long at : moments) {
       for (const char* command : {"break", "close"}) {
         faults.push_back({s.name, s, at, command});
