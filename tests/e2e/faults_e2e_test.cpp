@@ -41,6 +41,66 @@ struct Fault {
 // after it let whatever still waits see the keys a player would press.
 const char* const kAfterFault = "wait 1000\nkey enter\nwait 1000\nkey enter\nwait 1000\n";
 
+// Past whatever the start-up shows, to the main menu: the title screen waits for a key.
+const std::string kPastTitle = "idle 8000\nkey enter\nidle 3000\n";
+// Game 1.1 (eight identical pairs) up to its first pick.
+const std::string kGame11 = kPastTitle + "key 1\nidle 3000\nkey 1\nidle 10000\n";
+
+// Mouse coordinates of the middle of slot n of the 16-card board (4 x 4).
+std::string SlotPoint(int n) {
+  return std::to_string(24 + 88 * ((n - 1) % 4) + 32) + " " + std::to_string(83 + 83 * ((n - 1) / 4) - 31);
+}
+
+// The pairs of game 1.1's deal: the run is the same every time (the clock
+// that seeds the deal starts where the command line says), so the faces
+// shown during the show time tell which slots belong together.
+std::vector<std::pair<int, int>> PairsOfTheDeal(const fs::path& data) {
+  const e2e::TempDir dir;
+  for (const auto& entry : fs::directory_iterator(data)) {
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), dir.path / entry.path().filename());
+  }
+  const std::string shot = (dir.path / "show.png").string();
+  e2e::RunTavelon({"--dir", dir.path.string()},
+                  kPastTitle + "key 1\nidle 3000\nkey 1\nwait 1500\nshot " + shot + "\nquit\n");
+  const e2e::Picture p = e2e::ReadPng(shot);
+  std::vector<std::pair<int, int>> pairs;
+  if (p.width != 640) return pairs;
+  const auto face = [&p](int n) {
+    std::vector<std::uint32_t> pixels;
+    const int x = 24 + 88 * ((n - 1) % 4);
+    const int y = 83 + 83 * ((n - 1) / 4);
+    for (int v = -62; v <= 1; ++v) {
+      for (int u = 0; u <= 63; ++u) pixels.push_back(p.At(x + u, y + v));
+    }
+    return pixels;
+  };
+  std::vector<bool> taken(17, false);
+  for (int a = 1; a <= 16; ++a) {
+    for (int b = a + 1; b <= 16 && !taken[a]; ++b) {
+      if (!taken[b] && face(a) == face(b)) {
+        pairs.emplace_back(a, b);
+        taken[a] = taken[b] = true;
+      }
+    }
+  }
+  return pairs;
+}
+
+// The commands of a setting: "@found" finds the deal's first pair, "@won"
+// all eight, the last turn's pause left for the fault.
+std::string Expand(const std::string& before) {
+  if (before != "@found" && before != "@won") return before;
+  static const std::vector<std::pair<int, int>> pairs = PairsOfTheDeal(e2e::BundledData());
+  if (pairs.size() != 8) return "(the deal's pairs were not found)";
+  std::string script = kGame11;
+  const std::size_t count = before == "@found" ? 1 : pairs.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    script += "click " + SlotPoint(pairs[i].first) + "\nidle 3000\nclick " + SlotPoint(pairs[i].second) + "\n";
+    if (i + 1 < count) script += "idle 3000\n";
+  }
+  return script;
+}
+
 class FaultAtAnyMoment : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(FaultAtAnyMoment, EndsSoonWithStatusZeroTheFarewellAndWholeRecords) {
@@ -61,14 +121,16 @@ TEST_P(FaultAtAnyMoment, EndsSoonWithStatusZeroTheFarewellAndWholeRecords) {
   std::vector<std::string> args = {"--dir", dir.path.string(), "--"};
   args.insert(args.end(), f.setting.parameters.begin(), f.setting.parameters.end());
   // The time is asked right after the fault's own command and after the end.
-  const std::string script = f.setting.before + "wait " + std::to_string(f.at_ms) + "\ntime\n" + f.command +
+  const std::string before = Expand(f.setting.before);
+  ASSERT_EQ(before.find("(the deal"), std::string::npos) << before;
+  const std::string script = before + "wait " + std::to_string(f.at_ms) + "\ntime\n" + f.command +
                              "\ntime\n" + kAfterFault + "time\n";
   const auto r = e2e::RunTavelon(args, script);
   ASSERT_FALSE(r.out.empty());
 
   // One final line a command: the first time answer follows the lines of before and the wait.
   std::size_t commands = 0;
-  for (std::size_t at = 0; at < f.setting.before.size(); at = f.setting.before.find('\n', at) + 1) {
+  for (std::size_t at = 0; at < before.size(); at = before.find('\n', at) + 1) {
     ++commands;
   }
   ASSERT_GT(r.out.size(), commands + 2);
@@ -90,9 +152,6 @@ TEST_P(FaultAtAnyMoment, EndsSoonWithStatusZeroTheFarewellAndWholeRecords) {
   }
 }
 
-// Past whatever the start-up shows, to the main menu: the title screen waits for a key.
-const std::string kPastTitle = "idle 8000\nkey enter\nidle 3000\n";
-
 std::vector<Fault> Faults() {
   const std::vector<Setting> settings = {
       // Start-up, the deal of the title board, the title screen and its pauses.
@@ -107,9 +166,11 @@ std::vector<Fault> Faults() {
       {"Submenu", Files::kBundled, {}, kPastTitle + "key 2\nidle 3000\n"},
       {"DealAndShowTime", Files::kBundled, {}, kPastTitle + "key 1\nidle 3000\nkey 1\n"},
       {"Pick", Files::kBundled, {}, kPastTitle + "key 1\nidle 3000\nkey 3\nidle 10000\n"},
-      {"TurnPause", Files::kBundled, {}, kPastTitle + "key 1\nidle 3000\nkey 1\nidle 10000\nclick 40 40\nidle 3000\n"
-                                        "click 130 40\n"},
+      {"TurnPause", Files::kBundled, {}, kGame11 + "click 40 40\nidle 3000\nclick 130 40\n"},
       {"Reveal", Files::kBundled, {}, kPastTitle + "key 2\nidle 3000\nkey 1\nidle 10000\nkey esc\nidle 3000\n"},
+      // A found pair's tone; the last pair's long tones, the bell and the wait after them.
+      {"FoundTone", Files::kBundled, {}, "@found"},
+      {"Won", Files::kBundled, {}, "@won"},
       // The slideshows of the two libraries and the icon import.
       {"Demo", Files::kBundled, {"/DEMO"}, ""},
       {"User", Files::kUserLibrary, {"/USER"}, ""},
@@ -121,7 +182,7 @@ std::vector<Fault> Faults() {
   std::vector<Fault> faults;
   for (const Setting& s : settings) {
     const std::string name = s.name;
-    const auto& moments = name == "Game" || name == "DealAndShowTime" ? game_moments : short_moments;
+    const auto& moments = name == "Game" || name == "DealAndShowTime" || name == "Won" ? game_moments : short_moments;
     for (const long long at : moments) {
       for (const char* command : {"break", "close"}) {
         faults.push_back({s.name, s, at, command});
