@@ -52,11 +52,12 @@ bench: build
 	@cmake --build $(BUILD) -j $(JOBS) --target soak 2>/dev/null || true
 	@if [ -x $(BUILD)/bench/soak ]; then $(BUILD)/bench/soak $(SOAK_ARGS); fi
 
-# The fuzz targets, built with clang and libFuzzer, each run FUZZ_RUNS times from its seed corpus (FUZZ_TARGETS to pick some).
+# The fuzz targets, built with clang and libFuzzer, each run FUZZ_RUNS times from its seed corpus
+# (FUZZ_TARGETS to pick some, FUZZ_WORKERS processes a target).
 fuzz: setup
 	@CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -DTAVELON_FUZZ=ON -DTAVELON_TESTS=OFF -DTAVELON_SDL=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
-	@tools/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_RUNS) $(FUZZ_TARGETS)
+	@FUZZ_WORKERS=$(or $(FUZZ_WORKERS),1) tools/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_RUNS) $(FUZZ_TARGETS)
 
 install: build
 	@cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX),)
