@@ -8,8 +8,8 @@
 #include "platform/dos_files.h"
 #include "platform/graphics_library.h"
 #include "platform/system.h"
-#include "shell/settings.h"
 #include "toolkit/message_screen.h"
+#include "toolkit/settings.h"
 #include "toolkit/text_helpers.h"
 #include "toolkit/toolkit_startup.h"
 
