@@ -1,0 +1,4 @@
+// The language of the menus.
+#include "graphics/language.h"
+
+std::string LanguageCode = "FR";
