@@ -5,13 +5,19 @@
 #include "game/card_rendering.h"
 #include "game/dealing.h"
 #include "graphics/adapter.h"
+#include "graphics/bitmap_text.h"
+#include "graphics/language.h"
 #include "host/host_main.h"
 #include "images/library_files.h"
 #include "mouse/mouse.h"
 #include "platform/console.h"
 #include "platform/graphics_library.h"
 #include "platform/system.h"
+#include "shell/configuration.h"
+#include "shell/exit_sequence.h"
 #include "shell/game_screen.h"
+#include "shell/main_line.h"
+#include "toolkit/text_helpers.h"
 #include "toolkit/toolkit_startup.h"
 
 namespace {
@@ -53,10 +59,29 @@ void BeyondTheEnd() {
   DrawIcon(static_cast<std::int16_t>(ImageCount + 1));
 }
 
+// The configuration step as the main line runs it, then what it settled, on the text screen.
+void Configuration() {
+  InitMouse();
+  StartToolkit();
+  RegisterDriversAndFonts();
+  ResetGraphicsState();
+  StartAdapterModule();
+  ProgramName = "TAVELON";
+  SavedBreakVector = sys::GetIntVec(0x1B);
+  sys::SetIntVec(0x1B, BreakHandler);
+  SavedExitProc = sys::GetExitProc();
+  sys::SetExitProc(ShellExitProc);
+  ReadConfiguration();
+  crt::Write("LanguageCode=[" + LanguageCode + "] AdapterCode=" + IntToText(AdapterCode) +
+             " UseGreekFont=" + (UseGreekFont ? "1" : "0"));
+  WaitForKey();
+}
+
 void Probe() {
   const std::string scenario = sys::ParamStr(1);
   if (scenario == "TURN") Turn();
   if (scenario == "NUMTVN") BeyondTheEnd();
+  if (scenario == "CONFIG") Configuration();
 }
 
 }  // namespace

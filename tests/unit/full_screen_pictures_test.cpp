@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,74 +13,28 @@
 #include "platform/console.h"
 #include "platform/video_bios.h"
 #include "platform/video_palettes.h"
+#include "support/pcx_files.h"
 #include "toolkit_machine.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using pcx::Bytes;
 using program_test::key::kEnter;
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 200;
-
-// A PCX header: planes at byte 65, bytes per line at 66-67.
-Bytes Header(std::uint8_t planes = 1, std::uint16_t bytes_per_line = kWidth) {
-  Bytes h(128, 0);
-  h[0] = 0x0A;
-  h[1] = 5;
-  h[2] = 1;
-  h[3] = 8;
-  h[8] = 319 & 0xFF;
-  h[9] = 319 >> 8;
-  h[10] = 199;
-  h[65] = planes;
-  h[66] = static_cast<std::uint8_t>(bytes_per_line & 0xFF);
-  h[67] = static_cast<std::uint8_t>(bytes_per_line >> 8);
-  return h;
-}
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-// Pixel values as the file holds them: below C0h as themselves, others as a run of one.
-Bytes Literal(const Bytes& pixels) {
-  Bytes out;
-  for (std::uint8_t v : pixels) {
-    if (v >= 0xC0) out.push_back(0xC1);
-    out.push_back(v);
-  }
-  return out;
-}
-
-Bytes RunOf(int n, std::uint8_t value) { return {static_cast<std::uint8_t>(0xC0 | n), value}; }
-
-// count pixels of value as runs of 63 and one shorter run.
-Bytes Runs(int count, std::uint8_t value) {
-  Bytes out;
-  for (; count >= 63; count -= 63) out = Concat({out, RunOf(63, value)});
-  if (count > 0) out = Concat({out, RunOf(count, value)});
-  return out;
-}
+using pcx::Concat;
+using pcx::Header;
+using pcx::kHeight;
+using pcx::kWidth;
+using pcx::Literal;
+using pcx::PaletteBlock;
+using pcx::RunOf;
+using pcx::Runs;
 
 // Pixels 1, 2, ..., 100, 1, 2, ...: never C0h or more, no two neighbours alike.
 Bytes Pattern(int count, int shift = 0) {
   Bytes out;
   for (int x = 0; x < count; ++x) out.push_back(static_cast<std::uint8_t>((x + shift) % 100 + 1));
-  return out;
-}
-
-// The palette block: the marker, then red, green, blue of 256 colours.
-Bytes PaletteBlock(std::uint8_t marker) {
-  Bytes out{marker};
-  for (int c = 0; c < 256; ++c) {
-    out.push_back(static_cast<std::uint8_t>(c));
-    out.push_back(static_cast<std::uint8_t>(255 - c));
-    out.push_back(static_cast<std::uint8_t>((c * 7) & 0xFF));
-  }
   return out;
 }
 
