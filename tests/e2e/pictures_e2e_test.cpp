@@ -149,6 +149,7 @@ struct ExitCase {
   const char* name;
   std::vector<std::string> args;  // after the game directory
   const char* mode;               // the exit picture's mode, or "" for none
+  bool library = true;            // without one the run ends on a message before the configuration
   friend void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -157,16 +158,18 @@ class ExitPicture : public ::testing::TestWithParam<ExitCase> {};
 TEST_P(ExitPicture, ByTheChosenAdapterThenTheFarewellScreen) {
   const ExitCase& c = GetParam();
   const TempDir dir;
-  dir.Write("TAVELON.LIB", Records(28));
-  dir.Write("TAVELON.USR", Records(28));
+  if (c.library) dir.Write("TAVELON.LIB", Records(28));
   dir.Write("TAVELON.PCZ", pcx::AsString(TestPicture()));
   std::vector<std::string> args = {"--dir", dir.path.string()};
   args.insert(args.end(), c.args.begin(), c.args.end());
   const auto r = e2e::RunTavelon(args, "idle\nscreen\nkey esc\nidle\nscreen\ncursor\n");
   ASSERT_GE(r.out.size(), 2u);
   if (*c.mode == '\0') {
-    EXPECT_EQ(r.out[0], "exited 0") << "nothing waits";
-    ExpectFarewell(r, 1);
+    // The message screen, then straight to the farewell screen.
+    EXPECT_EQ(r.out[1], "mode 3");
+    const std::size_t farewell = FindLine(r, "exited 0");
+    ASSERT_NE(farewell, std::string::npos);
+    ExpectFarewell(r, farewell + 1);
   } else {
     EXPECT_EQ(r.out[1], std::string("mode ") + c.mode);
     const std::size_t farewell = FindLine(r, "mode 3");
@@ -185,8 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"EgaOption", {"--", "/EGA", "/?"}, "4"},
                       // "/?" ends the program where it stands: later options are not applied.
                       ExitCase{"OptionAfterTheHelpOption", {"--", "/?", "/CGA"}, "19"},
-                      // The slideshow ends before any adapter is chosen.
-                      ExitCase{"NoAdapterChosenYet", {"--", "/USER"}, ""}),
+                      // A missing library ends the run before any adapter is chosen.
+                      ExitCase{"NoAdapterChosenYet", {"--", "/?"}, "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // After an unknown driver the adapter is still the configuration's first guess, CGA.
