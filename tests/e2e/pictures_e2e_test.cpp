@@ -207,22 +207,40 @@ TEST(ExitPicture, AfterAnUnknownDriverTheCgaForm) {
   EXPECT_EQ(r.out.back(), "exited 0");
 }
 
-TEST(PictureBreak, CtrlBreakDuringTheStartPictureEndsThroughTheExitSequence) {
+struct BreakCase {
+  const char* name;
+  int records;
+  const char* before;  // commands that bring the run to the moment of the break, each answered by one line
+  std::size_t answers;
+  friend void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BreakMoment : public ::testing::TestWithParam<BreakCase> {};
+
+TEST_P(BreakMoment, CtrlBreakEndsThroughTheExitSequence) {
+  const BreakCase& c = GetParam();
   const TempDir dir;
-  dir.Write("TAVELON.LIB", Records(28));
+  dir.Write("TAVELON.LIB", Records(c.records));
   dir.Write("TAVELON.PCZ", pcx::AsString(TestPicture()));
-  const auto r = e2e::RunTavelon({"--dir", dir.path.string()},
-                                 "idle\ntones\nbreak\nwait 1500\ntones\nscreen\nkey enter\nidle\nscreen\ncursor\n");
-  ASSERT_GE(r.out.size(), 7u);
-  EXPECT_EQ(r.out[1], "ok") << "no tone before the break";
+  const auto r = e2e::RunTavelon({"--dir", dir.path.string()}, std::string(c.before) +
+                                     "tones\nbreak\nwait 1500\ntones\nscreen\nkey enter\nidle\nscreen\ncursor\n");
+  const std::size_t at = c.answers;
+  ASSERT_GE(r.out.size(), at + 6);
+  EXPECT_EQ(r.out[at], "ok") << "no tone before the break";
   // One tone of 500 Hz for about half a second.
-  EXPECT_EQ(r.out[4].rfind("tone 500 ", 0), 0u) << r.out[4];
-  EXPECT_EQ(r.out[5], "ok");
-  EXPECT_EQ(r.out[6], "mode 19") << "the VGA adapter's exit picture";
-  const std::size_t farewell = FindLine(r, "mode 3");
+  EXPECT_EQ(r.out[at + 3].rfind("tone 500 ", 0), 0u) << r.out[at + 3];
+  EXPECT_EQ(r.out[at + 4], "ok");
+  EXPECT_EQ(r.out[at + 5], "mode 19") << "the VGA adapter's exit picture";
+  const std::size_t farewell = FindLine(r, "mode 3", at + 6);
   ExpectFarewell(r, farewell);
   EXPECT_EQ(r.status, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, BreakMoment,
+                         ::testing::Values(BreakCase{"StartPicture", 28, "idle\n", 1},
+                                           // The count message after the start picture.
+                                           BreakCase{"MessageScreen", 27, "idle\nkey enter\nidle\n", 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PictureBreak, CtrlBreakOrTheCloseButtonDuringTheExitPictureStillEndsOnTheFarewellScreen) {
   for (const std::string command : {"break\nwait 1500", "close\nwait 100"}) {
