@@ -42,6 +42,7 @@ Bytes TestPicture() {
   const Bytes values = {0, 5, 251, 255, 6, 254, 7, 1};
   Bytes line0;
   for (std::uint8_t v : values) line0.insert(line0.end(), 40, v);
+  line0[319] = 0;  // shown as pixel 318
   Bytes data = pcx::Concat({pcx::Literal(line0), pcx::Runs(320, 5), pcx::Runs(320, 251)});
   for (int y = 3; y < pcx::kHeight; ++y) data = pcx::Concat({data, pcx::Runs(320, y % 2 ? 255 : 0)});
   return pcx::Concat({pcx::Header(), data, pcx::PaletteBlock()});
@@ -70,7 +71,7 @@ TEST(StartPicture, CgaFormFirstFrameThenTheCountMessageThenTheExitPicture) {
   std::string script = "idle\nscreen\n";
   // Line 0, one point in each block of 40 (x in driver coordinates, doubled); lines 1 to 4.
   for (int block = 0; block < 8; ++block) script += "pixel " + std::to_string(block * 80 + 41) + " 0\n";
-  script += "pixel 100 1\npixel 100 2\npixel 100 3\npixel 100 4\npixel 638 1\nrgb 100 3\n";
+  script += "pixel 100 1\npixel 100 2\npixel 100 3\npixel 100 4\npixel 638 0\nrgb 100 3\n";
   script += "key enter\nidle\nscreen\n";
   const auto r = e2e::RunTavelon({"--dir", dir.path.string()}, script);
   EXPECT_EQ(Value(r, 1), "mode 4");
@@ -82,7 +83,7 @@ TEST(StartPicture, CgaFormFirstFrameThenTheCountMessageThenTheExitPicture) {
   EXPECT_EQ(Value(r, 12), "ok 1");
   EXPECT_EQ(Value(r, 13), "ok 0");
   EXPECT_EQ(Value(r, 14), "ok 3");
-  EXPECT_EQ(Value(r, 15), "ok 2") << "the last pixel of a line";
+  EXPECT_EQ(Value(r, 15), "ok 1") << "the last pixel of a line repeats the one before it";
   EXPECT_EQ(Value(r, 16), "ok 000000") << "colour 0 shows the background, black on the first frame";
   // Enter: the count message on the text screen.
   const std::size_t message = FindLine(r, "mode 3");
@@ -115,7 +116,7 @@ TEST(StartPicture, TheColourCycleChangesTheBackgroundAndThePaletteUntilAKey) {
   EXPECT_NE(FindLine(r, "mode 3", 455), std::string::npos) << "Space ends it";
 }
 
-TEST(StartPicture, VgaFormShowsTheFilesPaletteAsTheExitPicture) {
+TEST(ExitPicture, VgaFormShowsTheFilesPalette) {
   const TempDir dir;
   dir.Write("TAVELON.LIB", Records(28));
   Bytes line0;
@@ -153,9 +154,9 @@ struct ExitCase {
   friend void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class ExitPicture : public ::testing::TestWithParam<ExitCase> {};
+class ExitByAdapter : public ::testing::TestWithParam<ExitCase> {};
 
-TEST_P(ExitPicture, ByTheChosenAdapterThenTheFarewellScreen) {
+TEST_P(ExitByAdapter, TheExitPictureThenTheFarewellScreen) {
   const ExitCase& c = GetParam();
   const TempDir dir;
   if (c.library) dir.Write("TAVELON.LIB", Records(28));
@@ -181,7 +182,7 @@ TEST_P(ExitPicture, ByTheChosenAdapterThenTheFarewellScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ExitPicture,
+    Cases, ExitByAdapter,
     ::testing::Values(ExitCase{"Vga", {"--", "/?"}, "19"}, ExitCase{"Ega", {"--adapter", "ega", "--", "/?"}, "4"},
                       ExitCase{"Cga", {"--adapter", "cga", "--", "/?"}, "4"},
                       ExitCase{"VgaOption", {"--adapter", "cga", "--", "/vga", "/?"}, "19"},
