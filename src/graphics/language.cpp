@@ -1,4 +1,4 @@
-// The language of the menus.
+// The language of the menus, read by the shell and the game alike.
 #include "graphics/language.h"
 
 std::string LanguageCode = "FR";

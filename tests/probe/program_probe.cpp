@@ -20,6 +20,7 @@
 #include "shell/exit_sequence.h"
 #include "shell/game_screen.h"
 #include "shell/main_line.h"
+#include "shell/main_menu.h"
 #include "shell/title_screen.h"
 #include "toolkit/file_helpers.h"
 #include "toolkit/text_helpers.h"
@@ -113,10 +114,19 @@ void Configuration() {
   WaitForKey();
 }
 
+// The menus in Greek, as the configuration sets them for the language "GR".
+void GreekMenus() {
+  DealtBoard();
+  LanguageCode = "GR";
+  UseGreekFont = true;
+  RunMainMenu();
+}
+
 void Probe() {
   const std::string scenario = sys::ParamStr(1);
   if (scenario == "TURN") Turn();
   if (scenario == "NUMTVN") BeyondTheEnd();
+  if (scenario == "GREEK") GreekMenus();
   if (scenario == "GLYPHS") GlyphSheet();
   if (scenario == "TITLE") Title();
   if (scenario == "CONFIG") Configuration();
