@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -241,6 +242,26 @@ INSTANTIATE_TEST_SUITE_P(Moments, BreakMoment,
                                            // The count message after the start picture.
                                            BreakCase{"MessageScreen", 27, "idle\nkey enter\nidle\n", 3}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// During a game of the bundled data: the tone, the exit picture of the VGA adapter, the farewell screen.
+TEST(PictureBreak, CtrlBreakDuringAGameEndsThroughTheExitSequence) {
+  const TempDir dir;
+  for (const auto& entry : std::filesystem::directory_iterator(e2e::BundledData())) {
+    if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), dir.path / entry.path().filename());
+  }
+  // Pairs, then the first variant; its faces are on show.
+  const std::string to_game = e2e::ToMainMenu() + "key 1\nidle\nkey 1\nwait 1000\n";
+  const auto r = e2e::RunTavelon({"--dir", dir.path.string()},
+                                 to_game + "screen\ntones\nbreak\nwait 1500\ntones\nscreen\nkey enter\nidle\nscreen\n");
+  const std::size_t game = FindLine(r, "mode 16");
+  ASSERT_NE(game, std::string::npos) << "a game on the 640 x 350 screen";
+  ASSERT_GE(r.out.size(), game + 9);
+  EXPECT_EQ(r.out[game + 5].rfind("tone 500 ", 0), 0u) << r.out[game + 5];
+  EXPECT_EQ(r.out[game + 6], "ok");
+  EXPECT_EQ(r.out[game + 7], "mode 19");
+  ExpectFarewell(r, FindLine(r, "mode 3", game + 8));
+  EXPECT_EQ(r.status, 0);
+}
 
 TEST(PictureBreak, CtrlBreakOrTheCloseButtonDuringTheExitPictureStillEndsOnTheFarewellScreen) {
   for (const std::string command : {"break\nwait 1500", "close\nwait 100"}) {
