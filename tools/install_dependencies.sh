@@ -6,6 +6,8 @@ packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbench
 packages="$packages lintian appstream desktop-file-utils"
 # clang and libFuzzer for make fuzz.
 packages="$packages clang-14 libfuzzer-14-dev"
+# A PCX writer of another program for the picture tests (they skip without it).
+packages="$packages imagemagick"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -1,8 +1,10 @@
-// The shell's exit procedure (farewell screen) and the Ctrl-Break handler.
+// The shell's exit procedure (exit picture, farewell screen) and the Ctrl-Break handler.
 #include "shell/exit_sequence.h"
 
 #include <string>
 
+#include "graphics/adapter.h"
+#include "images/full_screen_pictures.h"
 #include "platform/console.h"
 #include "platform/graphics_library.h"
 #include "shell/main_line.h"
@@ -17,21 +19,12 @@ namespace {
 
 constexpr int kBreakInterrupt = 0x1B;
 
-// Set once the sequence has begun. Ctrl-Break stays live until the vector is
-// put back below, and its handler halts again: the chain must then bring the
-// halt back here to finish with the text screen, the farewell and the
-// toolkit's own procedure, instead of ending the run half-way through.
-bool g_exit_begun = false;
-
-}  // namespace
-
-void ShellExitProc() {
-  // The exit picture, once there is one, belongs to the first pass only.
-  [[maybe_unused]] const bool first_pass = !g_exit_begun;
-  g_exit_begun = true;
-  sys::SetExitProc(ShellExitProc);
-  // The exit picture of the chosen adapter comes first once the full-screen
-  // pictures exist; until an adapter is chosen there is none anyway.
+// Everything after the exit picture. It is also the head of the chain while
+// the picture waits, and while it runs itself (Ctrl-Break stays live until
+// the vector is put back), so that a break there still ends on the farewell
+// screen and goes on to the toolkit's procedure.
+void FinishShellExit() {
+  sys::SetExitProc(FinishShellExit);
   crt::NoSound();
   bgi::restorecrtmode();
   crt::TextMode80x25();
@@ -48,6 +41,19 @@ void ShellExitProc() {
   sys::SetIntVec(kBreakInterrupt, SavedBreakVector);
   sys::SetExitProc(SavedExitProc);
   sys::Halt(0);
+}
+
+}  // namespace
+
+void ShellExitProc() {
+  sys::SetExitProc(FinishShellExit);
+  const std::string picture = ProgramName + ".PCZ";
+  if (AdapterCode == 1 || AdapterCode == 3) {
+    ShowCgaPicture(picture);
+  } else if (AdapterCode == 9) {
+    ShowVgaPicture(picture);
+  }
+  FinishShellExit();
 }
 
 void BreakHandler() {
