@@ -116,6 +116,32 @@ def protocol():
         write("protocol", "%02d" % i, s)
 
 
+def pictures():
+    pcz = data_file("TAVELON.PCZ")
+    def header(planes, bytes_per_line):
+        h = bytearray(128)
+        h[0], h[1], h[2], h[3] = 10, 5, 1, 8
+        h[65] = planes
+        h[66:68] = struct.pack("<H", bytes_per_line)
+        return bytes(h)
+    # Runs that cross line ends, a run of length 0, values above C0h as runs of one.
+    lines = (b"\xc0\x07" + b"\xff\x01" * 150 + b"\xc1\xfb" + b"\xf2\x05") * 200
+    palette = b"\x0c" + bytes(range(256)) * 3
+    small = header(1, 320) + lines + palette
+    for form in (0, 1):
+        write("pictures", "shipped_%d" % form, bytes([form]) + pcz)
+        write("pictures", "cut_%d" % form, bytes([form]) + pcz[:5000])
+        write("pictures", "small_%d" % form, bytes([form]) + small)
+        write("pictures", "no_marker_%d" % form, bytes([form]) + small[:-769] + b"\x0b" + palette[1:])
+        write("pictures", "header_only_%d" % form, bytes([form]) + header(1, 320))
+    write("pictures", "line_too_long", bytes([1]) + header(1, 3941) + lines)
+    write("pictures", "line_longest", bytes([1]) + header(2, 1970) + lines + palette)
+    write("pictures", "line_negative", bytes([1]) + header(2, 16384) + lines)
+    write("pictures", "line_short", bytes([1]) + header(1, 100) + lines)
+    write("pictures", "empty_runs", bytes([1]) + header(1, 320) + b"\xc0\x00" * 3000)
+    write("pictures", "empty", bytes([0]))
+
+
 def window_settings():
     cases = ["size 1280x960\nfullscreen yes\n", "# comment\nsize 320x240\n",
              "fullscreen no\nfuture thing\nsize 16384x16384\n", "size 99999x1\n", "",
@@ -133,6 +159,7 @@ TARGETS = {
     "glyph_sheets": glyph_sheets,
     "protocol": protocol,
     "window_settings": window_settings,
+    "pictures": pictures,
 }
 
 if __name__ == "__main__":

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_machine.h"
-#include "shell/settings.h"
+#include "toolkit/settings.h"
 #include "toolkit/file_helpers.h"
 
 namespace {

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 // What a run shows for its files.
 enum class Outcome {
   kMessage,     // a message screen waits with the row text given
-  kSilentEnd,   // the program ends before anything waits, with no message
+  kSilentEnd,   // the program ends with no message (only its exit picture may wait)
   kTitle,       // the game reaches the title screen, the logo on its card back
   kTitleNoLogo, // the title screen, a plain card back
 };
@@ -126,6 +126,14 @@ void Spoil(const fs::path& path, const BadFile& c) {
   }
 }
 
+// What a file the game does not ship holds before it is damaged.
+std::string SampleContent(const std::string& file) {
+  if (file == "TAVELON.1FO") return "GR\r\n";
+  if (file == "GRPILOTE.1FO") return "VGA\r\n";
+  if (file == "pilotes.1FO") return "C:\\kolbrin\r\n";
+  return std::string(30 * kRecord, '\x12');  // the user library
+}
+
 class BadDataFile : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(BadDataFile, GivesItsOutcomeAndNothingElse) {
@@ -141,7 +149,7 @@ TEST_P(BadDataFile, GivesItsOutcomeAndNothingElse) {
   const bool needs_file = c.damage == Damage::kCut || c.damage == Damage::kHuge || c.damage == Damage::kReadOnly ||
                           c.damage == Damage::kUnreadable;
   if (needs_file && !fs::exists(dir.path / c.file)) {
-    dir.Write(c.file, std::string(30 * kRecord, '\x12'));
+    dir.Write(c.file, SampleContent(c.file));
   }
   Spoil(dir.path / c.file, c);
   const auto before = Snapshot(dir.path);
@@ -156,7 +164,9 @@ TEST_P(BadDataFile, GivesItsOutcomeAndNothingElse) {
   // What waits first is looked at, then passed with Enter (the start picture
   // when there is one), and what waits next is looked at; Ctrl-Break then
   // ends the run, and Enter passes the exit picture or a message after it.
-  const auto r = e2e::RunTavelon(args, "idle 8000\nscreen\nshot " + shot(1) + "\nkey enter\nidle 8000\nscreen\nshot " +
+  // A huge setting file without a line end is read to its end, a block at a
+  // time as DOS would: that takes emulated minutes, so the waits are long.
+  const auto r = e2e::RunTavelon(args, "idle 1200000\nscreen\nshot " + shot(1) + "\nkey enter\nidle 1200000\nscreen\nshot " +
                                            shot(2) + "\nbreak\nwait 1500\nkey enter\nwait 1500\nkey enter\nwait 1500\n");
   ASSERT_FALSE(r.out.empty());
 
@@ -174,6 +184,8 @@ TEST_P(BadDataFile, GivesItsOutcomeAndNothingElse) {
     if (r.out[at] == "mode 3") {
       message = MessageLine(r, at);
       seen = message == "(no message)" ? Outcome::kSilentEnd : Outcome::kMessage;
+    } else if (r.out[at] == "mode 19" || r.out[at] == "mode 4") {
+      seen = Outcome::kSilentEnd;  // the program has ended: its exit picture waits
     } else if (r.out[at] == "mode 16") {
       const e2e::Picture title = e2e::ReadPng(shot(picture ? 2 : 1));
       ASSERT_EQ(title.width, 640);
@@ -204,9 +216,16 @@ BadFile Row(const char* name, const char* file, Damage damage, std::size_t size,
 
 std::string CaseName(const ::testing::TestParamInfo<BadFile>& info) { return info.param.name; }
 
+// The configuration comes before these outcomes: the start picture first.
+constexpr bool kPicture = true;
+
 const char* const kLibAbsent = "Fichier TAVELON.LIB absent !";
 const char* const kUsrAbsent = "Fichier TAVELON.USR absent !";
 const char* const kNdxAbsent = "Fichier TAVELON.NDX absent !";
+// "Pilote " and the first line's 90 characters is cut to 90: its column,
+// 40 - 45, lies off the screen, so the cursor stays behind the box and the
+// text runs on from there; the box's own line stays empty.
+const char* const kLongAdapterName = "";
 
 INSTANTIATE_TEST_SUITE_P(
     Library, BadDataFile,
@@ -215,15 +234,15 @@ INSTANTIATE_TEST_SUITE_P(
         Row("LibEmpty", "TAVELON.LIB", Damage::kEmpty, 0, Outcome::kSilentEnd),
         Row("LibOneByte", "TAVELON.LIB", Damage::kCut, 1, Outcome::kSilentEnd),
         Row("LibOneShortOfARecord", "TAVELON.LIB", Damage::kCut, kRecord - 1, Outcome::kSilentEnd),
-        Row("LibOneRecordAndABit", "TAVELON.LIB", Damage::kCut, kRecord + 3, Outcome::kMessage, "Nb_TVN = 1"),
+        Row("LibOneRecordAndABit", "TAVELON.LIB", Damage::kCut, kRecord + 3, Outcome::kMessage, "Nb_TVN = 1", {}, kPicture),
         Row("LibTwentySevenAndMost", "TAVELON.LIB", Damage::kCut, 28 * kRecord - 1, Outcome::kMessage,
-            "Nb_TVN = 27"),
-        Row("LibTwentyEightAndABit", "TAVELON.LIB", Damage::kCut, 28 * kRecord + 257, Outcome::kTitle),
-        Row("LibHuge", "TAVELON.LIB", Damage::kHuge, 0, Outcome::kTitle),
+            "Nb_TVN = 27", {}, kPicture),
+        Row("LibTwentyEightAndABit", "TAVELON.LIB", Damage::kCut, 28 * kRecord + 257, Outcome::kTitle, "", {}, kPicture),
+        Row("LibHuge", "TAVELON.LIB", Damage::kHuge, 0, Outcome::kTitle, "", {}, kPicture),
         Row("LibDirectory", "TAVELON.LIB", Damage::kDirectory, 0, Outcome::kMessage, kLibAbsent),
-        Row("LibReadOnly", "TAVELON.LIB", Damage::kReadOnly, 0, Outcome::kTitle),
+        Row("LibReadOnly", "TAVELON.LIB", Damage::kReadOnly, 0, Outcome::kTitle, "", {}, kPicture),
         Row("LibUnreadable", "TAVELON.LIB", Damage::kUnreadable, 0, Outcome::kMessage, kLibAbsent),
-        Row("LibAllFF", "TAVELON.LIB", Damage::kAllFF, 30 * kRecord, Outcome::kTitle)),
+        Row("LibAllFF", "TAVELON.LIB", Damage::kAllFF, 30 * kRecord, Outcome::kTitle, "", {}, kPicture)),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -239,34 +258,91 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     TitleIcons, BadDataFile,
     ::testing::Values(
-        Row("NdxMissing", "TAVELON.NDX", Damage::kMissing, 0, Outcome::kMessage, kNdxAbsent),
+        Row("NdxMissing", "TAVELON.NDX", Damage::kMissing, 0, Outcome::kMessage, kNdxAbsent, {}, kPicture),
         // Record 3 is the first title icon drawn, record 6 the last; the message names the library.
-        Row("NdxEmpty", "TAVELON.NDX", Damage::kEmpty, 0, Outcome::kMessage, "TAVELON.LIB : NumTVN = 3/72"),
+        Row("NdxEmpty", "TAVELON.NDX", Damage::kEmpty, 0, Outcome::kMessage, "TAVELON.LIB : NumTVN = 3/72", {}, kPicture),
         Row("NdxTwoRecordsAndABit", "TAVELON.NDX", Damage::kCut, 2 * kRecord + 100, Outcome::kMessage,
-            "TAVELON.LIB : NumTVN = 3/72"),
+            "TAVELON.LIB : NumTVN = 3/72", {}, kPicture),
         Row("NdxOneShortOfSix", "TAVELON.NDX", Damage::kCut, 6 * kRecord - 1, Outcome::kMessage,
-            "TAVELON.LIB : NumTVN = 6/72"),
-        Row("NdxHuge", "TAVELON.NDX", Damage::kHuge, 0, Outcome::kTitle),
-        Row("NdxDirectory", "TAVELON.NDX", Damage::kDirectory, 0, Outcome::kMessage, kNdxAbsent),
-        Row("NdxReadOnly", "TAVELON.NDX", Damage::kReadOnly, 0, Outcome::kTitle),
-        Row("NdxUnreadable", "TAVELON.NDX", Damage::kUnreadable, 0, Outcome::kMessage, kNdxAbsent),
-        Row("NdxAllFF", "TAVELON.NDX", Damage::kAllFF, 6 * kRecord, Outcome::kTitle)),
+            "TAVELON.LIB : NumTVN = 6/72", {}, kPicture),
+        Row("NdxHuge", "TAVELON.NDX", Damage::kHuge, 0, Outcome::kTitle, "", {}, kPicture),
+        Row("NdxDirectory", "TAVELON.NDX", Damage::kDirectory, 0, Outcome::kMessage, kNdxAbsent, {}, kPicture),
+        Row("NdxReadOnly", "TAVELON.NDX", Damage::kReadOnly, 0, Outcome::kTitle, "", {}, kPicture),
+        Row("NdxUnreadable", "TAVELON.NDX", Damage::kUnreadable, 0, Outcome::kMessage, kNdxAbsent, {}, kPicture),
+        Row("NdxAllFF", "TAVELON.NDX", Damage::kAllFF, 6 * kRecord, Outcome::kTitle, "", {}, kPicture)),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Logo, BadDataFile,
     ::testing::Values(
-        Row("PftMissing", "TAVELON.PFT", Damage::kMissing, 0, Outcome::kTitleNoLogo),
+        Row("PftMissing", "TAVELON.PFT", Damage::kMissing, 0, Outcome::kTitleNoLogo, "", {}, kPicture),
         // A record that cannot be read whole ends the program, without a message.
-        Row("PftEmpty", "TAVELON.PFT", Damage::kEmpty, 0, Outcome::kSilentEnd),
-        Row("PftCut", "TAVELON.PFT", Damage::kCut, 1643, Outcome::kSilentEnd),
-        Row("PftLonger", "TAVELON.PFT", Damage::kCut, 1644 + 77, Outcome::kTitle),
-        Row("PftHuge", "TAVELON.PFT", Damage::kHuge, 0, Outcome::kTitle),
-        Row("PftDirectory", "TAVELON.PFT", Damage::kDirectory, 0, Outcome::kTitleNoLogo),
-        Row("PftReadOnly", "TAVELON.PFT", Damage::kReadOnly, 0, Outcome::kTitle),
-        Row("PftUnreadable", "TAVELON.PFT", Damage::kUnreadable, 0, Outcome::kTitleNoLogo),
+        Row("PftEmpty", "TAVELON.PFT", Damage::kEmpty, 0, Outcome::kSilentEnd, "", {}, kPicture),
+        Row("PftCut", "TAVELON.PFT", Damage::kCut, 1643, Outcome::kSilentEnd, "", {}, kPicture),
+        Row("PftLonger", "TAVELON.PFT", Damage::kCut, 1644 + 77, Outcome::kTitle, "", {}, kPicture),
+        Row("PftHuge", "TAVELON.PFT", Damage::kHuge, 0, Outcome::kTitle, "", {}, kPicture),
+        Row("PftDirectory", "TAVELON.PFT", Damage::kDirectory, 0, Outcome::kTitleNoLogo, "", {}, kPicture),
+        Row("PftReadOnly", "TAVELON.PFT", Damage::kReadOnly, 0, Outcome::kTitle, "", {}, kPicture),
+        Row("PftUnreadable", "TAVELON.PFT", Damage::kUnreadable, 0, Outcome::kTitleNoLogo, "", {}, kPicture),
         // Pixel value 3 everywhere: nothing is drawn.
-        Row("PftAllFF", "TAVELON.PFT", Damage::kAllFF, 1644, Outcome::kTitleNoLogo)),
+        Row("PftAllFF", "TAVELON.PFT", Damage::kAllFF, 1644, Outcome::kTitleNoLogo, "", {}, kPicture)),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Picture, BadDataFile,
+    ::testing::Values(
+        // A picture that cannot be opened for reading and writing is not shown; a damaged one is, as it decodes.
+        Row("PczMissing", "TAVELON.PCZ", Damage::kMissing, 0, Outcome::kTitle),
+        Row("PczEmpty", "TAVELON.PCZ", Damage::kEmpty, 0, Outcome::kTitle, "", {}, kPicture),
+        Row("PczCut", "TAVELON.PCZ", Damage::kCut, 5001, Outcome::kTitle, "", {}, kPicture),
+        Row("PczHeaderOnly", "TAVELON.PCZ", Damage::kCut, 127, Outcome::kTitle, "", {}, kPicture),
+        Row("PczHuge", "TAVELON.PCZ", Damage::kHuge, 0, Outcome::kTitle, "", {}, kPicture),
+        Row("PczDirectory", "TAVELON.PCZ", Damage::kDirectory, 0, Outcome::kTitle),
+        Row("PczReadOnly", "TAVELON.PCZ", Damage::kReadOnly, 0, Outcome::kTitle),
+        Row("PczUnreadable", "TAVELON.PCZ", Damage::kUnreadable, 0, Outcome::kTitle),
+        Row("PczAllFF", "TAVELON.PCZ", Damage::kAllFF, 18055, Outcome::kTitle, "", {}, kPicture)),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Language, BadDataFile,
+    ::testing::Values(
+        // Whatever the language file holds, the game starts: French by default.
+        Row("LanguageMissing", "TAVELON.1FO", Damage::kMissing, 0, Outcome::kTitle, "", {}, kPicture),
+        Row("LanguageEmpty", "TAVELON.1FO", Damage::kEmpty, 0, Outcome::kTitle, "", {}, kPicture),
+        Row("LanguageCut", "TAVELON.1FO", Damage::kCut, 1, Outcome::kTitle, "", {}, kPicture),
+        Row("LanguageHuge", "TAVELON.1FO", Damage::kHuge, 0, Outcome::kTitle, "", {}, kPicture),
+        Row("LanguageDirectory", "TAVELON.1FO", Damage::kDirectory, 0, Outcome::kTitle, "", {}, kPicture),
+        Row("LanguageReadOnly", "TAVELON.1FO", Damage::kReadOnly, 0, Outcome::kTitle, "", {}, kPicture),
+        Row("LanguageUnreadable", "TAVELON.1FO", Damage::kUnreadable, 0, Outcome::kTitle, "", {}, kPicture),
+        Row("LanguageAllFF", "TAVELON.1FO", Damage::kAllFF, 300, Outcome::kTitle, "", {}, kPicture)),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Adapter, BadDataFile,
+    ::testing::Values(
+        // No readable adapter setting: the detected adapter (VGA). One that names no adapter ends the program.
+        Row("AdapterMissing", "GRPILOTE.1FO", Damage::kMissing, 0, Outcome::kTitle, "", {}, kPicture),
+        Row("AdapterEmpty", "GRPILOTE.1FO", Damage::kEmpty, 0, Outcome::kTitle, "", {}, kPicture),
+        Row("AdapterCut", "GRPILOTE.1FO", Damage::kCut, 2, Outcome::kMessage, "Pilote VG inconnu"),
+        Row("AdapterHuge", "GRPILOTE.1FO", Damage::kHuge, 0, Outcome::kTitle, "", {}, kPicture),
+        Row("AdapterDirectory", "GRPILOTE.1FO", Damage::kDirectory, 0, Outcome::kTitle, "", {}, kPicture),
+        Row("AdapterReadOnly", "GRPILOTE.1FO", Damage::kReadOnly, 0, Outcome::kTitle, "", {}, kPicture),
+        Row("AdapterUnreadable", "GRPILOTE.1FO", Damage::kUnreadable, 0, Outcome::kTitle, "", {}, kPicture),
+        Row("AdapterAllFF", "GRPILOTE.1FO", Damage::kAllFF, 300, Outcome::kMessage, kLongAdapterName)),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    DriverDirectory, BadDataFile,
+    ::testing::Values(
+        // Read only when the graphics cannot start from ".." or ".", which the emulated PC always can.
+        Row("DriversMissing", "pilotes.1FO", Damage::kMissing, 0, Outcome::kTitle, "", {}, kPicture),
+        Row("DriversEmpty", "pilotes.1FO", Damage::kEmpty, 0, Outcome::kTitle, "", {}, kPicture),
+        Row("DriversCut", "pilotes.1FO", Damage::kCut, 3, Outcome::kTitle, "", {}, kPicture),
+        Row("DriversHuge", "pilotes.1FO", Damage::kHuge, 0, Outcome::kTitle, "", {}, kPicture),
+        Row("DriversDirectory", "pilotes.1FO", Damage::kDirectory, 0, Outcome::kTitle, "", {}, kPicture),
+        Row("DriversReadOnly", "pilotes.1FO", Damage::kReadOnly, 0, Outcome::kTitle, "", {}, kPicture),
+        Row("DriversUnreadable", "pilotes.1FO", Damage::kUnreadable, 0, Outcome::kTitle, "", {}, kPicture),
+        Row("DriversAllFF", "pilotes.1FO", Damage::kAllFF, 300, Outcome::kTitle, "", {}, kPicture)),
     CaseName);
 
 }  // namespace

@@ -38,11 +38,13 @@ struct Fault {
 };
 
 // The program answers a fault only at its next operation; the commands
-// after it let whatever still waits see the keys a player would press.
-const char* const kAfterFault = "wait 1000\nkey enter\nwait 1000\nkey enter\nwait 1000\n";
+// after it are the keys a player would press at whatever still waits: the
+// exit picture once the break's one-second tone is over (a key during the
+// tone only cuts it short), a message screen.
+const char* const kAfterFault = "wait 1050\nkey enter\nwait 250\nkey enter\nwait 1000\nkey enter\nwait 1000\n";
 
-// Past whatever the start-up shows, to the main menu: the title screen waits for a key.
-const std::string kPastTitle = "idle 8000\nkey enter\nidle 3000\n";
+// Past the start picture and the title screen, to the main menu: each waits for a key.
+const std::string kPastTitle = "idle 8000\nkey enter\nidle 8000\nkey enter\nidle 3000\n";
 // Game 1.1 (eight identical pairs) up to its first pick.
 const std::string kGame11 = kPastTitle + "key 1\nidle 3000\nkey 1\nidle 10000\n";
 
