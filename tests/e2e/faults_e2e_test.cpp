@@ -156,8 +156,11 @@ TEST_P(FaultAtAnyMoment, EndsSoonWithStatusZeroTheFarewellAndWholeRecords) {
 
 std::vector<Fault> Faults() {
   const std::vector<Setting> settings = {
-      // Start-up, the deal of the title board, the title screen and its pauses.
-      {"Game", Files::kBundled, {}, ""},
+      // Start-up and the start picture's colour cycle; past it, the deal of
+      // the title board and the title screen with its pauses; the exit picture.
+      {"StartPicture", Files::kBundled, {}, ""},
+      {"TitleScreen", Files::kBundled, {}, "idle 8000\nkey enter\n"},
+      {"ExitPicture", Files::kBundled, {}, kPastTitle + "key q\nidle 3000\n"},
       // The message screens: a library missing or too small, title icons missing.
       {"MissingLibrary", Files::kNone, {}, ""},
       {"FewIcons", Files::kFewIcons, {}, ""},
@@ -184,7 +187,8 @@ std::vector<Fault> Faults() {
   std::vector<Fault> faults;
   for (const Setting& s : settings) {
     const std::string name = s.name;
-    const auto& moments = name == "Game" || name == "DealAndShowTime" || name == "Won" ? game_moments : short_moments;
+    const bool long_run = name == "StartPicture" || name == "TitleScreen" || name == "DealAndShowTime" || name == "Won";
+    const auto& moments = long_run ? game_moments : short_moments;
     for (const long long at : moments) {
       for (const char* command : {"break", "close"}) {
         faults.push_back({s.name, s, at, command});
