@@ -142,6 +142,25 @@ def pictures():
     write("pictures", "empty", bytes([0]))
 
 
+def icon_import():
+    samples = os.path.join(DATA, "samples")
+    kite = open(os.path.join(samples, "KITE.ICO"), "rb").read()
+    write("icon_import", "kite", bytes([0, 0]) + kite)
+    write("icon_import", "kite_slot_28_user_cut", bytes([27, 3]) + kite)
+    write("icon_import", "one_short", bytes([5, 0]) + kite[:637])
+    write("icon_import", "just_whole", bytes([9, 14]) + kite[:638])
+    write("icon_import", "header_only", bytes([1, 0]) + kite[:126])
+    write("icon_import", "empty", bytes([2, 1]))
+    write("icon_import", "all_ff", bytes([3, 0]) + b"\xff" * 766)
+
+
+def directory_list():
+    cases = ["B.ICO\nA.ICO\n", "FOO.ICO\nFOO1.ICO\nfoo2.ico\n", "X.ICO/\nY.ICO\n", ".HIDDEN.ICO\nREADME.TXT\nZ.IC\n",
+             "toolongname.ICO\nA.ICON\nB..ICO\n", "a.ico\nA.ICO\nA.Ico\n", "", "\xe9.ICO\nSP ACE.ICO\n*.ICO\n"]
+    for i, c in enumerate(cases):
+        write("directory_list", "%02d" % i, c)
+
+
 def window_settings():
     cases = ["size 1280x960\nfullscreen yes\n", "# comment\nsize 320x240\n",
              "fullscreen no\nfuture thing\nsize 16384x16384\n", "size 99999x1\n", "",
@@ -160,6 +179,8 @@ TARGETS = {
     "protocol": protocol,
     "window_settings": window_settings,
     "pictures": pictures,
+    "icon_import": icon_import,
+    "directory_list": directory_list,
 }
 
 if __name__ == "__main__":

@@ -33,7 +33,7 @@ struct Setting {
 struct Fault {
   std::string setting_name;
   Setting setting;
-  long long at_ms;      // emulated time of the fault from the start
+  long long at_ms;      // emulated ms from the end of the setting's commands to the fault
   const char* command;  // "break" or "close"
 };
 
