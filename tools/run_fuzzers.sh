@@ -24,6 +24,7 @@ for t in $targets; do
   # New inputs go to a working corpus; the committed seeds are only read.
   work="$build/corpus/$t"
   mkdir -p "$work"
+  rm -f "$build"/findings/"$t".*.log
   start=$(date +%s)
   pids=""
   w=1
