@@ -50,6 +50,8 @@ void Program() {
 
 // The protocol may write screenshots: only ever into the process's own
 // directory, and one a run (the picture's encoding would take all the time).
+// Any line that holds "shot" at all is rewritten, whatever blanks of
+// whatever kind come before or inside it.
 std::string Script(std::string_view input) {
   std::string script;
   bool shot_taken = false;
@@ -58,8 +60,7 @@ std::string Script(std::string_view input) {
     auto end = input.find('\n', at);
     if (end == std::string_view::npos) end = input.size();
     std::string line(input.substr(at, end - at));
-    const auto first = line.find_first_not_of(" \t");
-    if (first != std::string::npos && line.compare(first, 4, "shot") == 0) {
+    if (line.find("shot") != std::string::npos) {
       line = shot_taken ? "time" : "shot " + (fuzz::GameDirectory() / "shot.png").string();
       shot_taken = true;
     }
