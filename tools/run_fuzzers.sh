@@ -3,7 +3,7 @@
 # Usage: tools/run_fuzzers.sh BUILD_DIR RUNS [TARGET...]; FUZZ_WORKERS=N shares each target's runs among N
 # processes (seeds 1..N, one working corpus). Findings go to BUILD_DIR/findings/.
 set -u
-build="$1"
+build="$(cd "$1" && pwd)"
 runs="$2"
 shift 2
 workers="${FUZZ_WORKERS:-1}"
@@ -12,7 +12,9 @@ targets="$*"
 if [ -z "$targets" ]; then
   targets=$(ls "$root/fuzz/corpus")
 fi
-mkdir -p "$build/findings"
+mkdir -p "$build/findings" "$build/fuzz_cwd"
+# Whatever a target writes by a relative name stays in the build.
+cd "$build/fuzz_cwd"
 failed=""
 for t in $targets; do
   fuzzer="$build/fuzz/${t}_fuzz"
