@@ -1,13 +1,15 @@
 # Top-level commands: set-up, build, run, test. Every target installs what is missing first.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DTAVELON_WERROR=ON
 endif
 
-.PHONY: all setup configure build run test test-asan data bench install package clean
+.PHONY: all setup configure build run test test-asan data bench install package clean web serve
 
 all: build
 
@@ -46,5 +48,15 @@ install: build
 package: build
 	@cd $(BUILD) && cpack -G DEB
 
+# The browser build (Emscripten) into $(WEB_BUILD)/site, and a local server for it.
+web:
+	@TAVELON_WEB=1 tools/install_dependencies.sh
+	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve: web
+	@echo "TAVELON on http://localhost:$(WEB_PORT)/"
+	@cd $(WEB_BUILD)/site && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
