@@ -165,12 +165,19 @@
     }
     e.preventDefault();
     const held = performance.now() - pressedAt;
-    if (buttons === 0 && lastPointer.buttons !== 0 && held < MIN_PRESS_MS) {
-      const x = e.clientX, y = e.clientY;
-      releaseTimer = setTimeout(() => { releaseTimer = null; sendPointer(x, y, 0); }, MIN_PRESS_MS - held);
+    if (releaseTimer !== null) {
+      // The release is on its way: the press holds until then, wherever the pointer goes.
+      sendPointer(e.clientX, e.clientY, lastPointer.buttons);
       return;
     }
-    if (releaseTimer !== null && e.type === 'pointermove') return;  // the release is on its way
+    if (buttons === 0 && lastPointer.buttons !== 0 && held < MIN_PRESS_MS) {
+      sendPointer(e.clientX, e.clientY, lastPointer.buttons);
+      releaseTimer = setTimeout(() => {
+        releaseTimer = null;
+        sendPointer(lastPointer.x, lastPointer.y, 0);
+      }, MIN_PRESS_MS - held);
+      return;
+    }
     sendPointer(e.clientX, e.clientY, buttons);
   }
   for (const type of ['pointermove', 'pointerdown', 'pointerup', 'pointercancel']) {
@@ -265,7 +272,8 @@
     const fill = (error) => {
       if (error) stored = false;
       // The bundled files that are missing; the player's own are never replaced.
-      for (const name of FS.readdir('/data')) {
+      const bundled = FS.analyzePath('/data').exists ? FS.readdir('/data') : [];
+      for (const name of bundled) {
         const target = GAME_DIRECTORY + '/' + name;
         if (name === '.' || name === '..' || FS.analyzePath(target).exists) continue;
         FS.writeFile(target, FS.readFile('/data/' + name));

@@ -174,12 +174,12 @@ int ProgramEnded(int code) {
   SpeakerChange(EventTime(), false, 0);
   SaveWrittenFiles();
   PresentStill();
+  NoteRunEnded(code);
   if (g->automation) {
     // The rest of the commands still look at the final state.
     code = protocol::ProgramEnded(code);
   }
   CopyFinalTextToStderr();
-  NoteRunEnded(code);
   return code;
 }
 

@@ -1,0 +1,191 @@
+// The browser build in headless Chromium: the page's picture against the headless build's for the same commands, the page as the browser scales it, keys and pointer from the page.
+import { spawnSync } from 'node:child_process';
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { ROOT, SKIP, buildWeb, missingTools, readPng, readPngFile, serve, startChromium } from './web_support.mjs';
+
+const nativeBinary = process.argv[2];
+const CLOCK = '12:00:00.00';
+let failures = 0;
+let passes = 0;
+
+function check(ok, what) {
+  if (ok) { passes++; console.log(`ok   ${what}`); } else { failures++; console.log(`FAIL ${what}`); }
+}
+
+// The game directory as the page has it: the bundled files and the sample icons.
+function gameDirectory(into) {
+  mkdirSync(into, { recursive: true });
+  for (const name of readdirSync(join(ROOT, 'data'))) if (name.startsWith('TAVELON.')) copyFileSync(join(ROOT, 'data', name), join(into, name));
+  for (const name of readdirSync(join(ROOT, 'data', 'samples'))) copyFileSync(join(ROOT, 'data', 'samples', name), join(into, name));
+  return into;
+}
+
+// The headless build's answers and shots for commands (a "shot" line takes a picture).
+function headlessRun(commands, work) {
+  const dir = gameDirectory(join(work, 'dir'));
+  const lines = commands.map((c, i) => (c === 'shot' ? `shot ${join(work, `shot${i}.png`)}` : c));
+  const r = spawnSync(nativeBinary, ['--headless', '--clock', CLOCK, '--dir', dir], { input: lines.join('\n') + '\n', encoding: 'utf8' });
+  const answers = r.stdout.split('\n');
+  return { answers, shot: (i) => readPngFile(join(work, `shot${i}.png`)) };
+}
+
+// The page's picture as drawn, one pixel per mode pixel.
+async function pagePicture(page) {
+  const p = await page.evaluate(() => window.tavelon.picture());
+  const rgba = Buffer.from(p.rgba, 'base64');
+  return { width: p.width, height: p.height, rgb: (x, y) => { const i = (y * p.width + x) * 4; return (rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]; } };
+}
+
+function differences(a, b) {
+  if (a.width !== b.width || a.height !== b.height) return `sizes ${a.width}x${a.height} and ${b.width}x${b.height}`;
+  let bad = 0, first = '';
+  for (let y = 0; y < a.height; y++) {
+    for (let x = 0; x < a.width; x++) {
+      if (a.rgb(x, y) !== b.rgb(x, y)) { if (!bad) first = ` first at ${x},${y}`; bad++; }
+    }
+  }
+  return bad ? `${bad} pixels differ,${first}` : '';
+}
+
+function colours(picture, x0 = 0, y0 = 0, w = picture.width, h = picture.height) {
+  const set = new Set();
+  for (let y = y0; y < y0 + h; y++) for (let x = x0; x < x0 + w; x++) set.add(picture.rgb(x, y));
+  return set;
+}
+
+async function open(context, url, query) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(url + 'index.html?' + query);
+  await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0, null, { timeout: 30000 });
+  return { page, errors };
+}
+
+const command = (page, line) => page.evaluate((l) => window.tavelon.command(l), line);
+
+// The game: the same commands on the page and headless give the same answers and the same pictures.
+async function sameAsHeadless(context, url, work) {
+  const commands = ['wait 300', 'shot', 'key enter', 'click 320 175', 'mouse 10 10', 'wait 250', 'shot', 'time',
+    'wait 3000', 'shot', 'screen'];
+  const reference = headlessRun(commands, work);
+  const { page, errors } = await open(context, url, `automation&clock=${CLOCK}`);
+  let answerLine = 0;
+  for (let i = 0; i < commands.length; i++) {
+    const c = commands[i];
+    const answer = await command(page, c === 'shot' ? 'time' : c);
+    const expected = reference.answers.slice(answerLine, answerLine + (c === 'shot' ? 1 : answer.length));
+    answerLine += c === 'shot' ? 1 : answer.length;
+    if (c === 'shot') {
+      const picture = await pagePicture(page);
+      const diff = differences(picture, reference.shot(i));
+      check(diff === '', `the page's picture after "${commands.slice(0, i).join(', ')}" is the headless build's ${diff}`);
+      if (i === 6) await scaledScreenshot(page, picture);
+    } else {
+      check(JSON.stringify(answer) === JSON.stringify(expected), `"${c}" answers ${JSON.stringify(answer.slice(-1))} as headless`);
+    }
+  }
+  check(errors.length === 0, `no script errors ${errors.join('; ')}`);
+  await page.close();
+}
+
+// The page as the browser shows it: the canvas at the monitor's 4:3 shape, every mode pixel a sharp block.
+async function scaledScreenshot(page, picture) {
+  const box = await page.locator('#canvas').boundingBox();
+  check(box && Math.abs(box.width / box.height - 4 / 3) < 0.01 && box.width > picture.width,
+        `the picture is shown at 4:3, enlarged (${box && box.width}x${box && box.height})`);
+  const shot = readPng(await page.screenshot({ clip: box }));
+  const inside = colours(picture);
+  const seen = colours(shot);
+  const blended = [...seen].filter((c) => !inside.has(c));
+  check(blended.length === 0, `the scaled picture has only the picture's colours (${blended.length} others)`);
+  // A card's frame: along a row through the first card, black and white and nothing between.
+  const y = Math.round(shot.height * (40 / 350));
+  const row = colours(shot, 0, y, Math.round(shot.width * 0.16), 1);
+  check(row.has(0x000000) && row.has(0xffffff) && [...row].every((c) => inside.has(c)),
+        `a card's frame shows its own colours only (${[...row].map((c) => c.toString(16)).join(' ')})`);
+}
+
+// The probe's text screen rows after its lines.
+async function probeLines(page) {
+  await command(page, 'wait 300');
+  const rows = (await command(page, 'screen')).filter((l) => l.startsWith('|')).map((l) => l.slice(1, -1).trim());
+  return rows.filter((r) => r !== '');
+}
+
+// Keys from the page (the keyboard and the on-screen buttons) reach the machine as the BIOS words.
+async function keysFromThePage(context, url) {
+  const { page } = await open(context, url, 'automation&program=platform_probe&args=KEYS');
+  const keys = [['a', '1E61'], ['Shift+A', '1E41'], ['Enter', '1C0D'], ['Alt+q', '1000'], ['F1', '3B00'],
+    ['ArrowUp', '4800'], ['Control+Home', '7700'], ['Backspace', '0E08'], ['/', '352F']];
+  for (const [key] of keys) await page.keyboard.press(key);
+  await page.click('#keys button[data-code="KeyS"]');
+  await page.click('#keys button[data-code="KeyQ"]');
+  await page.click('#keys button[data-code="Space"]');
+  const lines = await probeLines(page);
+  const words = lines.map((l) => l.split(' ')[0]);
+  const expected = [...keys.map(([, w]) => w), '1F73', '1000', '3920'];
+  check(JSON.stringify(words) === JSON.stringify(expected), `keys arrive as BIOS words: ${words.join(' ')}`);
+  await page.keyboard.press('Escape');
+  await command(page, 'wait 100');
+  check(await page.evaluate(() => window.tavelon.endStatus) === 0, 'Escape ends the probe, and the page says so');
+  await page.close();
+}
+
+// The pointer: mouse and touch positions in driver coordinates, the buttons held.
+async function pointerFromThePage(context, url) {
+  const { page } = await open(context, url, 'automation&program=platform_probe&args=MOUSE');
+  await command(page, 'wait 100');
+  const box = await page.locator('#canvas').boundingBox();
+  // Text mode: 640 x 200 driver coordinates, here at the middle of a driver pixel; the probe limits x to 100..600 and y to 50..150.
+  const at = (dx, dy) => ({ x: box.x + ((dx + 0.5) / 640) * box.width, y: box.y + ((dy + 0.5) / 200) * box.height });
+  const report = async () => { await page.keyboard.press('a'); await command(page, 'wait 50'); };
+  let p = at(320, 100);
+  await page.mouse.move(p.x, p.y);
+  await report();
+  p = at(576, 60);
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.down();
+  await report();
+  await page.mouse.up();
+  p = at(3, 198);
+  await page.mouse.move(p.x, p.y);
+  await page.waitForTimeout(200);  // a press is held a little while at least
+  await report();
+  const cdp = await context.newCDPSession(page);
+  p = at(160, 100);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y }] });
+  await report();
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await page.waitForTimeout(300);
+  await report();
+  const lines = (await probeLines(page)).slice(1);
+  const expected = ['320 100 0', '576 60 1', '100 150 0', '160 100 1', '160 100 0'];
+  check(JSON.stringify(lines) === JSON.stringify(expected), `pointer and touch in driver coordinates: ${lines.join(' / ')}`);
+  await page.close();
+}
+
+async function main() {
+  const missing = await missingTools();
+  if (missing) { console.log(`skipped: ${missing}`); process.exit(SKIP); }
+  if (!nativeBinary) { console.log('usage: page_test.mjs NATIVE_BINARY'); process.exit(2); }
+  buildWeb();
+  const work = mkdtempSync(join(tmpdir(), 'tavelon-web-'));
+  const { server, url } = await serve();
+  const chromium = await startChromium({ hasTouch: true });
+  try {
+    await sameAsHeadless(chromium.context, url, work);
+    await keysFromThePage(chromium.context, url);
+    await pointerFromThePage(chromium.context, url);
+  } finally {
+    await chromium.close();
+    server.close();
+    rmSync(work, { recursive: true, force: true });
+  }
+  console.log(`${passes} passed, ${failures} failed`);
+  process.exit(failures ? 1 : 0);
+}
+
+main().catch((e) => { console.log(`FAIL ${e.stack || e}`); process.exit(1); });
