@@ -41,6 +41,7 @@ data: setup
 bench: build
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks 2>/dev/null || true
 	@if [ -x $(BUILD)/bench/benchmarks ]; then $(BUILD)/bench/benchmarks; else echo "no benchmarks built"; fi
+	@if [ -f $(WEB_BUILD)/site/tavelon.js ] && command -v node >/dev/null; then TAVELON_WEB_BUILD=$(abspath $(WEB_BUILD)) node bench/web_bench.mjs; fi
 
 install: build
 	@cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX),)

@@ -206,6 +206,7 @@
   let nextStart = 0;
   let clockOffsetS = 0;  // page clock minus sound clock
   let pumpTimer = null;
+  let soundPeak = 0;     // the loudest sample rendered so far
 
   function showMute() {
     muteButton.textContent = muted ? 'Sound off' : 'Sound on';
@@ -236,7 +237,9 @@
       const firstUs = (nextStart + clockOffsetS) * 1e6 - LATENCY_US;
       const at = Module._tavelon_sound_render(BLOCK, firstUs) >> 2;
       const buffer = audio.createBuffer(1, BLOCK, audio.sampleRate);
-      buffer.copyToChannel(Module.HEAPF32.subarray(at, at + BLOCK), 0);
+      const samples = Module.HEAPF32.subarray(at, at + BLOCK);
+      for (let i = 0; i < BLOCK; i++) soundPeak = Math.max(soundPeak, Math.abs(samples[i]));
+      buffer.copyToChannel(samples, 0);
       const source = audio.createBufferSource();
       source.buffer = buffer;
       source.connect(audio.destination);
@@ -347,6 +350,7 @@
     get frames() { return frames; },
     get running() { return running; },
     get endStatus() { return endStatus; },
+    get soundPeak() { return soundPeak; },
     picture() {
       const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
       let text = '';

@@ -167,6 +167,35 @@ async function pointerFromThePage(context, url) {
   await page.close();
 }
 
+// An import's records are kept in the browser: each one is saved when the file is closed again, and a later visit finds them.
+async function filesKeptAcrossVisits(context, url) {
+  let { page } = await open(context, url, 'automation&program=platform_probe&args=APPEND');
+  for (let i = 0; i < 3; i++) {
+    await page.keyboard.press('a');
+    await command(page, 'wait 100');
+  }
+  const first = await probeLines(page);
+  check(first.join(' / ') === 'appended 512 / appended 1024 / appended 1536', `three records appended: ${first.join(' / ')}`);
+  await page.close();  // closed at once, as a player may
+  ({ page } = await open(context, url, 'automation&program=platform_probe&args=APPEND'));
+  await page.keyboard.press('a');
+  const again = await probeLines(page);
+  check(again.join(' / ') === 'appended 2048', `the next visit goes on from the three: ${again.join(' / ')}`);
+  await page.close();
+}
+
+// The speaker through Web Audio, started by the player's first gesture.
+async function soundAfterAGesture(context, url) {
+  const { page, errors } = await open(context, url, 'automation&program=platform_probe&args=TONES');
+  await page.click('#canvas');
+  await command(page, 'wait 400');
+  await page.waitForTimeout(400);
+  const peak = await page.evaluate(() => window.tavelon.soundPeak);
+  check(peak > 0.05 && peak <= 1, `the tone is rendered for the page's sound (peak ${peak.toFixed(3)})`);
+  check(errors.length === 0, `no script errors with sound ${errors.join('; ')}`);
+  await page.close();
+}
+
 async function main() {
   const missing = await missingTools();
   if (missing) { console.log(`skipped: ${missing}`); process.exit(SKIP); }
@@ -179,6 +208,8 @@ async function main() {
     await sameAsHeadless(chromium.context, url, work);
     await keysFromThePage(chromium.context, url);
     await pointerFromThePage(chromium.context, url);
+    await filesKeptAcrossVisits(chromium.context, url);
+    await soundAfterAGesture(chromium.context, url);
   } finally {
     await chromium.close();
     server.close();

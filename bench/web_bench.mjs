@@ -1,0 +1,63 @@
+// The browser build's benchmark: time from navigation to the first drawn frame, and the page's CPU while the program waits for a key.
+import { join } from 'node:path';
+import { WEB_BUILD, buildWeb, missingTools, serve, startChromium } from '../tests/web/web_support.mjs';
+
+const LOADS = 5;
+const IDLE_SECONDS = 5;
+
+async function firstFrameMs(context, url) {
+  const page = await context.newPage();
+  await page.goto(url + 'index.html');
+  await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0, null, { timeout: 30000 });
+  const ms = await page.evaluate(() => performance.getEntriesByName('tavelon-first-frame')[0].startTime);
+  await page.close();
+  return ms;
+}
+
+// The main thread's busy share over a few seconds (Chromium's own task accounting).
+async function idleCpu(context, url, query) {
+  const page = await context.newPage();
+  await page.goto(url + 'index.html?' + query);
+  await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0, null, { timeout: 30000 });
+  await page.waitForTimeout(1000);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const metric = async () => {
+    const { metrics } = await cdp.send('Performance.getMetrics');
+    return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
+  };
+  const a = await metric();
+  await page.waitForTimeout(IDLE_SECONDS * 1000);
+  const b = await metric();
+  const running = await page.evaluate(() => window.tavelon.running);
+  await page.close();
+  return { share: (b.TaskDuration - a.TaskDuration) / (b.Timestamp - a.Timestamp), running };
+}
+
+async function main() {
+  const missing = await missingTools();
+  if (missing) { console.log(`web benchmark skipped: ${missing}`); return; }
+  buildWeb();
+  const { server, url } = await serve([join(WEB_BUILD, 'site'), join(WEB_BUILD, 'probe')]);
+  const chromium = await startChromium();
+  try {
+    const loads = [];
+    for (let i = 0; i < LOADS; i++) loads.push(await firstFrameMs(chromium.context, url));
+    const sorted = [...loads].sort((x, y) => x - y);
+    console.log(`web: navigation to first frame: first load ${loads[0].toFixed(0)} ms, median of ${LOADS} ${sorted[LOADS >> 1].toFixed(0)} ms (target < 1000 ms)`);
+    const cases = [
+      ['the program blocks reading a key', 'program=platform_probe&args=KEYS'],
+      ['the program polls keyboard and mouse, as a menu does', 'program=platform_probe&args=FLASH+POLL'],
+      ['the game page, 5 s after it opened', ''],
+    ];
+    for (const [what, query] of cases) {
+      const { share, running } = await idleCpu(chromium.context, url, query);
+      console.log(`web: main-thread CPU while ${what}: ${(share * 100).toFixed(1)} %${running ? '' : ' (the run had ended)'}`);
+    }
+  } finally {
+    await chromium.close();
+    server.close();
+  }
+}
+
+main().catch((e) => { console.log(`web benchmark failed: ${e.stack || e}`); process.exitCode = 1; });
