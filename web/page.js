@@ -130,6 +130,8 @@
       e.preventDefault();
       startSound();
       sendKey(button.dataset.code, button.dataset.key, button.dataset.alt ? 4 : 0);
+      // The keyboard goes on to the game, not to the button (Space or Enter would press it again).
+      canvas.focus({ preventScroll: true });
     });
   }
 
@@ -202,11 +204,18 @@
   const BLOCK = 1024;
   const muteButton = document.getElementById('mute');
   let audio = null;
-  let muted = address.has('mute');
+  let muted = address.has('mute') || readSetting('muted') === '1';
   let nextStart = 0;
   let clockOffsetS = 0;  // page clock minus sound clock
   let pumpTimer = null;
   let soundPeak = 0;     // the loudest sample rendered so far
+
+  function readSetting(name) {
+    try { return window.localStorage.getItem('tavelon-' + name); } catch { return null; }
+  }
+  function writeSetting(name, value) {
+    try { window.localStorage.setItem('tavelon-' + name, value); } catch { /* not kept */ }
+  }
 
   function showMute() {
     muteButton.textContent = muted ? 'Sound off' : 'Sound on';
@@ -216,6 +225,7 @@
 
   // Sound may start only with a gesture of the player.
   function startSound() {
+    if (audio && audio.state === 'suspended' && !muted && running) audio.resume();
     if (audio || muted || !running) return;
     const AudioContext = window.AudioContext || window.webkitAudioContext;
     if (!AudioContext) return;
@@ -252,8 +262,12 @@
 
   function wakeSound() { if (audio && !muted && pumpTimer === null) pump(); }
 
+  // Some browsers count only a release or a click as the gesture that may start sound.
+  for (const type of ['pointerup', 'touchend', 'click']) window.addEventListener(type, startSound, { passive: true });
+
   muteButton.addEventListener('click', () => {
     muted = !muted;
+    writeSetting('muted', muted ? '1' : '0');
     showMute();
     if (audio) { if (muted) audio.suspend(); else { audio.resume(); pump(); } }
     else startSound();
@@ -261,6 +275,12 @@
 
   // ---- The game directory, kept in the browser ------------------------------
   let stored = false;
+
+  function sameBytes(a, b) {
+    if (a.length !== b.length) return false;
+    for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+    return true;
+  }
 
   function prepareGameDirectory() {
     const FS = Module.FS;
@@ -274,12 +294,15 @@
     Module.addRunDependency('game-directory');
     const fill = (error) => {
       if (error) stored = false;
-      // The bundled files that are missing; the player's own are never replaced.
+      // The bundled files, as this version has them (the player cannot change them here);
+      // the files the program wrote, TAVELON.USR, are the player's and stay as they are.
       const bundled = FS.analyzePath('/data').exists ? FS.readdir('/data') : [];
       for (const name of bundled) {
+        if (name === '.' || name === '..') continue;
         const target = GAME_DIRECTORY + '/' + name;
-        if (name === '.' || name === '..' || FS.analyzePath(target).exists) continue;
-        FS.writeFile(target, FS.readFile('/data/' + name));
+        const data = FS.readFile('/data/' + name);
+        if (FS.analyzePath(target).exists && sameBytes(FS.readFile(target), data)) continue;
+        FS.writeFile(target, data);
       }
       if (!stored) status.textContent = 'This browser keeps no files for this page: an icon import lasts until the page is closed.';
       Module.removeRunDependency('game-directory');
