@@ -45,7 +45,7 @@
     canvas.style.height = height + 'px';
   }
   window.addEventListener('resize', fit);
-  new ResizeObserver(fit).observe(screen);
+  if (window.ResizeObserver) new ResizeObserver(fit).observe(screen);
   fit();
 
   function draw(rgba, width, height) {
@@ -391,6 +391,10 @@
     arguments: commandLine(),
     preRun: [prepareGameDirectory],
     onRuntimeInitialized() { running = true; },
+    onAbort(what) {
+      running = false;
+      status.textContent = 'The game stopped: ' + what;
+    },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     tavelonPage: { wait, draw, showPointer, automation, answer, nextCommand, wakeSound, save, ended },
