@@ -49,8 +49,4 @@ bool ShowMachine(bool blink_on) {
   return true;
 }
 
-int ShownWidth() { return TheCanvas().frame.width; }
-
-int ShownHeight() { return TheCanvas().frame.height; }
-
 }  // namespace host::web

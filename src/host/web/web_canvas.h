@@ -7,8 +7,4 @@ namespace host::web {
 // characters' phase). Returns false when the picture is the one already shown.
 bool ShowMachine(bool blink_on);
 
-// The size of the picture last shown.
-int ShownWidth();
-int ShownHeight();
-
 }  // namespace host::web

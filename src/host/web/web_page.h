@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-#include "host/common/pacing.h"
-
 namespace host::web {
 
 // Hands control to the browser for up to ms (0: just long enough for it to
