@@ -128,9 +128,11 @@ async function keysFromThePage(context, url) {
   const words = lines.map((l) => l.split(' ')[0]);
   const expected = [...keys.map(([, w]) => w), '1F73', '1000', '3920'];
   check(JSON.stringify(words) === JSON.stringify(expected), `keys arrive as BIOS words: ${words.join(' ')}`);
+  // The commands end: the program runs on by itself, for the player.
+  await page.evaluate(() => window.tavelon.endCommands());
   await page.keyboard.press('Escape');
-  await command(page, 'wait 100');
-  check(await page.evaluate(() => window.tavelon.endStatus) === 0, 'Escape ends the probe, and the page says so');
+  const ended = await page.waitForFunction(() => window.tavelon.endStatus === 0, null, { timeout: 10000 }).then(() => true, () => false);
+  check(ended, 'once the commands end the player has the keyboard: Escape ends the probe, and the page says so');
   await page.close();
 }
 
