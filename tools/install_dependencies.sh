@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, when they are missing and we may.
 set -e
-packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev xvfb xdotool"
+packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev xvfb xdotool python3"
 # The browser build and its test, only when asked for (make web, CI): TAVELON_WEB=1.
 if [ "${TAVELON_WEB:-}" = 1 ]; then
   packages="$packages emscripten chromium"
