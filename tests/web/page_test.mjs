@@ -24,6 +24,7 @@ function gameDirectory(into) {
 
 // The headless build's answers and shots for commands (a "shot" line takes a picture).
 function headlessRun(commands, work) {
+  mkdirSync(work, { recursive: true });
   const dir = gameDirectory(join(work, 'dir'));
   const lines = commands.map((c, i) => (c === 'shot' ? `shot ${join(work, `shot${i}.png`)}` : c));
   const r = spawnSync(nativeBinary, ['--headless', '--clock', CLOCK, '--dir', dir], { input: lines.join('\n') + '\n', encoding: 'utf8' });
@@ -68,8 +69,9 @@ const command = (page, line) => page.evaluate((l) => window.tavelon.command(l), 
 
 // The game: the same commands on the page and headless give the same answers and the same pictures.
 async function sameAsHeadless(context, url, work) {
-  const commands = ['wait 300', 'shot', 'key enter', 'click 320 175', 'mouse 10 10', 'wait 250', 'shot', 'time',
-    'wait 3000', 'shot', 'screen'];
+  // Mid-deal; the title screen waiting; what a key and a click lead to (the menus, once they are in).
+  const commands = ['wait 300', 'shot', 'mouse 10 10', 'wait 3000', 'shot', 'time', 'key space', 'wait 1500', 'shot',
+    'click 320 175', 'idle 3000', 'shot', 'screen'];
   const reference = headlessRun(commands, work);
   const { page, errors } = await open(context, url, `automation&clock=${CLOCK}`);
   let answerLine = 0;
@@ -82,12 +84,29 @@ async function sameAsHeadless(context, url, work) {
       const picture = await pagePicture(page);
       const diff = differences(picture, reference.shot(i));
       check(diff === '', `the page's picture after "${commands.slice(0, i).join(', ')}" is the headless build's ${diff}`);
-      if (i === 6) await scaledScreenshot(page, picture);
+      if (i === 1) await scaledScreenshot(page, picture);
     } else {
       check(JSON.stringify(answer) === JSON.stringify(expected), `"${c}" answers ${JSON.stringify(answer.slice(-1))} as headless`);
     }
   }
   check(errors.length === 0, `no script errors ${errors.join('; ')}`);
+  await page.close();
+}
+
+// The game from the page's own keyboard: the title screen waits for a key, and a key pressed on the page ends the wait.
+async function gameTakesThePagesKeys(context, url, work) {
+  const { page } = await open(context, url, `automation&clock=${CLOCK}`);
+  await command(page, 'wait 3000');
+  const waiting = await pagePicture(page);
+  const reference = headlessRun(['wait 3000', 'shot'], join(work, 'title'));
+  check(differences(waiting, reference.shot(1)) === '', 'the title screen waits on the page as headless');
+  await page.evaluate(() => window.tavelon.endCommands());
+  await page.keyboard.press('Space');
+  const moved = await page.waitForFunction((before) => window.tavelon.frames > before, await page.evaluate(() => window.tavelon.frames),
+    { timeout: 10000 }).then(() => true, () => false);
+  await page.waitForTimeout(500);
+  const after = await pagePicture(page);
+  check(moved && differences(after, waiting) !== '', 'a key pressed on the page ends the title screen');
   await page.close();
 }
 
@@ -208,6 +227,7 @@ async function main() {
   const chromium = await startChromium({ hasTouch: true });
   try {
     await sameAsHeadless(chromium.context, url, work);
+    await gameTakesThePagesKeys(chromium.context, url, work);
     await keysFromThePage(chromium.context, url);
     await pointerFromThePage(chromium.context, url);
     await filesKeptAcrossVisits(chromium.context, url);
