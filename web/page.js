@@ -374,6 +374,7 @@
     get running() { return running; },
     get endStatus() { return endStatus; },
     get soundPeak() { return soundPeak; },
+    get releasing() { return releaseTimer !== null; },
     picture() {
       const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
       let text = '';

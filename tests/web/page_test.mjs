@@ -155,6 +155,8 @@ async function keysFromThePage(context, url) {
   await page.close();
 }
 
+const released = (page) => page.waitForFunction(() => !window.tavelon.releasing, null, { timeout: 10000 });
+
 // The pointer: mouse and touch positions in driver coordinates, the buttons held.
 async function pointerFromThePage(context, url) {
   const { page } = await open(context, url, 'automation&program=platform_probe&args=MOUSE');
@@ -173,14 +175,14 @@ async function pointerFromThePage(context, url) {
   await page.mouse.up();
   p = at(3, 198);
   await page.mouse.move(p.x, p.y);
-  await page.waitForTimeout(200);  // a press is held a little while at least
+  await released(page);  // a press is held a little while at least
   await report();
   const cdp = await context.newCDPSession(page);
   p = at(160, 100);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y }] });
   await report();
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  await page.waitForTimeout(300);
+  await released(page);
   await report();
   const lines = (await probeLines(page)).slice(1);
   const expected = ['320 100 0', '576 60 1', '100 150 0', '160 100 1', '160 100 0'];
@@ -210,7 +212,7 @@ async function soundAfterAGesture(context, url) {
   const { page, errors } = await open(context, url, 'automation&program=platform_probe&args=TONES');
   await page.click('#canvas');
   await command(page, 'wait 400');
-  await page.waitForTimeout(400);
+  await page.waitForFunction(() => window.tavelon.soundPeak > 0.05, null, { timeout: 10000 }).catch(() => {});
   const peak = await page.evaluate(() => window.tavelon.soundPeak);
   check(peak > 0.05 && peak <= 1, `the tone is rendered for the page's sound (peak ${peak.toFixed(3)})`);
   check(errors.length === 0, `no script errors with sound ${errors.join('; ')}`);
