@@ -1,6 +1,6 @@
 // The browser build's benchmark: time from navigation to the first drawn frame, and the page's CPU while the program waits for a key.
 import { join } from 'node:path';
-import { WEB_BUILD, buildWeb, missingTools, serve, startChromium } from '../tests/web/web_support.mjs';
+import { WEB_BUILD, browserCpuSeconds, buildWeb, missingTools, serve, startChromium } from '../tests/web/web_support.mjs';
 
 const LOADS = 5;
 const IDLE_SECONDS = 5;
@@ -15,7 +15,7 @@ async function firstFrameMs(context, url) {
 }
 
 // The main thread's busy share over a few seconds (Chromium's own task accounting).
-async function idleCpu(context, url, query) {
+async function idleCpu(context, profile, url, query) {
   const page = await context.newPage();
   await page.goto(url + 'index.html?' + query);
   await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0, null, { timeout: 30000 });
@@ -27,11 +27,14 @@ async function idleCpu(context, url, query) {
     return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
   };
   const a = await metric();
+  const cpuBefore = browserCpuSeconds(profile);
   await page.waitForTimeout(IDLE_SECONDS * 1000);
+  const cpuAfter = browserCpuSeconds(profile);
   const b = await metric();
   const running = await page.evaluate(() => window.tavelon.running);
   await page.close();
-  return { share: (b.TaskDuration - a.TaskDuration) / (b.Timestamp - a.Timestamp), running };
+  return { share: (b.TaskDuration - a.TaskDuration) / (b.Timestamp - a.Timestamp), running,
+           browser: (cpuAfter - cpuBefore) / (b.Timestamp - a.Timestamp) };
 }
 
 async function main() {
@@ -51,8 +54,9 @@ async function main() {
       ['the game page, 5 s after it opened', ''],
     ];
     for (const [what, query] of cases) {
-      const { share, running } = await idleCpu(chromium.context, url, query);
-      console.log(`web: main-thread CPU while ${what}: ${(share * 100).toFixed(1)} %${running ? '' : ' (the run had ended)'}`);
+      const { share, running, browser } = await idleCpu(chromium.context, chromium.profile, url, query);
+      console.log(`web: CPU while ${what}: page's main thread ${(share * 100).toFixed(1)} %, ` +
+                  `whole browser ${(browser * 100).toFixed(1)} % of a core${running ? '' : ' (the run had ended)'}`);
     }
   } finally {
     await chromium.close();

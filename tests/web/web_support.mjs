@@ -1,6 +1,6 @@
 // What the browser build's test and benchmark share: finding the tools, building the page, serving it, starting Chromium, reading PNG files.
 import { spawnSync } from 'node:child_process';
-import { createReadStream, existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { createReadStream, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { delimiter, dirname, extname, join, resolve } from 'node:path';
@@ -84,7 +84,7 @@ export async function startChromium(options = {}) {
     deviceScaleFactor: 1, ...options,
   });
   const close = async () => { await context.close(); rmSync(profile, { recursive: true, force: true }); };
-  return { context, close };
+  return { context, close, profile };
 }
 
 // An 8-bit RGB or RGBA PNG as { width, height, rgb(x, y) -> 0xRRGGBB }.
@@ -135,3 +135,18 @@ export function readPng(bytes) {
 }
 
 export function readPngFile(path) { return readPng(readFileSync(path)); }
+
+// CPU seconds used so far by every process of the browser started on profile (Linux: /proc).
+export function browserCpuSeconds(profile) {
+  let ticks = 0;
+  for (const pid of readdirSync('/proc')) {
+    if (!/^\d+$/.test(pid)) continue;
+    try {
+      if (!readFileSync(`/proc/${pid}/cmdline`, 'latin1').includes(profile) &&
+          !readFileSync(`/proc/${pid}/environ`, 'latin1').includes(profile)) continue;
+      const fields = readFileSync(`/proc/${pid}/stat`, 'latin1').split(') ')[1].split(' ');
+      ticks += Number(fields[11]) + Number(fields[12]);  // utime, stime
+    } catch { /* gone, or not ours to read */ }
+  }
+  return ticks / 100;
+}
