@@ -57,7 +57,7 @@
     image.data.set(rgba);
     context.putImageData(image, 0, 0);
     if (frames === 0) {
-      status.textContent = '';
+      status.textContent = storageNotice;
       if (window.performance && performance.mark) performance.mark('tavelon-first-frame');
     }
     frames += 1;
@@ -275,6 +275,7 @@
 
   // ---- The game directory, kept in the browser ------------------------------
   let stored = false;
+  let storageNotice = '';  // shown under the picture when the files are not kept
 
   function sameBytes(a, b) {
     if (a.length !== b.length) return false;
@@ -282,16 +283,20 @@
     return true;
   }
 
+  // One page at a time keeps the game directory: two would each save their own copy over the other's.
+  function withDirectoryLock(start) {
+    if (!navigator.locks) { start(true); return; }
+    navigator.locks.request('tavelon-game-directory', { ifAvailable: true }, (lock) => {
+      start(lock !== null);
+      return lock ? new Promise(() => {}) : undefined;  // held while the page is open
+    }).catch(() => start(true));
+  }
+
   function prepareGameDirectory() {
     const FS = Module.FS;
     FS.mkdir(GAME_DIRECTORY);
-    try {
-      FS.mount(Module.IDBFS, {}, GAME_DIRECTORY);
-      stored = true;
-    } catch (e) {
-      stored = false;
-    }
     Module.addRunDependency('game-directory');
+    let notice = 'This browser keeps no files for this page: an icon import lasts until the page is closed.';
     const fill = (error) => {
       if (error) stored = false;
       // The bundled files, as this version has them (the player cannot change them here);
@@ -304,10 +309,23 @@
         if (FS.analyzePath(target).exists && sameBytes(FS.readFile(target), data)) continue;
         FS.writeFile(target, data);
       }
-      if (!stored) status.textContent = 'This browser keeps no files for this page: an icon import lasts until the page is closed.';
+      if (!stored) storageNotice = notice;
       Module.removeRunDependency('game-directory');
     };
-    if (stored) FS.syncfs(true, fill); else fill(null);
+    withDirectoryLock((owner) => {
+      if (!owner) {
+        notice = 'TAVELON is open in another tab of this browser: what this one imports is not kept.';
+        fill(null);
+        return;
+      }
+      try {
+        FS.mount(Module.IDBFS, {}, GAME_DIRECTORY);
+        stored = true;
+      } catch (e) {
+        stored = false;
+      }
+      if (stored) FS.syncfs(true, fill); else fill(null);
+    });
   }
 
   function save() {

@@ -199,7 +199,14 @@ async function filesKeptAcrossVisits(context, url) {
   }
   const first = await probeLines(page);
   check(first.join(' / ') === 'appended 512 / appended 1024 / appended 1536', `three records appended: ${first.join(' / ')}`);
+  // A second tab meanwhile neither sees nor disturbs the first one's directory.
+  const second = await open(context, url, 'automation&program=platform_probe&args=APPEND');
+  await second.page.keyboard.press('a');
+  const aside = await probeLines(second.page);
+  const notice = await second.page.textContent('#status');
+  check(aside.join(' / ') === 'appended 512' && /another tab/.test(notice), `a second tab keeps nothing: ${aside.join(' / ')}; ${notice}`);
   await page.close();  // closed at once, as a player may
+  await second.page.close();
   ({ page } = await open(context, url, 'automation&program=platform_probe&args=APPEND'));
   await page.keyboard.press('a');
   const again = await probeLines(page);
