@@ -111,8 +111,9 @@
       (e.getModifierState && e.getModifierState('NumLock') ? 16 : 0);
   }
 
-  // Keys the browser keeps: reloading, full screen, its tools.
+  // Keys the browser keeps as well: reloading, full screen, its tools, its Ctrl+letter shortcuts.
   const BROWSER_KEYS = new Set(['F5', 'F11', 'F12']);
+  const forBrowserToo = (e) => BROWSER_KEYS.has(e.code) || (e.ctrlKey && !e.altKey && /^(Key|Digit)/.test(e.code));
 
   window.addEventListener('keydown', (e) => {
     startSound();
@@ -122,7 +123,7 @@
       if (!e.repeat) toggleFullscreen();
       return;
     }
-    if (sendKey(e.code, e.key, modifiers(e)) && !BROWSER_KEYS.has(e.code)) e.preventDefault();
+    if (sendKey(e.code, e.key, modifiers(e)) && !forBrowserToo(e)) e.preventDefault();
   });
 
   for (const button of document.querySelectorAll('#keys button[data-code]')) {
