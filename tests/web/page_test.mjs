@@ -84,7 +84,13 @@ async function sameAsHeadless(context, url, work) {
       const picture = await pagePicture(page);
       const diff = differences(picture, reference.shot(i));
       check(diff === '', `the page's picture after "${commands.slice(0, i).join(', ')}" is the headless build's ${diff}`);
-      if (i === 1) await scaledScreenshot(page, picture);
+      if (i === 1) {
+        await scaledScreenshot(page, picture);
+        // The protocol's own shot on the page, a PNG file in its memory, is the same picture.
+        const saved = await command(page, 'shot /tmp/shot.png');
+        const png = Buffer.from(await page.evaluate(() => Array.from(window.Module.FS.readFile('/tmp/shot.png'))));
+        check(saved[0] === 'ok' && differences(readPng(png), picture) === '', "the page's shot command writes the same picture");
+      }
     } else {
       check(JSON.stringify(answer) === JSON.stringify(expected), `"${c}" answers ${JSON.stringify(answer.slice(-1))} as headless`);
     }
