@@ -114,6 +114,20 @@ async function gameTakesThePagesKeys(context, url, work) {
   const after = await pagePicture(page);
   check(moved && differences(after, waiting) !== '', 'a key pressed on the page ends the title screen');
   await page.close();
+
+  // A finger held on the picture is a held left button: the title screen ends too.
+  const touched = await open(context, url, `automation&clock=${CLOCK}`);
+  await command(touched.page, 'wait 3000');
+  await touched.page.evaluate(() => window.tavelon.endCommands());
+  const frames = await touched.page.evaluate(() => window.tavelon.frames);
+  const box = await touched.page.locator('#canvas').boundingBox();
+  const cdp = await context.newCDPSession(touched.page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: box.x + box.width / 2, y: box.y + box.height / 2 }] });
+  const left = await touched.page.waitForFunction((before) => window.tavelon.frames > before, frames, { timeout: 10000 })
+    .then(() => true, () => false);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  check(left, 'a finger held on the picture ends the title screen');
+  await touched.page.close();
 }
 
 // The page as the browser shows it: the canvas at the monitor's 4:3 shape, every mode pixel a sharp block.
