@@ -10,8 +10,11 @@ async function firstFrameMs(context, url) {
   await page.goto(url + 'index.html');
   await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0, null, { timeout: 30000 });
   const ms = await page.evaluate(() => performance.getEntriesByName('tavelon-first-frame')[0].startTime);
+  await page.waitForFunction(() => performance.getEntriesByName('tavelon-first-graphics-frame').length > 0, null,
+    { timeout: 30000 });
+  const graphics = await page.evaluate(() => performance.getEntriesByName('tavelon-first-graphics-frame')[0].startTime);
   await page.close();
-  return ms;
+  return { ms, graphics };
 }
 
 // The main thread's busy share over a few seconds (Chromium's own task accounting).
@@ -46,8 +49,11 @@ async function main() {
   try {
     const loads = [];
     for (let i = 0; i < LOADS; i++) loads.push(await firstFrameMs(chromium.context, url));
-    const sorted = [...loads].sort((x, y) => x - y);
-    console.log(`web: navigation to first frame: first load ${loads[0].toFixed(0)} ms, median of ${LOADS} ${sorted[LOADS >> 1].toFixed(0)} ms (target < 1000 ms)`);
+    const median = (key) => [...loads].map((l) => l[key]).sort((x, y) => x - y)[LOADS >> 1];
+    console.log(`web: navigation to first frame: first load ${loads[0].ms.toFixed(0)} ms, median of ${LOADS} ` +
+                `${median('ms').toFixed(0)} ms (target < 1000 ms)`);
+    console.log(`web: navigation to the game screen's first picture (the emulated start-up included): ` +
+                `first load ${loads[0].graphics.toFixed(0)} ms, median ${median('graphics').toFixed(0)} ms`);
     const cases = [
       ['the program blocks reading a key', 'program=platform_probe&args=KEYS'],
       ['the program polls keyboard and mouse, as a menu does', 'program=platform_probe&args=FLASH+POLL'],

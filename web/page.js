@@ -33,6 +33,7 @@
 
   // ---- The picture ---------------------------------------------------------
   let frames = 0;
+  let graphicsShown = false;  // the first picture of the EGA mode (for the benchmark)
   let image = null;
 
   // The canvas holds one pixel per mode pixel; the page shows it as large as
@@ -58,7 +59,11 @@
     context.putImageData(image, 0, 0);
     if (frames === 0) {
       status.textContent = storageNotice;
-      if (window.performance && performance.mark) performance.mark('tavelon-first-frame');
+      performance.mark('tavelon-first-frame');
+    }
+    if (!graphicsShown && width === 640 && height === 350) {
+      graphicsShown = true;
+      performance.mark('tavelon-first-graphics-frame');
     }
     frames += 1;
   }
