@@ -71,7 +71,7 @@ const command = (page, line) => page.evaluate((l) => window.tavelon.command(l), 
 async function sameAsHeadless(context, url, work) {
   // Mid-deal; the title screen waiting; what a key and a click lead to (the menus, once they are in).
   const commands = ['wait 300', 'shot', 'mouse 10 10', 'wait 3000', 'shot', 'time', 'key space', 'wait 1500', 'shot',
-    'click 320 175', 'idle 3000', 'shot', 'screen'];
+    'click 320 175', 'idle 3000', 'shot', 'screen', 'quit'];
   const reference = headlessRun(commands, work);
   const { page, errors } = await open(context, url, `automation&clock=${CLOCK}`);
   let answerLine = 0;
@@ -95,6 +95,9 @@ async function sameAsHeadless(context, url, work) {
       check(JSON.stringify(answer) === JSON.stringify(expected), `"${c}" answers ${JSON.stringify(answer.slice(-1))} as headless`);
     }
   }
+  // quit ends the run with the program's status once it has ended, 124 while it runs (as headless).
+  const status = await page.evaluate(() => window.tavelon.endStatus);
+  check(status === (reference.answers.includes('exited 0') ? 0 : 124), `the run's end on the page: status ${status}`);
   check(errors.length === 0, `no script errors ${errors.join('; ')}`);
   await page.close();
 }

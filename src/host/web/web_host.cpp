@@ -174,6 +174,7 @@ int ProgramEnded(int code) {
   SpeakerChange(EventTime(), false, 0);
   SaveWrittenFiles();
   PresentStill();
+  g->ended = true;
   NoteRunEnded(code);
   if (g->automation) {
     // The rest of the commands still look at the final state.
@@ -183,8 +184,11 @@ int ProgramEnded(int code) {
   return code;
 }
 
-// The automation channel ended the run (quit, or the page closed the channel).
+// The automation channel ends the run (quit) while the program still runs.
 void Finish() {
+  if (g->ended) {
+    return;
+  }
   PresentStill();
   NoteRunEnded(124);
 }
