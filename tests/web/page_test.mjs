@@ -70,7 +70,7 @@ const command = (page, line) => page.evaluate((l) => window.tavelon.command(l), 
 // The game: the same commands on the page and headless give the same answers and the same pictures.
 async function sameAsHeadless(context, url, work) {
   // Mid-deal; the title screen waiting; what a key and a click lead to (the menus, once they are in).
-  const commands = ['wait 300', 'shot', 'mouse 10 10', 'wait 3000', 'shot', 'time', 'key space', 'wait 1500', 'shot',
+  const commands = ['wait 300', 'shot', 'mouse 10 10', 'x'.repeat(70000), 'type Ab1', 'wait 3000', 'shot', 'time', 'key space', 'wait 1500', 'shot',
     'click 320 175', 'idle 3000', 'shot', 'screen', 'quit'];
   const reference = headlessRun(commands, work);
   const { page, errors } = await open(context, url, `automation&clock=${CLOCK}`);
@@ -83,7 +83,7 @@ async function sameAsHeadless(context, url, work) {
     if (c === 'shot') {
       const picture = await pagePicture(page);
       const diff = differences(picture, reference.shot(i));
-      check(diff === '', `the page's picture after "${commands.slice(0, i).join(', ')}" is the headless build's ${diff}`);
+      check(diff === '', `the page's picture after "${commands.slice(0, i).join(', ')}" is the headless build's ${diff}`.replace(/x{40,}/, 'a line too long'));
       if (i === 1) {
         await scaledScreenshot(page, picture);
         // The protocol's own shot on the page, a PNG file in its memory, is the same picture.
@@ -92,7 +92,7 @@ async function sameAsHeadless(context, url, work) {
         check(saved[0] === 'ok' && differences(readPng(png), picture) === '', "the page's shot command writes the same picture");
       }
     } else {
-      check(JSON.stringify(answer) === JSON.stringify(expected), `"${c}" answers ${JSON.stringify(answer.slice(-1))} as headless`);
+      check(JSON.stringify(answer) === JSON.stringify(expected), `"${c.length > 40 ? 'a line too long' : c}" answers ${JSON.stringify(answer.slice(-1))} as headless`);
     }
   }
   // quit ends the run with the program's status once it has ended, 124 while it runs (as headless).

@@ -1,7 +1,6 @@
 // The automation protocol on the page: a command stream that waits for the page's next line, an answer stream that hands each line back.
 #include "host/web/web_automation.h"
 
-#include <array>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -24,11 +23,9 @@ struct CommandBuffer : std::streambuf {
     if (before_wait != nullptr) {
       before_wait();
     }
-    std::array<char, 4096> text{};
-    if (!NextCommandLine(text.data(), static_cast<int>(text.size()))) {
+    if (!NextCommandLine(line)) {
       return traits_type::eof();
     }
-    line = text.data();
     line += '\n';
     setg(line.data(), line.data(), line.data() + line.size());
     return traits_type::to_int_type(*gptr());

@@ -19,11 +19,13 @@ EM_JS(int, tavelon_js_automation, (), {
 EM_JS(void, tavelon_js_answer, (const char* line), {
   Module.tavelonPage.answer(UTF8ToString(line));
 });
-EM_ASYNC_JS(int, tavelon_js_command, (char* buffer, int size), {
-  const line = await Module.tavelonPage.nextCommand();
-  if (line === null) return 0;
-  stringToUTF8(line, buffer, size);
-  return 1;
+EM_ASYNC_JS(int, tavelon_js_command_size, (), {
+  Module.tavelonCommand = await Module.tavelonPage.nextCommand();
+  return Module.tavelonCommand === null ? -1 : lengthBytesUTF8(Module.tavelonCommand);
+});
+EM_JS(void, tavelon_js_command_copy, (char* buffer, int size), {
+  stringToUTF8(Module.tavelonCommand, buffer, size);
+  Module.tavelonCommand = null;
 });
 EM_JS(void, tavelon_js_wake_sound, (), {
   Module.tavelonPage.wakeSound();
@@ -48,7 +50,16 @@ bool AutomationWanted() { return tavelon_js_automation() != 0; }
 
 void SendAnswerLine(const char* line) { tavelon_js_answer(line); }
 
-bool NextCommandLine(char* buffer, int size) { return tavelon_js_command(buffer, size) != 0; }
+bool NextCommandLine(std::string& line) {
+  const int size = tavelon_js_command_size();
+  if (size < 0) {
+    return false;
+  }
+  line.assign(static_cast<std::size_t>(size) + 1, '\0');
+  tavelon_js_command_copy(line.data(), size + 1);
+  line.resize(static_cast<std::size_t>(size));
+  return true;
+}
 
 void WakeSound() { tavelon_js_wake_sound(); }
 

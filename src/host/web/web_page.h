@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace host::web {
 
@@ -21,7 +22,7 @@ void ShowPagePointer(bool shown);
 // when the page ends the commands).
 bool AutomationWanted();
 void SendAnswerLine(const char* line);
-bool NextCommandLine(char* buffer, int size);
+bool NextCommandLine(std::string& line);
 
 // The speaker has something new to play: the page starts its sound pump.
 void WakeSound();
