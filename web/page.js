@@ -202,6 +202,13 @@
     if (document.fullscreenElement) document.exitFullscreen();
     else if (game.requestFullscreen) game.requestFullscreen().catch(() => {});
   }
+  // In full screen Escape belongs to the game (where the browser allows it, holding it leaves full screen).
+  document.addEventListener('fullscreenchange', () => {
+    const keyboard = navigator.keyboard;
+    if (!keyboard || !keyboard.lock) return;
+    if (document.fullscreenElement) keyboard.lock(['Escape']).catch(() => {});
+    else keyboard.unlock();
+  });
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
 
   // ---- Sound: the speaker's samples, rendered a little ahead ----------------
