@@ -49,14 +49,16 @@
   if (window.ResizeObserver) new ResizeObserver(fit).observe(screen);
   fit();
 
-  function draw(rgba, width, height) {
+  // Rows top to bottom of the picture changed (all of them after a change of mode or palette).
+  function draw(rgba, width, height, top, bottom) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
     }
     if (!image || image.width !== width || image.height !== height) image = context.createImageData(width, height);
-    image.data.set(rgba);
-    context.putImageData(image, 0, 0);
+    const rowBytes = width * 4;
+    image.data.set(rgba.subarray(top * rowBytes, bottom * rowBytes), top * rowBytes);
+    context.putImageData(image, 0, 0, 0, top, width, bottom - top);
     if (frames === 0) {
       status.textContent = storageNotice;
       performance.mark('tavelon-first-frame');

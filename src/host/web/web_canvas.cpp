@@ -1,20 +1,18 @@
-// The machine's picture on the page's canvas: the mode's frame as RGBA bytes, handed to the page only when it changed.
+// The machine's picture on the page's canvas: the display's frame kept row by row through the shared colour tables, only the rows that changed handed to the page.
 #include "host/web/web_canvas.h"
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "host/web/web_page.h"
-#include "platform/display.h"
+#include "platform/frame_update.h"
 
 namespace host::web {
 namespace {
 
 struct Canvas {
-  platform::Frame frame;    // as last shown
-  platform::Frame scratch;
-  std::vector<std::uint8_t> rgba;
+  platform::FrameKeeper shown;     // the picture as the canvas has it
+  std::vector<std::uint8_t> rgba;  // the same, as the canvas's bytes
 };
 
 Canvas& TheCanvas() {
@@ -22,11 +20,14 @@ Canvas& TheCanvas() {
   return canvas;
 }
 
-// The frame's 0xRRGGBB pixels as the canvas's R, G, B, A bytes.
-void ToRgba(const platform::Frame& frame, std::vector<std::uint8_t>& rgba) {
+// Rows of the frame's 0xRRGGBB pixels as the canvas's R, G, B, A bytes.
+void ToRgba(const platform::Frame& frame, platform::RowSpan rows, std::vector<std::uint8_t>& rgba) {
   rgba.resize(frame.rgb.size() * 4);
-  std::uint8_t* out = rgba.data();
-  for (const std::uint32_t p : frame.rgb) {
+  const auto first = static_cast<std::size_t>(rows.top) * static_cast<std::size_t>(frame.width);
+  const auto last = static_cast<std::size_t>(rows.bottom) * static_cast<std::size_t>(frame.width);
+  std::uint8_t* out = rgba.data() + first * 4;
+  for (std::size_t i = first; i < last; ++i) {
+    const std::uint32_t p = frame.rgb[i];
     out[0] = static_cast<std::uint8_t>(p >> 16);
     out[1] = static_cast<std::uint8_t>(p >> 8);
     out[2] = static_cast<std::uint8_t>(p);
@@ -39,13 +40,13 @@ void ToRgba(const platform::Frame& frame, std::vector<std::uint8_t>& rgba) {
 
 bool ShowMachine(bool blink_on) {
   Canvas& c = TheCanvas();
-  platform::RenderFrame(c.scratch, blink_on);
-  if (c.scratch.width == c.frame.width && c.scratch.height == c.frame.height && c.scratch.rgb == c.frame.rgb) {
+  const platform::RowSpan changed = platform::UpdateFrame(c.shown, blink_on);
+  if (changed.Empty()) {
     return false;
   }
-  std::swap(c.frame, c.scratch);
-  ToRgba(c.frame, c.rgba);
-  DrawOnCanvas(c.rgba.data(), c.frame.width, c.frame.height);
+  const platform::Frame& frame = c.shown.frame;
+  ToRgba(frame, changed, c.rgba);
+  DrawOnCanvas(c.rgba.data(), frame.width, frame.height, changed.top, changed.bottom);
   return true;
 }
 

@@ -7,8 +7,8 @@
 EM_ASYNC_JS(void, tavelon_js_wait, (double ms), {
   await Module.tavelonPage.wait(ms);
 });
-EM_JS(void, tavelon_js_draw, (const std::uint8_t* rgba, int width, int height), {
-  Module.tavelonPage.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+EM_JS(void, tavelon_js_draw, (const std::uint8_t* rgba, int width, int height, int top, int bottom), {
+  Module.tavelonPage.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, top, bottom);
 });
 EM_JS(void, tavelon_js_pointer, (int shown), {
   Module.tavelonPage.showPointer(shown !== 0);
@@ -42,7 +42,9 @@ namespace host::web {
 
 void WaitForInputOrTime(double ms) { tavelon_js_wait(ms); }
 
-void DrawOnCanvas(const std::uint8_t* rgba, int width, int height) { tavelon_js_draw(rgba, width, height); }
+void DrawOnCanvas(const std::uint8_t* rgba, int width, int height, int top, int bottom) {
+  tavelon_js_draw(rgba, width, height, top, bottom);
+}
 
 void ShowPagePointer(bool shown) { tavelon_js_pointer(shown ? 1 : 0); }
 

@@ -10,9 +10,9 @@ namespace host::web {
 // paint and deliver events); input from the player ends the wait early.
 void WaitForInputOrTime(double ms);
 
-// Draws rgba (width x height, 4 bytes a pixel) on the page's canvas, which
-// the page scales to the monitor's shape.
-void DrawOnCanvas(const std::uint8_t* rgba, int width, int height);
+// Draws rows [top, bottom) of rgba (width x height, 4 bytes a pixel) on the
+// page's canvas, which the page scales to the monitor's shape.
+void DrawOnCanvas(const std::uint8_t* rgba, int width, int height, int top, int bottom);
 
 // The page's pointer over the picture: shown when the driver shows its own.
 void ShowPagePointer(bool shown);
