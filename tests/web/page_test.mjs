@@ -218,7 +218,7 @@ async function filesKeptAcrossVisits(context, url) {
   let { page } = await open(context, url, 'automation&program=platform_probe&args=APPEND');
   for (let i = 0; i < 3; i++) {
     await page.keyboard.press('a');
-    await command(page, 'wait 100');
+    await command(page, 'idle');  // the record is written and the probe waits for the next key
   }
   const first = await probeLines(page);
   check(first.join(' / ') === 'appended 512 / appended 1024 / appended 1536', `three records appended: ${first.join(' / ')}`);

@@ -118,11 +118,11 @@ void SaveWrittenFiles() {
 }
 
 void Sync(platform::SyncReason reason) {
+  SaveWrittenFiles();
   if (g->automation) {
     protocol::Step(reason);
     g->automation = protocol::Active();
   }
-  SaveWrittenFiles();
   UpdatePointer();
   WallMicros wall = WallNow();
   if (TakeInputSeen()) {
@@ -184,6 +184,13 @@ int ProgramEnded(int code) {
   return code;
 }
 
+// Before the automation channel waits for the page's next command: what the
+// program wrote is saved and the picture is what the machine shows now.
+void BeforeCommand() {
+  SaveWrittenFiles();
+  PresentStill();
+}
+
 // The automation channel ends the run (quit) while the program still runs.
 void Finish() {
   if (g->ended) {
@@ -203,7 +210,7 @@ const platform::HostInterface* Start(const host::Options&) {
   g->last_yield_us = WallNow();
   if (AutomationWanted()) {
     g->automation = true;
-    protocol::Start(CommandStream(PresentStill), AnswerStream(), protocol::AtEndOfInput::kGoOn, Finish);
+    protocol::Start(CommandStream(BeforeCommand), AnswerStream(), protocol::AtEndOfInput::kGoOn, Finish);
   }
   return &kPage;
 }
