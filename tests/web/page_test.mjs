@@ -1,5 +1,6 @@
 // The browser build in headless Chromium: the page's picture against the headless build's for the same commands, the page as the browser scales it, keys and pointer from the page.
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
+import { createInterface } from 'node:readline';
 import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -30,6 +31,39 @@ function headlessRun(commands, work) {
   const r = spawnSync(nativeBinary, ['--headless', '--clock', CLOCK, '--dir', dir], { input: lines.join('\n') + '\n', encoding: 'utf8' });
   const answers = r.stdout.split('\n');
   return { answers, shot: (i) => readPngFile(join(work, `shot${i}.png`)) };
+}
+
+// The commands that bring the game to its game screen: past the start picture (mode 4 or 13h, which waits
+// for Enter) once there is one. Found on the headless build; the same commands do the same on the page.
+async function toTheGameScreen(work) {
+  const dir = gameDirectory(join(work, 'probe-dir'));
+  const child = spawn(nativeBinary, ['--headless', '--clock', CLOCK, '--dir', dir], { stdio: ['pipe', 'pipe', 'ignore'] });
+  const lines = createInterface({ input: child.stdout })[Symbol.asyncIterator]();
+  const send = async (line) => {
+    child.stdin.write(line + '\n');
+    const answer = [];
+    for (;;) {
+      const { value, done } = await lines.next();
+      if (done) return answer;
+      answer.push(value);
+      if (/^(ok|exited|error)( |$)/.test(value)) return answer;
+    }
+  };
+  const commands = [];
+  const run = async (line) => { commands.push(line); return send(line); };
+  let sentAt = -1;
+  for (let turn = 0; turn < 100; turn++) {
+    await run('wait 100');
+    const mode = Number(((await run('screen'))[0] || '').split(' ')[1]);
+    if (mode === 16 || Number.isNaN(mode)) break;
+    if ((mode === 4 || mode === 19) && (sentAt < 0 || turn - sentAt >= 20)) {
+      await run('key enter');
+      sentAt = turn;
+    }
+  }
+  child.stdin.end();
+  child.kill();
+  return commands;
 }
 
 // The page's picture as drawn, one pixel per mode pixel.
@@ -68,9 +102,9 @@ async function open(context, url, query) {
 const command = (page, line) => page.evaluate((l) => window.tavelon.command(l), line);
 
 // The game: the same commands on the page and headless give the same answers and the same pictures.
-async function sameAsHeadless(context, url, work) {
+async function sameAsHeadless(context, url, work, start) {
   // Mid-deal; the title screen waiting; what a key and a click lead to (the menus, once they are in).
-  const commands = ['wait 300', 'shot', 'mouse 10 10', 'x'.repeat(70000), 'type Ab1', 'wait 3000', 'shot', 'time', 'key space', 'wait 1500', 'shot',
+  const commands = [...start, 'wait 300', 'shot', 'mouse 10 10', 'x'.repeat(70000), 'type Ab1', 'wait 3000', 'shot', 'time', 'key space', 'wait 1500', 'shot',
     'click 320 175', 'idle 3000', 'shot', 'screen', 'quit'];
   const reference = headlessRun(commands, work);
   const { page, errors } = await open(context, url, `automation&clock=${CLOCK}`);
@@ -83,8 +117,8 @@ async function sameAsHeadless(context, url, work) {
     if (c === 'shot') {
       const picture = await pagePicture(page);
       const diff = differences(picture, reference.shot(i));
-      check(diff === '', `the page's picture after "${commands.slice(0, i).join(', ')}" is the headless build's ${diff}`.replace(/x{40,}/, 'a line too long'));
-      if (i === 1) {
+      check(diff === '', `the page's picture after "${commands.slice(start.length, i).join(', ')}" is the headless build's ${diff}`.replace(/x{40,}/, 'a line too long'));
+      if (i === start.length + 1) {
         await scaledScreenshot(page, picture);
         // The protocol's own shot on the page, a PNG file in its memory, is the same picture.
         const saved = await command(page, 'shot /tmp/shot.png');
@@ -103,12 +137,13 @@ async function sameAsHeadless(context, url, work) {
 }
 
 // The game from the page's own keyboard: the title screen waits for a key, and a key pressed on the page ends the wait.
-async function gameTakesThePagesKeys(context, url, work) {
+async function gameTakesThePagesKeys(context, url, work, start) {
+  const toTitle = [...start, 'wait 3000'];
   const { page } = await open(context, url, `automation&clock=${CLOCK}`);
-  await command(page, 'wait 3000');
+  for (const c of toTitle) await command(page, c);
   const waiting = await pagePicture(page);
-  const reference = headlessRun(['wait 3000', 'shot'], join(work, 'title'));
-  check(differences(waiting, reference.shot(1)) === '', 'the title screen waits on the page as headless');
+  const reference = headlessRun([...toTitle, 'shot'], join(work, 'title'));
+  check(differences(waiting, reference.shot(toTitle.length)) === '', 'the title screen waits on the page as headless');
   await page.evaluate(() => window.tavelon.endCommands());
   await page.keyboard.press('Space');
   const moved = await page.waitForFunction((before) => window.tavelon.frames > before, await page.evaluate(() => window.tavelon.frames),
@@ -120,7 +155,7 @@ async function gameTakesThePagesKeys(context, url, work) {
 
   // A finger held on the picture is a held left button: the title screen ends too.
   const touched = await open(context, url, `automation&clock=${CLOCK}`);
-  await command(touched.page, 'wait 3000');
+  for (const c of toTitle) await command(touched.page, c);
   await touched.page.evaluate(() => window.tavelon.endCommands());
   const frames = await touched.page.evaluate(() => window.tavelon.frames);
   const box = await touched.page.locator('#canvas').boundingBox();
@@ -258,8 +293,9 @@ async function main() {
   const { server, url } = await serve();
   const chromium = await startChromium({ hasTouch: true });
   try {
-    await sameAsHeadless(chromium.context, url, work);
-    await gameTakesThePagesKeys(chromium.context, url, work);
+    const start = await toTheGameScreen(work);
+    await sameAsHeadless(chromium.context, url, work, start);
+    await gameTakesThePagesKeys(chromium.context, url, work, start);
     await keysFromThePage(chromium.context, url);
     await pointerFromThePage(chromium.context, url);
     await filesKeptAcrossVisits(chromium.context, url);
