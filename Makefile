@@ -58,7 +58,7 @@ package: build
 
 # The browser build (Emscripten) into $(WEB_BUILD)/site, and a local server for it.
 web:
-	@TAVELON_WEB=1 tools/install_dependencies.sh
+	@TAVELON_WEB=build tools/install_dependencies.sh
 	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 

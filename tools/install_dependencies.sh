@@ -2,9 +2,12 @@
 # Installs the Debian packages the build and the tests need, when they are missing and we may.
 set -e
 packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev xvfb xdotool python3"
-# The browser build and its test, only when asked for (make web, CI): TAVELON_WEB=1.
+# The browser build only when asked for: TAVELON_WEB=build (make web), and its test too with TAVELON_WEB=1 (CI).
+if [ "${TAVELON_WEB:-}" = 1 ] || [ "${TAVELON_WEB:-}" = build ]; then
+  packages="$packages emscripten"
+fi
 if [ "${TAVELON_WEB:-}" = 1 ]; then
-  packages="$packages emscripten chromium"
+  packages="$packages chromium"
   # node and npm may come from elsewhere than Debian; only a machine without them gets Debian's.
   command -v node >/dev/null 2>&1 || packages="$packages nodejs"
   command -v npm >/dev/null 2>&1 || packages="$packages npm"
