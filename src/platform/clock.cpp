@@ -2,11 +2,11 @@
 #include "platform/clock.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <string>
-#include <cmath>
-#include <limits>
 
 #include "platform/host_interface.h"
 #include "platform/system.h"
