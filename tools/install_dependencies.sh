@@ -2,6 +2,8 @@
 # Installs the Debian packages the build and the tests need, when they are missing and we may.
 set -e
 packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev xvfb xdotool python3"
+# The Debian package's checkers (the package tests skip without them).
+packages="$packages lintian appstream desktop-file-utils"
 # The browser build only when asked for: TAVELON_WEB=build (make web), and its test too with TAVELON_WEB=1 (CI).
 if [ "${TAVELON_WEB:-}" = 1 ] || [ "${TAVELON_WEB:-}" = build ]; then
   packages="$packages emscripten"
