@@ -223,7 +223,10 @@
   let nextStart = 0;
   let clockOffsetS = 0;  // page clock minus sound clock
   let pumpTimer = null;
+  const QUIET_MS = 2000;  // silence this long suspends the sound device
+  let quietTimer = null;
   let soundPeak = 0;     // the loudest sample rendered so far
+  let soundBlocks = 0;   // blocks rendered with something in them
 
   function readSetting(name) {
     try { return window.localStorage.getItem('tavelon-' + name); } catch { return null; }
@@ -263,7 +266,10 @@
       const at = Module._tavelon_sound_render(BLOCK, firstUs) >> 2;
       const buffer = audio.createBuffer(1, BLOCK, audio.sampleRate);
       const samples = Module.HEAPF32.subarray(at, at + BLOCK);
-      for (let i = 0; i < BLOCK; i++) soundPeak = Math.max(soundPeak, Math.abs(samples[i]));
+      let peak = 0;
+      for (let i = 0; i < BLOCK; i++) peak = Math.max(peak, Math.abs(samples[i]));
+      soundPeak = Math.max(soundPeak, peak);
+      if (peak > 0) soundBlocks += 1;
       buffer.copyToChannel(samples, 0);
       const source = audio.createBufferSource();
       source.buffer = buffer;
@@ -271,11 +277,23 @@
       source.start(nextStart);
       nextStart += BLOCK / audio.sampleRate;
     }
-    // Silence stops the pump: an idle page does nothing.
-    if (Module._tavelon_sound_silent() === 0 || nextStart > now + 0.2) pumpTimer = setTimeout(pump, 20);
+    // Silence stops the pump, and after a while the sound device too: an idle page does nothing.
+    if (Module._tavelon_sound_silent() === 0) {
+      pumpTimer = setTimeout(pump, 20);
+    } else if (quietTimer === null) {
+      quietTimer = setTimeout(() => {
+        quietTimer = null;
+        if (audio && pumpTimer === null && audio.state === 'running') audio.suspend();
+      }, QUIET_MS);
+    }
   }
 
-  function wakeSound() { if (audio && !muted && pumpTimer === null) pump(); }
+  function wakeSound() {
+    if (!audio || muted) return;
+    if (quietTimer !== null) { clearTimeout(quietTimer); quietTimer = null; }
+    if (audio.state === 'suspended') audio.resume();
+    if (pumpTimer === null) pump();
+  }
 
   // Some browsers count only a release or a click as the gesture that may start sound.
   for (const type of ['pointerup', 'touchend', 'click']) window.addEventListener(type, startSound, { passive: true });
@@ -407,6 +425,8 @@
     get running() { return running; },
     get endStatus() { return endStatus; },
     get soundPeak() { return soundPeak; },
+    get soundBlocks() { return soundBlocks; },
+    get soundState() { return audio ? audio.state : 'none'; },
     get releasing() { return releaseTimer !== null; },
     picture() {
       const data = context.getImageData(0, 0, canvas.width, canvas.height).data;

@@ -177,6 +177,15 @@ void Files() {
   }
 }
 
+// Each key sounds 440 Hz for 100 ms; Escape ends.
+void Beeps() {
+  while (crt::ReadKey() != 27) {
+    crt::Sound(440);
+    crt::Delay(100);
+    crt::NoSound();
+  }
+}
+
 // Each key appends a 512-byte record to TAVELON.USR as the icon import does
 // (opened or created, extended at its end, closed again); Escape ends.
 void Append() {
@@ -246,6 +255,7 @@ void Probe() {
   if (scenario == "FILES") Files();
   if (scenario == "FLASH") Flash();
   if (scenario == "APPEND") Append();
+  if (scenario == "BEEPS") Beeps();
   if (scenario == "MODESET") ModeSet();
 }
 

@@ -282,6 +282,21 @@ async function soundAfterAGesture(context, url) {
   check(peak > 0.05 && peak <= 1, `the tone is rendered for the page's sound (peak ${peak.toFixed(3)})`);
   check(errors.length === 0, `no script errors with sound ${errors.join('; ')}`);
   await page.close();
+
+  // After a silence the page lets the sound device rest; the next tone wakes it.
+  const beeps = await open(context, url, 'automation&program=platform_probe&args=BEEPS');
+  await beeps.page.click('#canvas');
+  await beeps.page.keyboard.press('a');
+  await command(beeps.page, 'wait 300');
+  const rested = await beeps.page.waitForFunction(() => window.tavelon.soundState === 'suspended', null, { timeout: 10000 })
+    .then(() => true, () => false);
+  const before = await beeps.page.evaluate(() => window.tavelon.soundBlocks);
+  await beeps.page.keyboard.press('a');
+  await command(beeps.page, 'wait 300');
+  const woke = await beeps.page.waitForFunction((n) => window.tavelon.soundBlocks > n && window.tavelon.soundState === 'running',
+    before, { timeout: 10000 }).then(() => true, () => false);
+  check(before > 0 && rested && woke, `the sound device rests in silence and wakes for the next tone (${before} blocks before)`);
+  await beeps.page.close();
 }
 
 async function main() {
