@@ -18,11 +18,12 @@ async function firstFrameMs(context, url) {
 }
 
 // The main thread's busy share over a few seconds (Chromium's own task accounting).
-async function idleCpu(context, profile, url, query) {
+async function idleCpu(context, profile, url, query, click) {
   const page = await context.newPage();
   await page.goto(url + 'index.html?' + query);
   await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0, null, { timeout: 30000 });
-  await page.waitForTimeout(1000);
+  if (click) await page.click('#canvas');  // a gesture: the page's sound starts
+  await page.waitForTimeout(click ? 3000 : 1000);
   const cdp = await context.newCDPSession(page);
   await cdp.send('Performance.enable');
   const metric = async () => {
@@ -56,11 +57,12 @@ async function main() {
                 `first load ${loads[0].graphics.toFixed(0)} ms, median ${median('graphics').toFixed(0)} ms`);
     const cases = [
       ['the program blocks reading a key', 'program=platform_probe&args=KEYS'],
+      ['the program blocks reading a key, the sound started by a click', 'program=platform_probe&args=KEYS', true],
       ['the program polls keyboard and mouse, as a menu does', 'program=platform_probe&args=FLASH+POLL'],
       ['the game page, 5 s after it opened', ''],
     ];
-    for (const [what, query] of cases) {
-      const { share, running, browser } = await idleCpu(chromium.context, chromium.profile, url, query);
+    for (const [what, query, click] of cases) {
+      const { share, running, browser } = await idleCpu(chromium.context, chromium.profile, url, query, click);
       console.log(`web: CPU while ${what}: page's main thread ${(share * 100).toFixed(1)} %, ` +
                   `whole browser ${(browser * 100).toFixed(1)} % of a core${running ? '' : ' (the run had ended)'}`);
     }
