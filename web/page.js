@@ -302,8 +302,15 @@
     muted = !muted;
     writeSetting('muted', muted ? '1' : '0');
     showMute();
-    if (audio) { if (muted) audio.suspend(); else { audio.resume(); pump(); } }
-    else startSound();
+    if (!audio) { startSound(); return; }
+    if (muted) {
+      Module._tavelon_sound_stop();  // nothing piles up while the sound is off
+      audio.suspend();
+    } else {
+      Module._tavelon_sound_start(audio.sampleRate);
+      audio.resume();
+      pump();
+    }
   });
 
   // ---- The game directory, kept in the browser ------------------------------

@@ -51,6 +51,13 @@ EMSCRIPTEN_KEEPALIVE void tavelon_sound_start(int rate) {
   a.started = true;
 }
 
+// The page's sound is off (muted): changes are no longer kept.
+EMSCRIPTEN_KEEPALIVE void tavelon_sound_stop() {
+  auto& a = host::web::TheAudio();
+  a.synth = host::SpeakerSynth{};
+  a.started = false;
+}
+
 // count samples from wall time first_us (microseconds of the page's clock); returns where they are.
 EMSCRIPTEN_KEEPALIVE float* tavelon_sound_render(int count, double first_us) {
   auto& a = host::web::TheAudio();
