@@ -41,6 +41,23 @@ async function idleCpu(context, profile, url, query, click) {
            browser: (cpuAfter - cpuBefore) / (b.Timestamp - a.Timestamp) };
 }
 
+// From a key to the frame that shows its effect: the test program paints the screen anew on each key.
+async function keyToFrame(context, url, query) {
+  const page = await context.newPage();
+  await page.goto(url + 'index.html?' + query);
+  await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0, null, { timeout: 30000 });
+  await page.waitForTimeout(1000);
+  const times = [];
+  for (let i = 0; i < 15; i++) {
+    await page.keyboard.press('a');
+    await page.waitForTimeout(250);
+    times.push(await page.evaluate(() => window.tavelon.keyToFrameMs));
+  }
+  await page.close();
+  times.sort((x, y) => x - y);
+  return { median: times[times.length >> 1], worst: times[times.length - 1] };
+}
+
 async function main() {
   const missing = await missingTools();
   if (missing) { console.log(`web benchmark skipped: ${missing}`); return; }
@@ -61,6 +78,12 @@ async function main() {
       ['the program polls keyboard and mouse, as a menu does', 'program=platform_probe&args=FLASH+POLL'],
       ['the game page, 5 s after it opened', ''],
     ];
+    for (const [what, query] of [['blocks reading it', 'program=platform_probe&args=FLASH'],
+      ['polls for it, as a menu does', 'program=platform_probe&args=FLASH+POLL']]) {
+      const { median, worst } = await keyToFrame(chromium.context, url, query);
+      console.log(`web: key to the canvas drawn anew (the browser shows it at its next refresh), while the program ${what}: median ${median.toFixed(1)} ms, ` +
+                  `worst of 15 ${worst.toFixed(1)} ms`);
+    }
     for (const [what, query, click] of cases) {
       const { share, running, browser } = await idleCpu(chromium.context, chromium.profile, url, query, click);
       console.log(`web: CPU while ${what}: page's main thread ${(share * 100).toFixed(1)} %, ` +

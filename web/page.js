@@ -33,6 +33,8 @@
 
   // ---- The picture ---------------------------------------------------------
   let frames = 0;
+  let keyAt = 0;           // when a key reached the machine that no frame has followed yet
+  let keyToFrameMs = -1;   // from the last such key to the frame after it (for the benchmark)
   let graphicsShown = false;  // the first picture of the EGA mode (for the benchmark)
   let image = null;
 
@@ -68,6 +70,10 @@
       performance.mark('tavelon-first-graphics-frame');
     }
     frames += 1;
+    if (keyAt !== 0) {
+      keyToFrameMs = performance.now() - keyAt;
+      keyAt = 0;
+    }
   }
 
   // ---- Waiting: the program hands control to the page ----------------------
@@ -108,7 +114,10 @@
     writeString(scratch, code);
     writeString(scratch + 128, key);
     const taken = Module._tavelon_key_down(mods) !== 0;
-    if (taken) wakeUp();
+    if (taken) {
+      if (keyAt === 0) keyAt = performance.now();
+      wakeUp();
+    }
     return taken;
   }
 
@@ -435,6 +444,7 @@
     get soundBlocks() { return soundBlocks; },
     get soundState() { return audio ? audio.state : 'none'; },
     get releasing() { return releaseTimer !== null; },
+    get keyToFrameMs() { return keyToFrameMs; },
     picture() {
       const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
       let text = '';
