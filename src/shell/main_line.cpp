@@ -9,6 +9,7 @@
 #include "platform/system.h"
 #include "shell/exit_sequence.h"
 #include "shell/game_screen.h"
+#include "shell/main_menu.h"
 #include "shell/title_screen.h"
 #include "toolkit/message_screen.h"
 #include "toolkit/text_helpers.h"
@@ -74,8 +75,5 @@ void MainLine() {
   DealInOrder(28, 1);
 
   ShowTitleScreen();
-
-  // The menus follow here once they are built; until then the run ends
-  // after the title screen.
-  sys::Halt(0);
+  RunMainMenu();
 }
