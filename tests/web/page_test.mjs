@@ -103,12 +103,15 @@ const command = (page, line) => page.evaluate((l) => window.tavelon.command(l), 
 
 // The game: the same commands on the page and headless give the same answers and the same pictures.
 async function sameAsHeadless(context, url, work, start) {
-  // Mid-deal; the title screen waiting; what a key and a click lead to (the menus, once they are in).
-  const commands = [...start, 'wait 300', 'shot', 'mouse 10 10', 'x'.repeat(70000), 'type Ab1', 'wait 3000', 'shot', 'time', 'key space', 'wait 1500', 'shot',
-    'click 320 175', 'idle 3000', 'shot', 'screen', 'quit'];
+  // Mid-deal; the title screen waiting; the main menu; its first box clicked (a submenu), and the submenu's first
+  // box clicked: the first variant's cards shown, then turned down for the first pick.
+  const commands = [...start, 'wait 300', 'shot', 'mouse 10 10', 'x'.repeat(70000), 'wait 3000', 'shot', 'time',
+    'key space', 'idle', 'shot', 'click 320 116', 'idle', 'shot', 'click 320 116', 'wait 1000', 'shot', 'idle', 'shot',
+    'screen', 'quit'];
   const reference = headlessRun(commands, work);
   const { page, errors } = await open(context, url, `automation&clock=${CLOCK}`);
   let answerLine = 0;
+  const pictures = [];
   for (let i = 0; i < commands.length; i++) {
     const c = commands[i];
     const answer = await command(page, c === 'shot' ? 'time' : c);
@@ -116,6 +119,7 @@ async function sameAsHeadless(context, url, work, start) {
     answerLine += c === 'shot' ? 1 : answer.length;
     if (c === 'shot') {
       const picture = await pagePicture(page);
+      pictures.push(picture);
       const diff = differences(picture, reference.shot(i));
       check(diff === '', `the page's picture after "${commands.slice(start.length, i).join(', ')}" is the headless build's ${diff}`.replace(/x{40,}/, 'a line too long'));
       if (i === start.length + 1) {
@@ -129,6 +133,9 @@ async function sameAsHeadless(context, url, work, start) {
       check(JSON.stringify(answer) === JSON.stringify(expected), `"${c.length > 40 ? 'a line too long' : c}" answers ${JSON.stringify(answer.slice(-1))} as headless`);
     }
   }
+  // Each step led somewhere: the title screen, the main menu, the submenu, the variant's cards face up, then face down.
+  const moved = pictures.slice(1).every((p, k) => differences(p, pictures[k]) !== '');
+  check(moved, 'each key and click led on to a new picture');
   // quit ends the run with the program's status once it has ended, 124 while it runs (as headless).
   const status = await page.evaluate(() => window.tavelon.endStatus);
   check(status === (reference.answers.includes('exited 0') ? 0 : 124), `the run's end on the page: status ${status}`);
@@ -166,6 +173,39 @@ async function gameTakesThePagesKeys(context, url, work, start) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   check(left, 'a finger held on the picture ends the title screen');
   await touched.page.close();
+}
+
+// The menus chosen with the page's own mouse and then a finger, at the same emulated moments as a headless run that
+// presses and releases there: the same pictures (the main menu's first box opens a submenu, its first box a game).
+async function menusFromThePage(context, url, work, start) {
+  const toMenu = [...start, 'wait 3000', 'key space', 'idle'];
+  const press = ['mouse 320 116', 'press left', 'wait 200', 'release left'];
+  const reference = headlessRun([...toMenu, ...press, 'idle', 'shot', ...press, 'wait 1000', 'shot'], join(work, 'menus'));
+  const { page, errors } = await open(context, url, `automation&clock=${CLOCK}`);
+  for (const c of toMenu) await command(page, c);
+  const box = await page.locator('#canvas').boundingBox();
+  // The middle of driver position (320, 116) of the 640 x 350 mode.
+  const x = box.x + (320.5 / 640) * box.width, y = box.y + (116.5 / 350) * box.height;
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await command(page, 'wait 200');
+  await page.mouse.up();
+  await released(page);
+  await command(page, 'idle');
+  const submenu = await pagePicture(page);
+  check(differences(submenu, reference.shot(toMenu.length + press.length + 1)) === '',
+        "a click of the page's mouse on the main menu's first box opens the submenu, as headless");
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  await command(page, 'wait 200');
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await released(page);
+  await command(page, 'wait 1000');
+  const game = await pagePicture(page);
+  check(differences(game, reference.shot(toMenu.length + 2 * press.length + 3)) === '' && differences(game, submenu) !== '',
+        "a tap on the submenu's first box starts its game, as headless");
+  check(errors.length === 0, `no script errors in the menus ${errors.join('; ')}`);
+  await page.close();
 }
 
 // The page as the browser shows it: the canvas at the monitor's 4:3 shape, every mode pixel a sharp block.
@@ -311,6 +351,7 @@ async function main() {
     const start = await toTheGameScreen(work);
     await sameAsHeadless(chromium.context, url, work, start);
     await gameTakesThePagesKeys(chromium.context, url, work, start);
+    await menusFromThePage(chromium.context, url, work, start);
     await keysFromThePage(chromium.context, url);
     await pointerFromThePage(chromium.context, url);
     await filesKeptAcrossVisits(chromium.context, url);
