@@ -22,7 +22,11 @@ async function idleCpu(context, profile, url, query, click) {
   const page = await context.newPage();
   await page.goto(url + 'index.html?' + query);
   await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0, null, { timeout: 30000 });
-  if (click) await page.click('#canvas');  // a gesture: the page's sound starts
+  if (click === 'sound') await page.click('#canvas');  // a gesture: the page's sound starts
+  if (click === 'menu') {
+    await page.waitForTimeout(3000);  // the title screen is up
+    await page.keyboard.press('Space');
+  }
   await page.waitForTimeout(click ? 3000 : 1000);
   const cdp = await context.newCDPSession(page);
   await cdp.send('Performance.enable');
@@ -74,9 +78,10 @@ async function main() {
                 `first load ${loads[0].graphics.toFixed(0)} ms, median ${median('graphics').toFixed(0)} ms`);
     const cases = [
       ['the program blocks reading a key', 'program=platform_probe&args=KEYS'],
-      ['the program blocks reading a key, the sound started by a click', 'program=platform_probe&args=KEYS', true],
+      ['the program blocks reading a key, the sound started by a click', 'program=platform_probe&args=KEYS', 'sound'],
       ['the program polls keyboard and mouse, as a menu does', 'program=platform_probe&args=FLASH+POLL'],
-      ['the game page, 5 s after it opened', ''],
+      ['the game\'s title screen waits for a key', ''],
+      ['the game\'s main menu waits, its ring of cards turning', '', 'menu'],
     ];
     for (const [what, query] of [['blocks reading it', 'program=platform_probe&args=FLASH'],
       ['polls for it, as a menu does', 'program=platform_probe&args=FLASH+POLL']]) {
