@@ -4,6 +4,8 @@ set -e
 packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev xvfb xdotool python3"
 # The Debian package's checkers (the package tests skip without them).
 packages="$packages lintian appstream desktop-file-utils"
+# A PCX writer of another program for the picture tests (they skip without it).
+packages="$packages imagemagick"
 # The browser build only when asked for: TAVELON_WEB=build (make web), and its test too with TAVELON_WEB=1 (CI).
 if [ "${TAVELON_WEB:-}" = 1 ] || [ "${TAVELON_WEB:-}" = build ]; then
   packages="$packages emscripten"

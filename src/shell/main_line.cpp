@@ -7,6 +7,7 @@
 #include "game/dealing.h"
 #include "images/library_files.h"
 #include "platform/system.h"
+#include "shell/configuration.h"
 #include "shell/exit_sequence.h"
 #include "shell/game_screen.h"
 #include "shell/main_menu.h"
@@ -62,8 +63,7 @@ void MainLine() {
     sys::Halt(0);
   }
 
-  // The configuration (options, setting files, language, adapter, start
-  // picture) runs here once it is built.
+  ReadConfiguration();
 
   if (ImageCount < 28) {
     ShowMessage(0, "Nb_TVN = " + IntToText(ImageCount));
