@@ -57,6 +57,7 @@ async function toTheGameScreen(work) {
     const mode = Number(((await run('screen'))[0] || '').split(' ')[1]);
     if (mode === 16 || Number.isNaN(mode)) break;
     if ((mode === 4 || mode === 19) && (sentAt < 0 || turn - sentAt >= 20)) {
+      if (sentAt < 0) commands.push('shot');  // the start picture, compared too
       await run('key enter');
       sentAt = turn;
     }
@@ -121,7 +122,9 @@ async function sameAsHeadless(context, url, work, start) {
       const picture = await pagePicture(page);
       pictures.push(picture);
       const diff = differences(picture, reference.shot(i));
-      check(diff === '', `the page's picture after "${commands.slice(start.length, i).join(', ')}" is the headless build's ${diff}`.replace(/x{40,}/, 'a line too long'));
+      const which = i < start.length ? "the page's start picture"
+                                    : `the page's picture after "${commands.slice(start.length, i).join(', ')}"`;
+      check(diff === '', `${which} is the headless build's ${diff}`.replace(/x{40,}/, 'a line too long'));
       if (i === start.length + 1) {
         await scaledScreenshot(page, picture);
         // The protocol's own shot on the page, a PNG file in its memory, is the same picture.
@@ -145,7 +148,7 @@ async function sameAsHeadless(context, url, work, start) {
 
 // The game from the page's own keyboard: the title screen waits for a key, and a key pressed on the page ends the wait.
 async function gameTakesThePagesKeys(context, url, work, start) {
-  const toTitle = [...start, 'wait 3000'];
+  const toTitle = [...start.filter((c) => c !== 'shot'), 'wait 3000'];
   const { page } = await open(context, url, `automation&clock=${CLOCK}`);
   for (const c of toTitle) await command(page, c);
   const waiting = await pagePicture(page);
@@ -178,7 +181,7 @@ async function gameTakesThePagesKeys(context, url, work, start) {
 // The menus chosen with the page's own mouse and then a finger, at the same emulated moments as a headless run that
 // presses and releases there: the same pictures (the main menu's first box opens a submenu, its first box a game).
 async function menusFromThePage(context, url, work, start) {
-  const toMenu = [...start, 'wait 3000', 'key space', 'idle'];
+  const toMenu = [...start.filter((c) => c !== 'shot'), 'wait 3000', 'key space', 'idle'];
   const press = ['mouse 320 116', 'press left', 'wait 200', 'release left'];
   const reference = headlessRun([...toMenu, ...press, 'idle', 'shot', ...press, 'wait 1000', 'shot'], join(work, 'menus'));
   const { page, errors } = await open(context, url, `automation&clock=${CLOCK}`);
