@@ -23,11 +23,15 @@ async function idleCpu(context, profile, url, query, click) {
   await page.goto(url + 'index.html?' + query);
   await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0, null, { timeout: 30000 });
   if (click === 'sound') await page.click('#canvas');  // a gesture: the page's sound starts
+  if (click === 'menu' || click === 'title') {
+    await page.waitForTimeout(1000);
+    await page.keyboard.press('Enter');  // past the start picture
+  }
   if (click === 'menu') {
     await page.waitForTimeout(3000);  // the title screen is up
     await page.keyboard.press('Space');
   }
-  await page.waitForTimeout(click ? 3000 : 1000);
+  await page.waitForTimeout(click ? 4000 : 1000);
   const cdp = await context.newCDPSession(page);
   await cdp.send('Performance.enable');
   const metric = async () => {
@@ -74,13 +78,14 @@ async function main() {
     const median = (key) => [...loads].map((l) => l[key]).sort((x, y) => x - y)[LOADS >> 1];
     console.log(`web: navigation to first frame: first load ${loads[0].ms.toFixed(0)} ms, median of ${LOADS} ` +
                 `${median('ms').toFixed(0)} ms (target < 1000 ms)`);
-    console.log(`web: navigation to the game screen's first picture (the emulated start-up included): ` +
+    console.log(`web: navigation to the first picture in a graphics mode (the start picture; the emulated start-up included): ` +
                 `first load ${loads[0].graphics.toFixed(0)} ms, median ${median('graphics').toFixed(0)} ms`);
     const cases = [
       ['the program blocks reading a key', 'program=platform_probe&args=KEYS'],
       ['the program blocks reading a key, the sound started by a click', 'program=platform_probe&args=KEYS', 'sound'],
       ['the program polls keyboard and mouse, as a menu does', 'program=platform_probe&args=FLASH+POLL'],
-      ['the game\'s title screen waits for a key', ''],
+      ['the game\'s start picture waits for Enter, its colours cycling', ''],
+      ['the game\'s title screen waits for a key', '', 'title'],
       ['the game\'s main menu waits, its ring of cards turning', '', 'menu'],
     ];
     for (const [what, query] of [['blocks reading it', 'program=platform_probe&args=FLASH'],

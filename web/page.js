@@ -35,7 +35,7 @@
   let frames = 0;
   let keyAt = 0;           // when a key reached the machine that no frame has followed yet
   let keyToFrameMs = -1;   // from the last such key to the frame after it (for the benchmark)
-  let graphicsShown = false;  // the first picture of the EGA mode (for the benchmark)
+  let graphicsShown = false;  // the first picture of a graphics mode (for the benchmark)
   let image = null;
 
   // The canvas holds one pixel per mode pixel; the page shows it as large as
@@ -65,7 +65,7 @@
       status.textContent = storageNotice;
       performance.mark('tavelon-first-frame');
     }
-    if (!graphicsShown && width === 640 && height === 350) {
+    if (!graphicsShown && !(width === 640 && height === 400)) {
       graphicsShown = true;
       performance.mark('tavelon-first-graphics-frame');
     }
