@@ -11,7 +11,7 @@
 #include "platform/console.h"
 #include "platform/graphics_library.h"
 #include "platform/system.h"
-#include "shell/game_screen.h"
+#include "graphics/game_screen.h"
 #include "toolkit/toolkit_startup.h"
 
 namespace {
