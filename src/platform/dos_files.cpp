@@ -44,6 +44,7 @@ struct Drive {
 
 struct OpenFile {
   std::filebuf buffer;
+  fs::path host;
   OpenMode mode = OpenMode::kRead;
   // Kept here rather than in the host stream: DOS allows positions past the end.
   std::uint32_t position = 0;
@@ -344,6 +345,10 @@ std::optional<std::size_t> FreeSlot() {
 int OpenHost(const fs::path& host, OpenMode mode, std::ios::openmode host_mode, std::size_t slot, Handle& handle) {
   auto file = std::make_unique<OpenFile>();
   file->mode = mode;
+  file->host = host;
+  // Unbuffered: a write reaches the host file in one call, and one that fails
+  // leaves nothing behind to be flushed later.
+  file->buffer.pubsetbuf(nullptr, 0);
   if (file->buffer.open(host, host_mode | std::ios::binary) == nullptr) {
     return kAccessDenied;
   }
@@ -595,8 +600,22 @@ int Write(Handle handle, const void* buffer, std::uint32_t count, std::uint32_t&
   const std::streamsize n = host.sputn(static_cast<const char*>(buffer), count);
   const bool synced = host.pubsync() == 0;
   written = n > 0 ? static_cast<std::uint32_t>(n) : 0;
+  if (written != count || !synced) {
+    // All or nothing past the old end: a disk that filled up in the middle
+    // leaves the file as long as it was, never with a piece of a record.
+    const auto old_end = static_cast<std::uintmax_t>(std::streamoff(end));
+    std::error_code ec;
+    fs::resize_file(file->host, old_end, ec);
+    if (!ec) {
+      // What landed before the old end stays.
+      const std::uint32_t kept_to = Clamp32(old_end);
+      written = file->position >= kept_to ? 0 : std::min(written, kept_to - file->position);
+    }
+    file->position += written;
+    return kDiskWriteError;
+  }
   file->position += written;
-  return (written == count && synced) ? kOk : kDiskWriteError;
+  return kOk;
 }
 
 int Seek(Handle handle, std::uint32_t position) {
