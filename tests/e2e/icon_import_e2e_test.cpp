@@ -82,6 +82,36 @@ TEST(IconImport, ListedFilesGoInNameOrderRoundAndRound) {
   EXPECT_EQ(ReadAll(dir.path / "A.ICO"), a) << "the icon files are left as they were";
 }
 
+// Each imported bitmap is shown on its slot as a card image with the shadow and no frame.
+TEST(IconImport, EachIconIsShownOnItsSlot) {
+  const TempDir dir;
+  // Bitmaps of one byte each, 16 + k: the card's bottom-left pixels show (16 + k) / 16 and (16 + k) % 16.
+  for (int k = 1; k <= 3; ++k) {
+    std::string ico = IcoFile(k);
+    ico.replace(kHeader, kRecord, std::string(kRecord, static_cast<char>(16 + k)));
+    dir.Write(std::string(1, static_cast<char>('A' + k - 1)) + ".ICO", ico);
+  }
+  std::string script = "key s\nidle\n";
+  for (int slot = 1; slot <= 28; ++slot) {
+    const int x = 24 + 88 * ((slot - 1) % 7);
+    const int y = 83 + 83 * ((slot - 1) / 7);
+    for (const auto& [px, py] : {std::pair{x, y}, std::pair{x + 2, y}, std::pair{x - 1, y - 30}, std::pair{x + 66, y - 30}}) {
+      script += "pixel " + std::to_string(px) + " " + std::to_string(py) + "\n";
+    }
+  }
+  const auto r = Import(dir, script + "key enter\nkey esc\nwait 20000\n");
+  ASSERT_EQ(r.out.size(), 2 + 28 * 4 + 3u);
+  for (int slot = 1; slot <= 28; ++slot) {
+    const std::size_t at = 2 + static_cast<std::size_t>(slot - 1) * 4;
+    const int k = (slot - 1) % 3 + 1;  // slot 28 holds step 28's file, the first
+    EXPECT_EQ(r.out[at], "ok " + std::to_string((16 + k) / 16)) << "slot " << slot;
+    EXPECT_EQ(r.out[at + 1], "ok " + std::to_string((16 + k) % 16)) << "slot " << slot;
+    EXPECT_EQ(r.out[at + 2], "ok 15") << "slot " << slot << ": no frame";
+    EXPECT_EQ(r.out[at + 3], "ok 0") << "slot " << slot << ": the shadow";
+  }
+  EXPECT_EQ(r.out.back(), "exited 0");
+}
+
 TEST(IconImport, EndedByEnterEscapeSpaceAndTheQuitKeysAfterTheTwentySeventhStep) {
   for (const char* key : {"esc", "enter", "space", "alt+q", "ctrl+q", "ctrl+x"}) {
     const TempDir dir;
@@ -117,6 +147,9 @@ TEST(IconImport, SPausesAndEnterSpaceOrSGoOn) {
     ASSERT_EQ(r.out.size(), 10u) << resume;
     for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(r.out[i].rfind("ok", 0), 0u) << resume << ": line " << i << " " << r.out[i];
     EXPECT_EQ(r.out[9], "exited 0") << resume;
+    for (const std::size_t idle : {3, 6}) {
+      EXPECT_LT(std::stoi(r.out[idle].substr(3)), 3000) << resume << ": still paused, waiting for a key";
+    }
     EXPECT_EQ(UserRecords(dir.path).size(), 29u) << resume << ": 28 steps, the pause, one step more";
   }
 }
