@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -266,6 +267,44 @@ TEST(IconImport, ListsTheStartDirectory) {
   const auto records = UserRecords(dir.path / "GAMES");
   ASSERT_EQ(records.size(), 28u);
   EXPECT_EQ(records[27], RecordOf(inner));
+}
+
+// tools/picture_to_ico.py: every pixel of a picture becomes the number of the nearest game colour.
+TEST(IconImport, AnIconMadeFromAPictureKeepsItsColourNumbers) {
+  static constexpr int kGameColours[16][3] = {
+      {0x00, 0x00, 0x00}, {0xAA, 0x00, 0x00}, {0x00, 0xAA, 0x00}, {0xAA, 0x55, 0x00}, {0x00, 0x00, 0xAA}, {0xAA, 0x00, 0xAA},
+      {0x00, 0xAA, 0xAA}, {0x55, 0x55, 0x55}, {0xAA, 0xAA, 0xAA}, {0xFF, 0x55, 0x55}, {0x55, 0xFF, 0x55}, {0xFF, 0xFF, 0x55},
+      {0x55, 0x55, 0xFF}, {0xFF, 0x55, 0xFF}, {0x55, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF}};
+  const TempDir dir;
+  // Colour (x + 3y) mod 16 at (x, y), each channel a little off the game colour.
+  std::string ppm = "P6\n# a test picture\n32 32\n255\n";
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      for (const int channel : kGameColours[(x + 3 * y) % 16]) {
+        ppm.push_back(static_cast<char>(channel > 128 ? channel - 20 : channel + 20));
+      }
+    }
+  }
+  const fs::path picture = dir.Write("PICTURE.PPM", ppm);
+  const std::string command = "python3 " + (fs::path(TAVELON_SOURCE_DIR) / "tools" / "picture_to_ico.py").string() + " " +
+                              picture.string() + " > " + (dir.path / "PICTURE.ICO").string();
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string ico = ReadAll(dir.path / "PICTURE.ICO");
+  ASSERT_EQ(ico.size(), 766u);
+  const auto r = Import(dir, "key esc\nwait 60000\n");
+  ASSERT_EQ(r.out.size(), 2u);
+  const auto records = UserRecords(dir.path);
+  ASSERT_EQ(records.size(), 28u);
+  // Bottom row first, two pixels a byte, the left one in the high nibble.
+  for (int row = 0; row < 32; ++row) {
+    const int y = 31 - row;
+    for (int b = 0; b < 16; ++b) {
+      const int left = (2 * b + 3 * y) % 16;
+      const int right = (2 * b + 1 + 3 * y) % 16;
+      ASSERT_EQ(static_cast<std::uint8_t>(records[0][static_cast<std::size_t>(16 * row + b)]), left * 16 + right)
+          << "row " << y << " byte " << b;
+    }
+  }
 }
 
 // Ctrl-Break and the window's close button at many moments of an import: only whole records.
