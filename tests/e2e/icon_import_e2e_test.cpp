@@ -342,19 +342,40 @@ TEST(IconImport, KilledAtAnyMomentLeavesWholeRecords) {
   const std::string prefix(300, '\x5C');
   dir.Write("TAVELON.USR", prefix);
   const fs::path script = dir.Write("RUN.TXT", "wait 900000000\n");
-  std::mt19937 random(12345);
-  std::uniform_int_distribution<int> delay_us(0, 30000);
-  std::string expected = prefix;
-  int runs_that_wrote = 0;
-  for (int run = 0; run < 40; ++run) {
+  const auto start = [&] {
     const pid_t pid = test_support::Spawn(
         {TAVELON_BINARY, "--headless", "--dir", dir.path.string(), "--script", script.string(), "--", "!ICO"}, {},
         "/dev/null", "/dev/null");
-    ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+    EXPECT_GT(pid, 0);
+    return pid;
+  };
+  const auto stop = [](pid_t pid) {
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
+  };
+  // How long this machine takes to the first record: the kills fall around and after it.
+  const auto launched = std::chrono::steady_clock::now();
+  const pid_t first = start();
+  ASSERT_GT(first, 0);
+  while (fs::file_size(dir.path / "TAVELON.USR") == prefix.size() &&
+         std::chrono::steady_clock::now() - launched < std::chrono::seconds(20)) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  const auto first_record =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - launched).count();
+  stop(first);
+  dir.Write("TAVELON.USR", prefix);
+
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<long long> delay_us(first_record / 2, first_record + 30000);
+  std::string expected = prefix;
+  int runs_that_wrote = 0;
+  for (int run = 0; run < 40; ++run) {
+    const pid_t pid = start();
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+    stop(pid);
     const std::string bytes = ReadAll(dir.path / "TAVELON.USR");
     ASSERT_GE(bytes.size(), expected.size()) << "run " << run;
     ASSERT_EQ(bytes.substr(0, expected.size()), expected) << "run " << run << ": earlier bytes changed";
@@ -365,7 +386,7 @@ TEST(IconImport, KilledAtAnyMomentLeavesWholeRecords) {
     runs_that_wrote += bytes.size() > expected.size() ? 1 : 0;
     expected = bytes;
   }
-  EXPECT_GT(runs_that_wrote, 0) << "no kill came after the first record";
+  EXPECT_GT(runs_that_wrote, 0) << "no kill came after the first record (" << first_record << " us to it)";
 }
 
 }  // namespace
