@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/system.h"
-
 #include "toolkit/text_helpers.h"
 #include "toolkit/toolkit_startup.h"
 
@@ -72,7 +71,7 @@ void InsertEntry(const dos::SearchRecord& found) {
 
 const DirEntry* EntryAt(std::int16_t n) {
   const DirEntry* entry = EntryList;
-  for (std::int16_t i = 2; i <= n && entry != nullptr; ++i) {
+  for (int i = 2; i <= n && entry != nullptr; ++i) {
     entry = entry->next;
   }
   return entry;
