@@ -7,7 +7,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DTAVELON_WERROR=ON
 endif
 
-.PHONY: all setup configure build run test test-asan data bench install package clean
+.PHONY: all setup configure build run test test-asan data screenshots bench install package clean
 
 all: build
 
@@ -35,6 +35,10 @@ test-asan: setup
 
 data: setup
 	@tools/make_data.sh
+
+# The README's pictures, taken from the game as it is built.
+screenshots: build
+	@python3 tools/make_screenshots.py --binary $(BUILD)/tavelon
 
 bench: build
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks 2>/dev/null || true

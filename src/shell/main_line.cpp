@@ -11,6 +11,7 @@
 #include "images/slideshow.h"
 #include "platform/system.h"
 #include "shell/exit_sequence.h"
+#include "shell/title_screen.h"
 #include "toolkit/directory_list.h"
 #include "toolkit/message_screen.h"
 #include "toolkit/text_helpers.h"
@@ -76,7 +77,9 @@ void MainLine() {
   // The title board: 28 different icons face up, their pictures saved.
   DealInOrder(28, 1);
 
-  // The title screen and the menus follow here once they are built; until
-  // then the run ends on the title board.
+  ShowTitleScreen();
+
+  // The menus follow here once they are built; until then the run ends
+  // after the title screen.
   sys::Halt(0);
 }

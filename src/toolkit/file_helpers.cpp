@@ -170,6 +170,18 @@ std::uint16_t ReadBlock(DataFile& file, std::span<std::uint8_t> buffer, std::uin
   return static_cast<std::uint16_t>(got);
 }
 
+void ReadWholeBlock(DataFile& file, std::span<std::uint8_t> buffer) {
+  CheckOpen(file);
+  std::uint32_t got = 0;
+  const auto wanted = static_cast<std::uint32_t>(buffer.size());
+  if (const int code = dos::Read(file.handle, buffer.data(), wanted, got); code != dos::kOk) {
+    StopOnError(code);
+  }
+  if (got < wanted) {
+    StopOnError(dos::kDiskReadError);
+  }
+}
+
 void WriteBlock(DataFile& file, std::span<const std::uint8_t> bytes) {
   CheckOpen(file);
   std::uint32_t written = 0;
@@ -204,4 +216,11 @@ void CloseDataFile(DataFile& file) {
   if (const int code = dos::Close(file.handle); code != dos::kOk) {
     StopOnError(code);
   }
+}
+
+std::int16_t TrySeekDataFile(DataFile& file, std::uint32_t position) {
+  if (!file.open) {
+    return Code(dos::kFileNotOpen);
+  }
+  return Code(dos::Seek(file.handle, position));
 }

@@ -50,7 +50,12 @@ std::int16_t OpenDataFile(DataFile& file, std::string_view name, std::string_vie
 // run-time's checked I/O does, with no message.
 // Up to count bytes from the current position; fewer at the end of the file.
 std::uint16_t ReadBlock(DataFile& file, std::span<std::uint8_t> buffer, std::uint16_t count);
+// Fills the whole buffer from the current position; a short read stops too.
+void ReadWholeBlock(DataFile& file, std::span<std::uint8_t> buffer);
 void WriteBlock(DataFile& file, std::span<const std::uint8_t> bytes);
 void SeekDataFile(DataFile& file, std::uint32_t position);
 std::uint32_t DataFileSize(DataFile& file);
 void CloseDataFile(DataFile& file);
+
+// Positions the file and reports, instead of stopping: the I/O result code.
+std::int16_t TrySeekDataFile(DataFile& file, std::uint32_t position);

@@ -1,17 +1,22 @@
 // A test program built from the game's own procedures, for paths the main line does not reach yet.
+#include <charconv>
+#include <cstdint>
 #include <string>
 
 #include "game/board.h"
 #include "game/card_rendering.h"
 #include "game/dealing.h"
 #include "graphics/adapter.h"
+#include "graphics/game_screen.h"
 #include "host/host_main.h"
+#include "images/glyph_sheets.h"
 #include "images/library_files.h"
 #include "mouse/mouse.h"
 #include "platform/console.h"
 #include "platform/graphics_library.h"
 #include "platform/system.h"
-#include "graphics/game_screen.h"
+#include "shell/title_screen.h"
+#include "toolkit/file_helpers.h"
 #include "toolkit/toolkit_startup.h"
 
 namespace {
@@ -53,10 +58,43 @@ void BeyondTheEnd() {
   DrawIcon(static_cast<std::int16_t>(ImageCount + 1));
 }
 
+// Record n (the second parameter) of SHEETS.PFT drawn in blue at (100, 100) on the white game screen.
+void GlyphSheet() {
+  InitMouse();
+  StartToolkit();
+  RegisterDriversAndFonts();
+  ResetGraphicsState();
+  StartAdapterModule();
+  PrepareGameScreen();
+  const std::string number = sys::ParamStr(2);
+  std::int16_t n = 1;
+  std::from_chars(number.data(), number.data() + number.size(), n);
+  DataFile sheets{};
+  OpenDataFile(sheets, "SHEETS.PFT", "OLD");
+  DrawGlyphSheet(sheets, n, 100, 100, 4);
+  WaitForKey();
+}
+
+// A green pixel for a condition that holds, red for one that does not.
+void Mark(int x, bool holds) { bgi::putpixel(x, 0, holds ? 2 : 1); }
+
+// The title screen over the title board, then what it left behind, marked
+// on the top row: no key waiting, the card position at slot 22, the library open.
+void Title() {
+  DealtBoard();
+  ShowTitleScreen();
+  Mark(0, !crt::KeyPressed());
+  Mark(1, CardX == SlotX[22] && CardY == SlotY[22]);
+  Mark(2, LibraryOpen);
+  WaitForKey();
+}
+
 void Probe() {
   const std::string scenario = sys::ParamStr(1);
   if (scenario == "TURN") Turn();
   if (scenario == "NUMTVN") BeyondTheEnd();
+  if (scenario == "GLYPHS") GlyphSheet();
+  if (scenario == "TITLE") Title();
 }
 
 }  // namespace

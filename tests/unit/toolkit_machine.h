@@ -154,6 +154,7 @@ class Machine : public ::testing::Test {
   std::filesystem::path dir;
   std::vector<SpeakerEvent> speaker;
   int idle_count = 0;
+  int bells = 0;  // console bells rung
 
  private:
   struct Event {
@@ -191,7 +192,7 @@ class Machine : public ::testing::Test {
     m.ScheduleSync();
   }
   static void Speaker(bool on, int hz) { g_machine->speaker.push_back({on, hz, platform::Now()}); }
-  static void Bell() {}
+  static void Bell() { ++g_machine->bells; }
   static int Ended(int code) { return code; }
 
   static constexpr platform::HostInterface kHost{Sync, Speaker, Bell, Ended};

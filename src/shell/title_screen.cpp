@@ -1,0 +1,137 @@
+// The title screen: title icons over the title board, the card back made, the credits, the wait for the player.
+#include "shell/title_screen.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "game/board.h"
+#include "game/card_rendering.h"
+#include "images/glyph_sheets.h"
+#include "images/library_files.h"
+#include "mouse/mouse.h"
+#include "platform/console.h"
+#include "platform/graphics_library.h"
+#include "toolkit/file_helpers.h"
+#include "toolkit/keys.h"
+#include "toolkit/pauses.h"
+
+namespace {
+
+constexpr int kSolidLine = 0;
+constexpr int kSolidFill = 1;
+constexpr int kCopyPut = 0;
+constexpr int kHorizontal = 0;
+constexpr int kBlack = 16;
+constexpr int kBlue = 4;
+constexpr int kLightGrey = 8;
+constexpr int kLightBlue = 12;
+constexpr std::int16_t kLogoCardSlot = 28;
+constexpr std::int16_t kBackCardSlot = 22;
+
+struct TitleIcon {
+  std::int16_t record;
+  std::int16_t slot;
+};
+// Record 3 twice; slots 1, 7 and 25 stay in view around the menu.
+constexpr std::array<TitleIcon, 7> kTitleIcons = {{{3, 1}, {1, 9}, {3, 17}, {4, 25}, {5, 19}, {2, 13}, {6, 7}}};
+
+struct TextLine {
+  const char* text;
+  int dx;  // from CardX
+  int dy;  // from CardY
+};
+constexpr std::array<TextLine, 4> kCredits = {{
+    {" v2.25", 10, -54},
+    {"(c) 2026", 3, -40},
+    {" Jeu ", 5, -26},
+    {" libre ", 10, -12},
+}};
+
+void MoveToSlot(std::int16_t slot) {
+  CardX = SlotX[slot];
+  CardY = SlotY[slot];
+}
+
+// The card's face and the top line of its frame, blank light blue.
+void BlankCard() {
+  bgi::setfillstyle(kSolidFill, kLightBlue);
+  bgi::bar(CardX, CardY + 1, CardX + 63, CardY - 63);
+}
+
+// The logo card of slot 28, frame and shadow included, becomes the card back.
+void MakeCardBack() {
+  MoveToSlot(kLogoCardSlot);
+  BlankCard();
+  DataFile logo{};
+  if (OpenDataFile(logo, "TAVELON.PFT", "OLD") == 0) {
+    DrawGlyphSheet(logo, 1, static_cast<std::int16_t>(CardX - 13), static_cast<std::int16_t>(CardY - 53), kBlue);
+    CloseDataFile(logo);
+  }
+  if (CardPicture[0].empty()) {
+    CardPicture[0].resize(bgi::imagesize(CardX - 1, CardY - 64, CardX + 66, CardY + 4));
+  }
+  bgi::getimage(CardX - 1, CardY - 64, CardX + 66, CardY + 3, CardPicture[0]);
+  BlankCard();
+}
+
+void WriteCredits() {
+  bgi::setcolor(kBlack);
+  bgi::settextstyle(bgi::kSmallFont, kHorizontal, 5);
+  bgi::settextjustify(bgi::kLeftText, bgi::kTopText);
+  for (std::size_t i = 0; i < kCredits.size(); ++i) {
+    bgi::outtextxy(CardX + kCredits[i].dx, CardY + kCredits[i].dy, kCredits[i].text);
+    if (i + 1 < kCredits.size()) {
+      Pause(10);
+    }
+  }
+}
+
+void PutCardBack() {
+  bgi::putimage(CardX - 1, CardY - 64, CardPicture[0], kCopyPut);
+}
+
+bool ButtonDown() {
+  if (!MouseInstalled) {
+    return false;
+  }
+  std::int16_t buttons = 0;
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+  ReadMouse(buttons, x, y);
+  return buttons != 0;
+}
+
+}  // namespace
+
+void ShowTitleScreen() {
+  OpenTitleIcons();
+  for (const TitleIcon& icon : kTitleIcons) {
+    DrawIconAtSlot(icon.record, icon.slot);
+  }
+  ReopenLibrary();
+
+  MakeCardBack();
+  WriteCredits();
+
+  MoveToSlot(kBackCardSlot);
+  PutCardBack();
+  bgi::setlinestyle(kSolidLine, 0, 1);
+  bgi::setcolor(kLightGrey);
+  bgi::rectangle(CardX - 1, CardY + 2, CardX + 64, CardY - 63);
+  bgi::setcolor(kBlack);
+
+  // The buttons are looked at once a turn, after two half-second pauses
+  // (a little more than a second): a click between two looks is not seen,
+  // a button held down is.
+  bool waiting = true;
+  while (waiting) {
+    PutCardBack();
+    bgi::setcolor(kBlack);
+    Pause(50);
+    Pause(50);
+    const bool button = ButtonDown();
+    waiting = !crt::KeyPressed() && !button;
+  }
+  FlushKeyboard();
+}
