@@ -1,6 +1,7 @@
 // The host's main: the command line, the machine's set-up, the chosen back end, the program's run.
 #include "host/host_main.h"
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -9,6 +10,7 @@
 
 #include "host/common/command_line.h"
 #include "host/common/game_directory.h"
+#include "host/common/protocol.h"
 #include "host/headless/headless_host.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -84,6 +86,11 @@ int Run(const platform::HostInterface* host, host::ProgramEntry program) {
 namespace host {
 
 int HostMain(int argc, char** argv, ProgramEntry program) {
+#ifdef SIGXFSZ
+  // A file-size limit then fails the write (the program sees a full disk)
+  // instead of killing the process in the middle of a file.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   const std::vector<std::string> args(argv + 1, argv + argc);
   const host::ParseResult parsed = host::ParseCommandLine(args);
   if (!parsed.error.empty()) {
@@ -105,8 +112,8 @@ int HostMain(int argc, char** argv, ProgramEntry program) {
     if (o.script.empty()) {
       return Run(host::headless::Start(std::cin, std::cout), program);
     }
-    std::ifstream script(o.script);
-    if (!script) {
+    std::ifstream script;
+    if (!host::protocol::OpenScript(o.script, script)) {
       return Fail("tavelon: cannot read the script " + o.script);
     }
     return Run(host::headless::Start(script, std::cout), program);

@@ -115,7 +115,11 @@ const SpeedProfile& Speed() { return g_speed; }
 
 Micros Now() { return g_now; }
 
+// The host is synced between operations, never inside one: when an
+// operation's time carries emulated time past the sync point, the host sees
+// the machine once that operation is done, at the start of the next one.
 void Charge(Micros cost) {
+  SyncIfDue();
   sys::DeliverInterrupts();
   Advance(cost);
 }
@@ -123,14 +127,13 @@ void Charge(Micros cost) {
 void Charge(double cost) { Charge(static_cast<Micros>(std::llround(cost))); }
 
 void Advance(Micros us) {
-  if (us <= 0) {
-    return;
+  if (us > 0) {
+    g_now += us;
   }
-  g_now += us;
-  SyncIfDue();
 }
 
 void DelayMs(int ms) {
+  SyncIfDue();
   sys::DeliverInterrupts();
   g_last_poll_empty = false;
   if (sys::Closing()) {
@@ -183,6 +186,7 @@ std::uint64_t TicksSinceStart() { return static_cast<std::uint64_t>(static_cast<
 std::uint32_t TimerTicks() { return static_cast<std::uint32_t>((TicksAtStart() + TicksSinceStart()) % kTicksPerDay); }
 
 TimeOfDay CurrentTimeOfDay() {
+  Charge(g_speed.dos_call);  // DOS function 2Ch
   TicksAtStart();
   // The time advances only when the timer ticks: 5 or 6 hundredths at a time.
   const auto elapsed = static_cast<std::uint64_t>(static_cast<double>(TicksSinceStart()) * 100.0 / kTicksPerSecond);

@@ -68,7 +68,8 @@ struct TimeOfDay {
   int hour, minute, second, hundredths;
 };
 void SetClockStart(const TimeOfDay& start);
-TimeOfDay CurrentTimeOfDay();   // advances in timer ticks of 1/18.2065 s
+// The DOS call (charged as one): the time advances in timer ticks of 1/18.2065 s.
+TimeOfDay CurrentTimeOfDay();
 std::uint32_t TimerTicks();     // BIOS tick count since midnight
 
 void ResetClock();  // for tests: time 0, default profile, default clock

@@ -39,6 +39,7 @@ struct Component {
 struct Drive {
   bool mounted = false;
   fs::path root;
+  fs::path real_root;  // root with every link resolved: no path leads outside it
   std::vector<Component> current;  // from the root down
 };
 
@@ -86,16 +87,32 @@ std::string HostNameOf(const fs::path& path) {
   return std::string(name.begin(), name.end());
 }
 
+// A link leads where its resolved target is: it exists for DOS only when
+// that lies inside the drive's directory.
+bool LeadsInside(const fs::path& link, const fs::path& real_root) {
+  std::error_code ec;
+  const fs::path target = fs::canonical(link, ec);
+  if (ec) {
+    return false;
+  }
+  const fs::path relative = target.lexically_relative(real_root);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
 // Only directories and regular files exist for DOS (no devices, pipes,
-// dangling links). The name is checked first: most entries need no stat.
+// dangling links, links leading out of the drive). The name is checked
+// first: most entries need no stat.
 template <typename Wanted>
-std::optional<HostEntry> Visible(const fs::directory_entry& entry, Wanted wanted) {
+std::optional<HostEntry> Visible(const fs::directory_entry& entry, const fs::path& real_root, Wanted wanted) {
   HostEntry result;
   result.host = HostNameOf(entry.path());
   if (!HostNameToDos(result.host, result.dos, result.hidden) || !wanted(result.dos)) {
     return std::nullopt;
   }
   std::error_code ec;
+  if (entry.is_symlink(ec) && !LeadsInside(entry.path(), real_root)) {
+    return std::nullopt;
+  }
   const auto status = entry.status(ec);
   if (ec) {
     return std::nullopt;
@@ -123,20 +140,21 @@ bool Preferred(const HostEntry& a, const HostEntry& b, std::string_view written)
 }
 
 template <typename Wanted, typename Visit>
-void ForEachVisible(const fs::path& directory, Wanted wanted, Visit visit) {
+void ForEachVisible(const fs::path& directory, const fs::path& real_root, Wanted wanted, Visit visit) {
   std::error_code ec;
   fs::directory_iterator it(directory, ec);
   for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
-    if (auto entry = Visible(*it, wanted)) {
+    if (auto entry = Visible(*it, real_root, wanted)) {
       visit(*entry);
     }
   }
 }
 
-std::optional<HostEntry> Lookup(const fs::path& directory, std::string_view written, const std::string& dos_name) {
+std::optional<HostEntry> Lookup(const fs::path& directory, const fs::path& real_root, std::string_view written,
+                                const std::string& dos_name) {
   std::optional<HostEntry> best;
   const auto wanted = [&dos_name](const std::string& name) { return name == dos_name; };
-  ForEachVisible(directory, wanted, [&](const HostEntry& entry) {
+  ForEachVisible(directory, real_root, wanted, [&](const HostEntry& entry) {
     if (!best || Preferred(entry, *best, written)) {
       best = entry;
     }
@@ -192,6 +210,8 @@ std::uint32_t PackedDosTime(const fs::path& path) {
 }
 
 // ---- DOS paths to host paths ------------------------------------------------
+
+const fs::path& RealRoot(int drive) { return Dos().drives[static_cast<std::size_t>(drive)].real_root; }
 
 // Where a DOS path leads: a directory on a drive and the final name as written.
 struct Location {
@@ -259,7 +279,7 @@ int Locate(std::string_view text, bool split_name, int bad_drive_error, Location
       if (!NormalizeName(step.written, dos_name)) {
         return kPathNotFound;
       }
-      const auto entry = Lookup(host, step.written, dos_name);
+      const auto entry = Lookup(host, drive.real_root, step.written, dos_name);
       if (!entry || !entry->directory) {
         return kPathNotFound;
       }
@@ -271,6 +291,9 @@ int Locate(std::string_view text, bool split_name, int bad_drive_error, Location
   std::error_code ec;
   if (!fs::is_directory(host, ec)) {
     return kPathNotFound;  // a current directory removed on the host
+  }
+  if (!LeadsInside(host, drive.real_root)) {
+    return kPathNotFound;  // a current directory whose link was turned outwards
   }
   where.host_directory = std::move(host);
   return kOk;
@@ -303,7 +326,8 @@ int FindTarget(std::string_view text, int bad_name_error, Target& target) {
   if (target.where.name.empty() || !NormalizeName(target.where.name, target.dos_name)) {
     return bad_name_error;
   }
-  target.entry = Lookup(target.where.host_directory, target.where.name, target.dos_name);
+  target.entry = Lookup(target.where.host_directory, RealRoot(target.where.drive), target.where.name,
+                        target.dos_name);
   target.host = target.where.host_directory / (target.entry ? target.entry->host : target.dos_name);
   return kOk;
 }
@@ -346,8 +370,8 @@ int OpenHost(const fs::path& host, OpenMode mode, std::ios::openmode host_mode, 
   auto file = std::make_unique<OpenFile>();
   file->mode = mode;
   file->host = host;
-  // Unbuffered: a write reaches the host file in one call, and one that fails
-  // leaves nothing behind to be flushed later.
+  // Unbuffered: a write goes to the host file at once, so that its count is
+  // what reached the file when the disk is full or a size limit is met.
   file->buffer.pubsetbuf(nullptr, 0);
   if (file->buffer.open(host, host_mode | std::ios::binary) == nullptr) {
     return kAccessDenied;
@@ -395,7 +419,7 @@ std::vector<SearchRecord> BuildListing(const Location& where, const FcbName& pat
   }
   std::map<std::string, HostEntry> by_name;
   const auto wanted = [&pattern](const std::string& name) { return FcbMatches(pattern, NameToFcb(name)); };
-  ForEachVisible(where.host_directory, wanted, [&](const HostEntry& entry) {
+  ForEachVisible(where.host_directory, RealRoot(where.drive), wanted, [&](const HostEntry& entry) {
     auto [it, inserted] = by_name.try_emplace(entry.dos, entry);
     if (!inserted && Preferred(entry, it->second, entry.dos)) {
       it->second = entry;
@@ -447,6 +471,11 @@ void Mount(char letter, const std::string& host_directory) {
   drive = Drive{};
   drive.mounted = true;
   drive.root = root.lexically_normal();
+  // The mounted directory may itself be a link; what lies inside it is judged from where it leads.
+  drive.real_root = fs::canonical(drive.root, ec);
+  if (ec) {
+    drive.real_root = drive.root;
+  }
 }
 
 void UnmountAll() {
@@ -567,7 +596,10 @@ int Write(Handle handle, const void* buffer, std::uint32_t count, std::uint32_t&
     return kAccessDenied;
   }
   if (count == 0) {
-    return kOk;
+    // As on DOS: a write of nothing makes the file end at the position, shorter or longer.
+    std::error_code ec;
+    fs::resize_file(file->host, file->position, ec);
+    return ec ? kAccessDenied : kOk;
   }
   if (buffer == nullptr) {
     return kInvalidFunction;
@@ -600,22 +632,8 @@ int Write(Handle handle, const void* buffer, std::uint32_t count, std::uint32_t&
   const std::streamsize n = host.sputn(static_cast<const char*>(buffer), count);
   const bool synced = host.pubsync() == 0;
   written = n > 0 ? static_cast<std::uint32_t>(n) : 0;
-  if (written != count || !synced) {
-    // All or nothing past the old end: a disk that filled up in the middle
-    // leaves the file as long as it was, never with a piece of a record.
-    const auto old_end = static_cast<std::uintmax_t>(std::streamoff(end));
-    std::error_code ec;
-    fs::resize_file(file->host, old_end, ec);
-    if (!ec) {
-      // What landed before the old end stays.
-      const std::uint32_t kept_to = Clamp32(old_end);
-      written = file->position >= kept_to ? 0 : std::min(written, kept_to - file->position);
-    }
-    file->position += written;
-    return kDiskWriteError;
-  }
   file->position += written;
-  return kOk;
+  return (written == count && synced) ? kOk : kDiskWriteError;
 }
 
 int Seek(Handle handle, std::uint32_t position) {

@@ -207,14 +207,15 @@ class WindowE2E : public ::testing::Test {
   }
 
   // Waits until the window shows the frame; the fewest mismatches seen otherwise.
-  int AwaitPicture(const Picture& frame) {
+  // The text cursor's cell may blink: 8 x 16 pixels (a graphics mode allows
+  // none, since a frame between a mode set and its palette may show first).
+  int AwaitPicture(const Picture& frame, int allowed = 128) {
     int best = frame.width * frame.height;
     const auto end = std::chrono::steady_clock::now() + kPatience;
     while (std::chrono::steady_clock::now() < end) {
       const int bad = Mismatches(Screenshot(), frame);
       if (bad >= 0 && bad < best) best = bad;
-      // The text cursor's cell may blink: 8 x 16 pixels.
-      if (best <= 128) return best;
+      if (best <= allowed) return best;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return best;
@@ -264,11 +265,11 @@ TEST_F(WindowE2E, ModesShownAsTheHeadlessRenderAtTheMonitorShape) {
   XGetWindowAttributes(display_, window_, &a);
   EXPECT_EQ(a.width, 1280);  // --scale 2 of the monitor's 640 x 480
   EXPECT_EQ(a.height, 960);
-  EXPECT_EQ(AwaitPicture(ReadPng(shot("m4.png"))), 0) << "mode 4";
+  EXPECT_EQ(AwaitPicture(ReadPng(shot("m4.png")), 0), 0) << "mode 4";
   Key("Escape");
-  EXPECT_EQ(AwaitPicture(ReadPng(shot("m13.png"))), 0) << "mode 13h";
+  EXPECT_EQ(AwaitPicture(ReadPng(shot("m13.png")), 0), 0) << "mode 13h";
   Key("Escape");
-  EXPECT_EQ(AwaitPicture(ReadPng(shot("m10.png"))), 0) << "mode 10h";
+  EXPECT_EQ(AwaitPicture(ReadPng(shot("m10.png")), 0), 0) << "mode 10h";
   Key("Escape");
   EXPECT_EQ(WaitExit(pid_, kPatience), 0);
 }

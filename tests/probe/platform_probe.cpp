@@ -206,6 +206,13 @@ void Flash() {
   }
 }
 
+// A delay, then a mode set (one 20 ms operation) and a wait for Escape.
+void ModeSet() {
+  crt::Delay(10);
+  bios::SetMode(0x10);
+  WaitForEscape();
+}
+
 void Probe() {
   const std::string scenario = sys::ParamStr(1);
   if (scenario == "TEXT") Text();
@@ -217,6 +224,7 @@ void Probe() {
   if (scenario == "BREAK") Break();
   if (scenario == "FILES") Files();
   if (scenario == "FLASH") Flash();
+  if (scenario == "MODESET") ModeSet();
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // Tests of the emulated DOS files and directories on host-mounted drives.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <cstdint>
@@ -303,6 +306,73 @@ TEST_F(DosFilesTest, CreateNeverFollowsADanglingLink) {
   EXPECT_FALSE(fs::exists(top_ / "outside.dat"));
 }
 
+// No DOS path leads out of the drive's directory: a link is there for DOS
+// only when its target lies inside.
+TEST_F(DosFilesTest, LinksLeadingOutOfTheDriveAreInvisible) {
+  Put("outside.txt", "secret", top_);
+  fs::create_directories(top_ / "elsewhere");
+  Put("elsewhere/SECRET.TXT", "secret", top_);
+  Put("INSIDE.TXT", "inside");
+  Put("SUB/DEEP.TXT", "deep");
+  fs::create_symlink(top_ / "outside.txt", root_ / "OUT.TXT");
+  fs::create_symlink("../outside.txt", root_ / "REL.TXT");
+  fs::create_symlink(top_ / "elsewhere", root_ / "OUTDIR");
+  fs::create_symlink(top_, root_ / "UP");
+  fs::create_symlink(root_ / "INSIDE.TXT", root_ / "SAME.TXT");
+  fs::create_symlink("../INSIDE.TXT", root_ / "SUB" / "BACK.TXT");
+  fs::create_symlink("SUB", root_ / "ALIAS");
+  EXPECT_EQ(Find("*.*", 0x3F), (std::vector<std::string>{"SUB", "SAME.TXT", "INSIDE.TXT", "ALIAS"}));
+  struct OpenCase {
+    const char* path;
+    int result;
+  };
+  const OpenCase cases[] = {
+      {"OUT.TXT", dos::kFileNotFound},        {"REL.TXT", dos::kFileNotFound},
+      {"OUTDIR\\SECRET.TXT", dos::kPathNotFound}, {"UP\\OUTSIDE.TXT", dos::kPathNotFound},
+      {"SAME.TXT", dos::kOk},                 {"SUB\\BACK.TXT", dos::kOk},
+      {"ALIAS\\DEEP.TXT", dos::kOk},
+  };
+  for (const OpenCase& c : cases) {
+    Handle handle = -1;
+    EXPECT_EQ(dos::Open(c.path, OpenMode::kReadWrite, handle), c.result) << c.path;
+    if (c.result == dos::kOk) dos::Close(handle);
+  }
+  EXPECT_EQ(dos::ChangeDirectory("OUTDIR"), dos::kPathNotFound);
+  EXPECT_EQ(dos::ChangeDirectory("UP"), dos::kPathNotFound);
+  // Nothing is written through a link that leads out, nor its attributes changed.
+  Handle handle = -1;
+  EXPECT_EQ(dos::Create("OUT.TXT", handle), dos::kAccessDenied);
+  EXPECT_EQ(dos::Create("OUTDIR\\NEW.TXT", handle), dos::kPathNotFound);
+  EXPECT_EQ(dos::SetAttributes("OUT.TXT", dos::kReadOnly), dos::kFileNotFound);
+  EXPECT_EQ(Slurp(top_ / "outside.txt"), "secret");
+  EXPECT_FALSE(fs::exists(top_ / "elsewhere" / "NEW.TXT"));
+  EXPECT_EQ(ReadAll("SUB\\BACK.TXT"), "inside");
+}
+
+TEST_F(DosFilesTest, ACurrentDirectoryWhoseLinkTurnsOutwardsIsLeft) {
+  Put("SUB/DEEP.TXT", "deep");
+  Put("elsewhere/DEEP.TXT", "secret", top_);
+  fs::create_symlink("SUB", root_ / "ALIAS");
+  ASSERT_EQ(dos::ChangeDirectory("ALIAS"), dos::kOk);
+  EXPECT_EQ(ReadAll("DEEP.TXT"), "deep");
+  fs::remove(root_ / "ALIAS");
+  fs::create_symlink(top_ / "elsewhere", root_ / "ALIAS");
+  Handle handle = -1;
+  EXPECT_EQ(dos::Open("DEEP.TXT", OpenMode::kRead, handle), dos::kPathNotFound);
+  EXPECT_EQ(dos::Create("NEW.TXT", handle), dos::kPathNotFound);
+  EXPECT_FALSE(fs::exists(top_ / "elsewhere" / "NEW.TXT"));
+}
+
+TEST_F(DosFilesTest, TheMountedDirectoryMayItselfBeALink) {
+  Put("INSIDE.TXT", "inside");
+  fs::create_symlink("INSIDE.TXT", root_ / "SAME.TXT");
+  fs::create_symlink(root_, top_ / "alias");
+  dos::ResetDos();
+  dos::Mount('C', (top_ / "alias").string());
+  EXPECT_EQ(Find("*.*", 0x3F), (std::vector<std::string>{"SAME.TXT", "INSIDE.TXT"}));
+  EXPECT_EQ(ReadAll("C:\\SAME.TXT"), "inside");
+}
+
 // How the data-file open works: clear read-only, open read-write, put it back;
 // the handle stays writable.
 TEST_F(DosFilesTest, HandleOpenedBeforeReadOnlyStaysWritable) {
@@ -436,6 +506,47 @@ TEST_F(DosFilesTest, DotDotNeverLeavesTheDrive) {
   EXPECT_TRUE(fs::exists(root_ / "ESCAPE.TXT"));
   EXPECT_FALSE(fs::exists(top_ / "ESCAPE.TXT"));
   EXPECT_EQ(dos::HostPath("C:\\..\\X.TXT"), (root_ / "X.TXT").string());
+}
+
+// A file-size limit stands for a full disk: the write that meets it reports
+// what reached the file, and error 101.
+TEST_F(DosFilesTest, AWriteThatMeetsTheLimitReportsWhatReachedTheFile) {
+  struct LimitCase {
+    std::uint32_t first, second;  // two writes from the start of a new file
+    std::uint32_t limit;
+    std::uint32_t second_written;
+  };
+  const LimitCase cases[] = {
+      {512, 512, 1000, 488},
+      {1000, 1, 1000, 0},
+      {0, 4096, 1000, 1000},
+      {100, 100, 1000, 100},  // within the limit: all of it
+  };
+  const std::string bytes(8192, 'x');
+  for (const LimitCase& c : cases) {
+    Handle handle = -1;
+    ASSERT_EQ(dos::Create("FULL.DAT", handle), dos::kOk);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = c.limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    std::uint32_t first = 0, second = 0;
+    const int first_result = dos::Write(handle, bytes.data(), c.first, first);
+    const int second_result = dos::Write(handle, bytes.data(), c.second, second);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(first_result, dos::kOk);
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(second, c.second_written) << c.first << "+" << c.second;
+    EXPECT_EQ(second_result, c.second_written == c.second ? dos::kOk : dos::kDiskWriteError);
+    std::uint32_t position = 0;
+    dos::Position(handle, position);
+    EXPECT_EQ(position, c.first + c.second_written);
+    EXPECT_EQ(dos::Close(handle), dos::kOk);
+    EXPECT_EQ(fs::file_size(root_ / "FULL.DAT"), c.first + c.second_written);
+  }
 }
 
 TEST_F(DosFilesTest, DirectoriesPerDrive) {

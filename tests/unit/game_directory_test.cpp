@@ -2,6 +2,9 @@
 #include "host/common/game_directory.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <fstream>
@@ -69,6 +72,44 @@ TEST_F(GameDirectoryTest, FirstRunFillsLaterRunsKeepThePlayersFiles) {
   host::PrepareGameDirectory(root_ / "bundle" / "data", error);
   EXPECT_EQ(Read(dir / "TAVELON.LIB"), "the player's own");
   EXPECT_EQ(Read(dir / "TAVELON.NDX"), "titles");
+}
+
+// A file-size limit (or a full disk) on the first run leaves no partial file
+// under a real name; a later run makes whole what is missing or cut short.
+TEST_F(GameDirectoryTest, ACopyIsWholeOrAbsentAndALaterRunRepairsIt) {
+  const std::string big(5000, 'L');
+  Write(root_ / "bundle" / "data" / "TAVELON.PCZ", big);
+  Write(root_ / "bundle" / "data" / "TAVELON.USR", "bundled user library");
+  const fs::path dir = root_ / "xdg" / "tavelon";
+  Write(dir / "MY.ICO", "the player's icon");
+  Write(dir / "TAVELON.USR", "own");
+  std::string error;
+  {
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    host::PrepareGameDirectory(root_ / "bundle" / "data", error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+  }
+  EXPECT_EQ(Read(dir / "TAVELON.LIB"), "library");  // the small ones fit
+  EXPECT_FALSE(fs::exists(dir / "TAVELON.PCZ"));
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+  }
+  // A copy cut short by an older version, a shorter file of the player's,
+  // then a run without the limit.
+  Write(dir / "TAVELON.NDX", "tit");
+  Write(dir / "TAVELON.LIB", "mine");
+  host::PrepareGameDirectory(root_ / "bundle" / "data", error);
+  EXPECT_EQ(Read(dir / "TAVELON.PCZ"), big);
+  EXPECT_EQ(Read(dir / "TAVELON.NDX"), "titles");
+  EXPECT_EQ(Read(dir / "TAVELON.LIB"), "mine");
+  EXPECT_EQ(Read(dir / "TAVELON.USR"), "own");  // never the player's library
+  EXPECT_EQ(Read(dir / "MY.ICO"), "the player's icon");
 }
 
 TEST_F(GameDirectoryTest, AGameDirectoryThatCannotBeMadeIsAStatedRefusal) {

@@ -123,4 +123,26 @@ TEST(KeyTranslation, Utf8ToCodePage437) {
   EXPECT_EQ(host::TextToCp437("\xFF" "b"), std::vector<std::uint8_t>{'b'});
 }
 
+// The form that says whether every character had a code (for the protocol's type).
+TEST(KeyTranslation, Utf8ToCodePage437TellsWhatWasLeftOut) {
+  struct Case {
+    const char* utf8;
+    bool all;
+    std::vector<std::uint8_t> codes;
+  };
+  const Case cases[] = {
+      {"", true, {}},
+      {"é½ü", true, {0x82, 0xAB, 0x81}},
+      {"a€b", false, {'a', 'b'}},
+      {"\xC3", false, {}},
+      {"\xFF" "b", false, {'b'}},
+      {"a\tb", true, {'a', 9, 'b'}},  // a code, though no key types it
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> codes{1, 2, 3};
+    EXPECT_EQ(host::TextToCp437(c.utf8, codes), c.all) << c.utf8;
+    EXPECT_EQ(codes, c.codes) << c.utf8;
+  }
+}
+
 }  // namespace

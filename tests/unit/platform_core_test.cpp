@@ -26,6 +26,18 @@ TEST(DosClock, StartsAtTheGivenTimeAndAdvancesInTimerTicks) {
   EXPECT_EQ(t.second * 100 + t.hundredths, 98);
 }
 
+TEST(DosClock, AReadCostsADosCallOfTheSpeedProfile) {
+  for (const char* speed : {"default", "xt", "fast", "3"}) {
+    platform::ResetClock();
+    ASSERT_TRUE(platform::SelectSpeed(speed));
+    const platform::Micros before = platform::Now();
+    platform::CurrentTimeOfDay();
+    EXPECT_EQ(platform::Now() - before, platform::Speed().dos_call) << speed;
+    EXPECT_GT(platform::Speed().dos_call, 0) << speed;
+  }
+  platform::ResetClock();
+}
+
 TEST(DosClock, WrapsAtMidnight) {
   platform::ResetClock();
   platform::SetClockStart({23, 59, 59, 95});

@@ -14,10 +14,12 @@ using program_test::kMs;
 
 class PausesTest : public program_test::Machine {
  protected:
-  // What a pause of these delay steps costs: the steps, and a key test after each but the last.
+  // What a pause of these delay steps costs: the steps, a clock reading before
+  // the first and after each, and a key test after each but the last.
   static Micros Cost(const std::vector<int>& steps) {
     const Micros delays = std::accumulate(steps.begin(), steps.end(), Micros{0}) * kMs;
-    return delays + static_cast<Micros>(steps.size() - 1) * platform::Speed().key_poll;
+    const auto n = static_cast<Micros>(steps.size());
+    return delays + (n + 1) * platform::Speed().dos_call + (n - 1) * platform::Speed().key_poll;
   }
   // The same, ended by a key: the key test after the last step found it.
   static Micros CostEndedByKey(const std::vector<int>& steps) { return Cost(steps) + platform::Speed().key_poll; }

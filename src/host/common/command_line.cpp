@@ -28,14 +28,18 @@ bool ParseNumber(const std::string& text, int base, int& value) {
   return !text.empty() && ec == std::errc() && ptr == end;
 }
 
+// Two decimal digits each (no sign): hour below 24, minute and second below 60.
 bool ValidClock(const std::string& text) {
-  int h = 0, m = 0, s = 0, hh = 0;
   if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') {
     return false;
   }
-  return ParseNumber(text.substr(0, 2), 10, h) && ParseNumber(text.substr(3, 2), 10, m) &&
-         ParseNumber(text.substr(6, 2), 10, s) && ParseNumber(text.substr(9, 2), 10, hh) && h < 24 && m < 60 &&
-         s < 60;
+  const auto field = [&text](std::size_t at) {
+    const bool digits = std::isdigit(static_cast<unsigned char>(text[at])) != 0 &&
+                        std::isdigit(static_cast<unsigned char>(text[at + 1])) != 0;
+    return digits ? (text[at] - '0') * 10 + (text[at + 1] - '0') : -1;
+  };
+  const int h = field(0), m = field(3), s = field(6), hh = field(9);
+  return h >= 0 && h < 24 && m >= 0 && m < 60 && s >= 0 && s < 60 && hh >= 0;
 }
 
 }  // namespace

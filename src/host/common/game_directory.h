@@ -12,7 +12,8 @@ std::filesystem::path BundledDataDirectory(const std::filesystem::path& executab
 
 // The player's game directory ($XDG_DATA_HOME/tavelon, default
 // ~/.local/share/tavelon), created and filled with the bundled files that are
-// missing there; existing files are never overwritten. Returns an empty path
+// missing there or cut short (fewer bytes, the bundled file's first ones);
+// other files, and TAVELON.USR, are never overwritten. Returns an empty path
 // and sets error when it cannot be made.
 std::filesystem::path PrepareGameDirectory(const std::filesystem::path& bundled, std::string& error);
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <string>
+#include <utility>
 
 namespace host {
 namespace {
@@ -53,6 +54,17 @@ std::optional<KeyPlace> PlaceOf(char c) {
     }
   }
   return std::nullopt;
+}
+
+// What Shift makes of an unshifted key's character: 'a' 'A', '1' '!', '/' '?'.
+char ShiftedCharacter(char c) {
+  for (const auto& [plain, shifted] : {std::pair{kRow1, kRow1Shift}, std::pair{kRowQ, kRowQShift},
+                                       std::pair{kRowA, kRowAShift}, std::pair{kRowZ, kRowZShift}}) {
+    if (const auto at = plain.find(c); at != std::string_view::npos) {
+      return shifted[at];
+    }
+  }
+  return c;  // the space bar
 }
 
 constexpr std::uint16_t Word(int scan, int ascii) { return static_cast<std::uint16_t>((scan << 8) | ascii); }
@@ -166,8 +178,8 @@ std::optional<BiosKey> ParseKeySpec(std::string_view spec) {
         default: return std::nullopt;
       }
     }
-    if (shift && is_letter) {
-      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (shift && !place->shift) {
+      c = ShiftedCharacter(c);
     }
     return BiosKey{Word(place->scan, static_cast<unsigned char>(c)), false};
   }

@@ -71,12 +71,20 @@ std::optional<std::uint16_t> TranslateText(std::uint8_t cp437, std::uint8_t key_
 
 std::vector<std::uint8_t> TextToCp437(std::string_view utf8) {
   std::vector<std::uint8_t> out;
+  TextToCp437(utf8, out);
+  return out;
+}
+
+bool TextToCp437(std::string_view utf8, std::vector<std::uint8_t>& out) {
+  out.clear();
+  bool all = true;
   std::size_t i = 0;
   while (i < utf8.size()) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
     const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
     if (length == 0 || i + static_cast<std::size_t>(length) > utf8.size()) {
       ++i;  // a stray byte
+      all = false;
       continue;
     }
     char32_t c = length == 1 ? lead : lead & (0x7F >> length);
@@ -88,20 +96,23 @@ std::vector<std::uint8_t> TextToCp437(std::string_view utf8) {
     }
     i += good ? static_cast<std::size_t>(length) : 1;
     if (!good) {
+      all = false;
       continue;
     }
-    if (c >= 32 && c < 127) {
+    if (c < 127) {
       out.push_back(static_cast<std::uint8_t>(c));
       continue;
     }
-    for (int code = 128; code < 256; ++code) {
+    bool found = false;
+    for (int code = 128; code < 256 && !found; ++code) {
       if (platform::Cp437ToUnicode(static_cast<std::uint8_t>(code)) == c) {
         out.push_back(static_cast<std::uint8_t>(code));
-        break;
+        found = true;
       }
     }
+    all = all && found;
   }
-  return out;
+  return all;
 }
 
 }  // namespace host

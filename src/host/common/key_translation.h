@@ -53,5 +53,8 @@ std::optional<std::uint16_t> TranslateText(std::uint8_t cp437, std::uint8_t key_
 // Typed text (UTF-8) as code page 437 characters; characters that code page
 // lacks are left out.
 std::vector<std::uint8_t> TextToCp437(std::string_view utf8);
+// The same into codes; false when some character had no code (or a byte was
+// not UTF-8), the others still converted.
+bool TextToCp437(std::string_view utf8, std::vector<std::uint8_t>& codes);
 
 }  // namespace host

@@ -9,7 +9,8 @@
 namespace host {
 
 bool WritePng(const platform::Frame& frame, const std::string& path) {
-  if (frame.width <= 0 || frame.height <= 0) {
+  // The C library would end the name at a NUL: another file would be written.
+  if (frame.width <= 0 || frame.height <= 0 || path.find('\0') != std::string::npos) {
     return false;
   }
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(frame.width * frame.height) * 3);

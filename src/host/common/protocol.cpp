@@ -1,16 +1,19 @@
 // The automation protocol: commands on a stream run the program in emulated time and look at the machine.
 #include "host/common/protocol.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <cstdio>
+#include <filesystem>
 #include <istream>
 #include <ostream>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/common/key_spec.h"
+#include "host/common/key_translation.h"
 #include "host/common/png_writer.h"
 #include "host/common/text_screen.h"
 #include "platform/display.h"
@@ -74,13 +77,42 @@ bool ParseInt(std::string_view text, long long& value) {
   return ec == std::errc() && ptr == end && value >= -kLimit && value <= kLimit;
 }
 
-std::vector<std::string> Words(const std::string& line) {
-  std::istringstream stream(line);
+// Blanks of any kind separate words: space, tab, CR, vertical tab, form feed.
+constexpr std::string_view kBlanks = " \t\r\v\f";
+
+std::vector<std::string> Words(std::string_view line) {
   std::vector<std::string> words;
-  for (std::string w; stream >> w;) {
-    words.push_back(w);
+  for (std::size_t at = line.find_first_not_of(kBlanks); at != std::string_view::npos;) {
+    const std::size_t end = std::min(line.find_first_of(kBlanks, at), line.size());
+    words.emplace_back(line.substr(at, end - at));
+    at = line.find_first_not_of(kBlanks, end);
   }
   return words;
+}
+
+// A line is at most this long; the rest of a longer one is read and dropped
+// without being kept, so that no input can make the reader's memory grow.
+constexpr std::size_t kMaxLine = 64 * 1024;
+
+// Reads one line without its newline. False at the end of input with nothing read.
+bool ReadLine(std::istream& in, std::string& line, bool& too_long) {
+  line.clear();
+  too_long = false;
+  std::streambuf* buffer = in.rdbuf();
+  bool any = false;
+  for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
+    any = true;
+    if (c == '\n') {
+      return true;
+    }
+    if (line.size() < kMaxLine) {
+      line.push_back(static_cast<char>(c));
+    } else {
+      too_long = true;
+    }
+  }
+  in.setstate(std::ios::eofbit);
+  return any;
 }
 
 int ButtonMask(const std::string& name) {
@@ -102,6 +134,10 @@ bool Look(const std::vector<std::string>& w) {
   if (c == "shot") {
     if (w.size() != 2) {
       Answer("error usage: shot FILE");
+      return true;
+    }
+    if (w[1].find('\0') != std::string::npos) {
+      Answer("error a file name cannot hold a NUL byte");
       return true;
     }
     platform::Frame frame;
@@ -173,15 +209,20 @@ bool Look(const std::vector<std::string>& w) {
 // Reads and answers commands until one lets the program run (returns) or the input ends.
 void ReadCommands() {
   std::string line;
-  while (std::getline(*g.in, line)) {
+  bool too_long = false;
+  while (ReadLine(*g.in, line, too_long)) {
+    if (too_long) {
+      Answer("error line longer than " + std::to_string(kMaxLine) + " bytes");
+      continue;
+    }
     if (!line.empty() && line.back() == '\r') {
       line.pop_back();
     }
-    const auto first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#') {
+    const std::vector<std::string> w = Words(line);
+    if (w.empty() || w[0][0] == '#') {
       continue;
     }
-    const std::vector<std::string> w = Words(line);
+    const auto first = line.find_first_not_of(kBlanks);
     const std::string& c = w[0];
     if (Look(w)) {
       continue;
@@ -198,6 +239,10 @@ void ReadCommands() {
       long long ms = c == "idle" ? 10000 : -1;
       if ((c == "wait" && w.size() != 2) || w.size() > 2 || (w.size() == 2 && (!ParseInt(w[1], ms) || ms < 0))) {
         Answer("error usage: " + c + (c == "wait" ? " MS" : " [MS]"));
+        continue;
+      }
+      if (ms == 0) {
+        Answer(c == "wait" ? "ok" : "ok 0");  // no time to run: the machine stays as it is
         continue;
       }
       g.run = c == "wait" ? Run::kWait : Run::kIdle;
@@ -221,15 +266,24 @@ void ReadCommands() {
     if (c == "type") {
       const auto at = line.find("type", first) + 4;
       const std::string text = at < line.size() ? line.substr(at + 1) : std::string();
-      bool ok = true;
-      for (const char ch : text) {
-        if (const auto word = KeyForCharacter(static_cast<std::uint8_t>(ch))) {
-          platform::keyboard::PressKey(*word);
-        } else {
-          ok = false;
-        }
+      // As typed in the window: UTF-8 to code page 437, a key per character;
+      // all of them or, when one has no key, none.
+      std::vector<std::uint8_t> codes;
+      std::vector<std::uint16_t> words;
+      bool ok = TextToCp437(text, codes);
+      for (const std::uint8_t code : codes) {
+        const auto word = TranslateText(code, 0);
+        ok = ok && word.has_value();
+        words.push_back(word.value_or(0));
       }
-      Answer(ok ? "ok" : "error some characters have no key");
+      if (!ok) {
+        Answer("error some characters have no key");
+        continue;
+      }
+      for (const std::uint16_t word : words) {
+        platform::keyboard::PressKey(word);
+      }
+      Answer("ok");
       continue;
     }
     if (c == "mouse" || c == "click") {
@@ -245,8 +299,10 @@ void ReadCommands() {
         Answer("ok");
         continue;
       }
+      // The click's button goes down and up; the buttons held stay down.
       g.click_buttons = button;
-      mouse33::HostButtons(button);
+      g.held_buttons &= ~button;
+      mouse33::HostButtons(g.held_buttons | button);
       g.run = Run::kClickDown;
       g.deadline = platform::Now() + 100000;
       return;
@@ -310,7 +366,7 @@ void Step(platform::SyncReason reason) {
       break;
     case Run::kClickDown:
       if (now >= g.deadline) {
-        mouse33::HostButtons(0);
+        mouse33::HostButtons(g.held_buttons);
         g.run = Run::kClickUp;
         g.deadline = now + 100000;
       }
@@ -360,6 +416,15 @@ int ProgramEnded(int code) {
   }
   ReadCommands();  // ends the run at the end of input or on quit
   return code;
+}
+
+bool OpenScript(const std::string& path, std::ifstream& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    return false;
+  }
+  file.open(path, std::ios::binary);
+  return file.is_open() && !file.bad();
 }
 
 void Start(std::istream& in, std::ostream& out, AtEndOfInput at_end, void (*finish)()) {

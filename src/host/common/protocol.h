@@ -1,7 +1,9 @@
 // The automation protocol's interpreter: commands on a stream run the program and look at the machine.
 #pragma once
 
+#include <fstream>
 #include <iosfwd>
+#include <string>
 
 #include "platform/clock.h"
 #include "platform/host_interface.h"
@@ -13,6 +15,9 @@ enum class AtEndOfInput {
   kEndRun,  // headless: the run ends (status 124)
   kGoOn,    // a window: the player takes over from the script
 };
+
+// Opens a script of commands: a file that can be read (not a directory).
+bool OpenScript(const std::string& path, std::ifstream& file);
 
 // Commands come from in, answers go to out. finish runs just before the run
 // ends on the protocol's account (quit, end of input): a back end closes

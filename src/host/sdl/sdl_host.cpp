@@ -222,8 +222,7 @@ const platform::HostInterface* Fail(const std::string& message, int status) {
 const platform::HostInterface* Start(const host::Options& options) {
   g = std::make_unique<State>();
   if (!options.script.empty()) {
-    g->script_file.open(options.script);
-    if (!g->script_file) {
+    if (!protocol::OpenScript(options.script, g->script_file)) {
       return Fail("tavelon: cannot read the script " + options.script, 2);
     }
     g->script = true;
