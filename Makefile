@@ -20,7 +20,9 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the game, not the tests and benchmarks.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target tavelon
 	./$(BUILD)/tavelon $(ARGS)
 
 # Every test: the normal build, then the sanitizer build.
@@ -43,6 +45,7 @@ screenshots: build
 bench: build
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks 2>/dev/null || true
 	@if [ -x $(BUILD)/bench/benchmarks ]; then $(BUILD)/bench/benchmarks; else echo "no benchmarks built"; fi
+	@if [ -x $(BUILD)/bench/bench_figures ]; then $(BUILD)/bench/bench_figures; fi
 
 install: build
 	@cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX),)

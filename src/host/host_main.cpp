@@ -11,6 +11,7 @@
 #include "host/common/command_line.h"
 #include "host/common/game_directory.h"
 #include "host/common/protocol.h"
+#include "host/common/recorder.h"
 #include "host/headless/headless_host.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -108,15 +109,18 @@ int HostMain(int argc, char** argv, ProgramEntry program) {
   if (const std::string error = SetUpMachine(o, argv[0]); !error.empty()) {
     return Fail(error);
   }
+  if (std::string error; !o.record.empty() && !host::recorder::Open(o.record, error)) {
+    return Fail(error);
+  }
   if (o.headless) {
     if (o.script.empty()) {
-      return Run(host::headless::Start(std::cin, std::cout), program);
+      return Run(host::headless::Start(host::recorder::Tee(std::cin), std::cout), program);
     }
     std::ifstream script;
     if (!host::protocol::OpenScript(o.script, script)) {
       return Fail("tavelon: cannot read the script " + o.script);
     }
-    return Run(host::headless::Start(script, std::cout), program);
+    return Run(host::headless::Start(host::recorder::Tee(script), std::cout), program);
   }
 #ifdef TAVELON_HAVE_SDL
   return Run(host::sdl::Start(o), program);

@@ -65,9 +65,9 @@ constexpr double kTicksPerSecond = 1193182.0 / 65536.0;  // 18.2065
 constexpr std::uint32_t kTicksPerDay = 0x1800B0;
 constexpr TimeOfDay kDefaultStart{12, 0, 0, 0};
 
-SpeedProfile g_speed = kDefaultProfile;
-Micros g_now = 0;
-Micros g_sync_at = std::numeric_limits<Micros>::max();
+Micros& g_now = clock_state::g_timeline.now;
+Micros& g_sync_at = clock_state::g_timeline.sync_at;
+SpeedProfile& g_speed = clock_state::g_speed;
 bool g_last_poll_empty = false;
 std::uint32_t g_start_ticks = 0;
 std::uint32_t g_start_centiseconds = 0;
@@ -111,26 +111,23 @@ bool SelectSpeed(std::string_view name) {
   return true;
 }
 
-const SpeedProfile& Speed() { return g_speed; }
+namespace clock_state {
 
-Micros Now() { return g_now; }
+constinit Timeline g_timeline{};
+constinit SpeedProfile g_speed = kDefaultProfile;
 
-// The host is synced between operations, never inside one: when an
-// operation's time carries emulated time past the sync point, the host sees
-// the machine once that operation is done, at the start of the next one.
-void Charge(Micros cost) {
+void ChargeSlow(Micros cost) {
   SyncIfDue();
+  g_timeline.interrupt_pending = false;
   sys::DeliverInterrupts();
   Advance(cost);
 }
 
-void Charge(double cost) { Charge(static_cast<Micros>(std::llround(cost))); }
+}  // namespace clock_state
 
-void Advance(Micros us) {
-  if (us > 0) {
-    g_now += us;
-  }
-}
+void NoteInterruptPending() { clock_state::g_timeline.interrupt_pending = true; }
+
+void Charge(double cost) { Charge(static_cast<Micros>(std::llround(cost))); }
 
 void DelayMs(int ms) {
   SyncIfDue();
@@ -200,6 +197,7 @@ TimeOfDay CurrentTimeOfDay() {
 }
 
 void ResetClock() {
+  clock_state::g_timeline.interrupt_pending = false;
   g_speed = kDefaultProfile;
   g_now = 0;
   g_sync_at = std::numeric_limits<Micros>::max();

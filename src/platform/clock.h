@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace platform {
@@ -36,20 +37,52 @@ struct SpeedProfile {
   Micros speaker_call;    // speaker on or off
 };
 
+// The clock's state, read and advanced by the inline fast paths below: a
+// pixel write charges its time millions of times a second, so the common case
+// (no sync due, no interrupt waiting) is two compares and an add.
+namespace clock_state {
+struct Timeline {
+  Micros now = 0;
+  Micros sync_at = std::numeric_limits<Micros>::max();
+  bool interrupt_pending = false;  // a Ctrl-Break or a close waits to be delivered
+};
+extern constinit Timeline g_timeline;
+extern constinit SpeedProfile g_speed;
+void ChargeSlow(Micros cost);  // syncs the host if due, delivers interrupts, then advances
+}  // namespace clock_state
+
 // Default profile, "xt" (slower), "fast"; or a factor on the default (2 = twice as fast).
 bool SelectSpeed(std::string_view name_or_factor);
-const SpeedProfile& Speed();
+inline const SpeedProfile& Speed() { return clock_state::g_speed; }
 
 // Emulated microseconds since the machine started.
-Micros Now();
+inline Micros Now() { return clock_state::g_timeline.now; }
+
+// Advances emulated time without delivering interrupts (inside an operation).
+inline void Advance(Micros us) {
+  if (us > 0) {
+    clock_state::g_timeline.now += us;
+  }
+}
 
 // Charges an operation: delivers any pending Ctrl-Break or window close first
 // (an interrupt arrives between operations), then advances time by cost.
-void Charge(Micros cost);
+// The host is synced between operations, never inside one: when an
+// operation's time carries emulated time past the sync point, the host sees
+// the machine once that operation is done, at the start of the next one.
+inline void Charge(Micros cost) {
+  const clock_state::Timeline& t = clock_state::g_timeline;
+  if (t.now >= t.sync_at || t.interrupt_pending) {
+    clock_state::ChargeSlow(cost);
+  } else {
+    Advance(cost);
+  }
+}
 void Charge(double cost);
 
-// Advances emulated time without delivering interrupts (inside an operation).
-void Advance(Micros us);
+// Called by the system module when an interrupt is raised, so that the next
+// charge delivers it.
+void NoteInterruptPending();
 
 // Millisecond delay (the CRT delay): time passes in slices so that the host
 // can sync in the middle of a long delay.

@@ -221,6 +221,22 @@ std::size_t ImageBytes(std::size_t width, std::size_t height) {
   return kImageHeader + height * 4 * ((width + 7) / 8);
 }
 
+// The 8 bits of a row of bytes that start at bit position pos (bit 7 of byte
+// 0 is position 0); bits outside the row's bytes read as 0. Whole bytes at a
+// time: a picture copy moves 8 pixels of a plane per step.
+inline std::uint8_t BitsAt(const std::uint8_t* row, int bytes, int pos) {
+  const int at = pos >> 3;  // floor, also for negative positions
+  const int shift = pos & 7;
+  const unsigned high = (at >= 0 && at < bytes) ? row[at] : 0u;
+  const unsigned low = (at + 1 >= 0 && at + 1 < bytes) ? row[at + 1] : 0u;
+  return static_cast<std::uint8_t>((((high << 8) | low) << shift) >> 8);
+}
+
+// Bits first..last (inclusive, 0..7 from the left) of a byte.
+inline std::uint8_t BitSpan(int first, int last) {
+  return static_cast<std::uint8_t>((0xFF >> first) & (0xFF << (7 - last)));
+}
+
 }  // namespace
 
 int registerbgidriver(LinkedDriver driver) {
@@ -415,12 +431,19 @@ void bar(int x1, int y1, int x2, int y2) {
   if (g_settings.fill_pattern == kSolidFill || g_settings.fill_pattern == 12) {
     FillSolid(v, left, top, right, bottom, g_settings.fill_colour);
   } else {
+    // A set bit of the pattern takes the fill colour, a clear one colour 0: per plane, the pattern or nothing.
     const FillPattern& pattern = kFillPatterns[static_cast<std::size_t>(g_settings.fill_pattern)];
+    const std::uint8_t colour = g_settings.fill_colour;
     for (int y = top; y <= bottom; ++y) {
       const std::uint8_t bits = pattern[static_cast<std::size_t>(y & 7)];
-      for (int x = left; x <= right; ++x) {
-        const bool set = (bits >> (7 - (x & 7))) & 1;
-        platform::SetEgaPixel(v, x, y, set ? g_settings.fill_colour : 0);
+      const int row = y * kEgaBytesPerRow;
+      for (int b = left >> 3; b <= right >> 3; ++b) {
+        const std::uint8_t mask = BitSpan(std::max(left - b * 8, 0), std::min(right - b * 8, 7));
+        for (std::size_t p = 0; p < 4; ++p) {
+          std::uint8_t& cell = v.planes[p][static_cast<std::size_t>(row + b)];
+          const std::uint8_t value = (colour & (1 << p)) ? bits : std::uint8_t{0};
+          cell = static_cast<std::uint8_t>((cell & ~mask) | (value & mask));
+        }
       }
     }
   }
@@ -485,19 +508,19 @@ void getimage(int x1, int y1, int x2, int y2, ImageBuffer& buffer) {
   StoreLE16(buffer.data() + 2, static_cast<unsigned>(height - 1));
   const platform::VideoState& v = platform::Video();
   const std::size_t strip = (static_cast<std::size_t>(width) + 7) / 8;
+  // The last byte of a strip keeps only the bits of the block's own columns.
+  const std::uint8_t last_mask = BitSpan(0, (width - 1) & 7);
   for (int row = 0; row < height; ++row) {
     const int y = top + row;
     if (y < 0 || y >= kEgaHeight) continue;
     std::uint8_t* out = buffer.data() + kImageHeader + static_cast<std::size_t>(row) * 4 * strip;
-    for (int col = 0; col < width; ++col) {
-      const int x = left + col;
-      if (x < 0 || x >= kEgaWidth) continue;
-      const std::uint8_t pixel = platform::EgaPixel(v, x, y);
-      const auto bit = static_cast<std::uint8_t>(0x80 >> (col & 7));
-      const std::size_t at = static_cast<std::size_t>(col >> 3);
-      for (std::size_t p = 0; p < 4; ++p) {
-        if (pixel & (1 << p)) out[p * strip + at] |= bit;
+    for (std::size_t p = 0; p < 4; ++p) {
+      const std::uint8_t* plane_row = v.planes[p].data() + static_cast<std::size_t>(y * kEgaBytesPerRow);
+      std::uint8_t* o = out + p * strip;
+      for (std::size_t k = 0; k < strip; ++k) {
+        o[k] = BitsAt(plane_row, kEgaBytesPerRow, left + static_cast<int>(k) * 8);
       }
+      o[strip - 1] &= last_mask;
     }
   }
 }
@@ -524,28 +547,30 @@ void putimage(int x, int y, const ImageBuffer& buffer, int op) {
   platform::VideoState& v = platform::Video();
   const int first_row = std::max(0, -y);
   const int last_row = std::min(height, kEgaHeight - y);
-  const int first_col = std::max(0, -x);
-  const int last_col = std::min(width, kEgaWidth - x);
+  const int first_x = std::max(0, x);                      // screen columns written
+  const int last_x = std::min(width, kEgaWidth - x) + x - 1;
+  if (last_x < first_x) return;
+  const int strip_bytes = static_cast<int>(strip);
   for (int row = first_row; row < last_row; ++row) {
     const std::uint8_t* in = buffer.data() + kImageHeader + static_cast<std::size_t>(row) * 4 * strip;
-    for (int col = first_col; col < last_col; ++col) {
-      const auto bit = static_cast<std::uint8_t>(0x80 >> (col & 7));
-      const std::size_t at = static_cast<std::size_t>(col >> 3);
-      std::uint8_t source = 0;
+    const int screen_row = (y + row) * kEgaBytesPerRow;
+    // A screen byte at a time: the block's bits that land in it, combined plane by plane
+    // (the operations are bitwise on the colour number, so each plane on its own).
+    for (int b = first_x >> 3; b <= last_x >> 3; ++b) {
+      const std::uint8_t mask = BitSpan(std::max(first_x - b * 8, 0), std::min(last_x - b * 8, 7));
       for (std::size_t p = 0; p < 4; ++p) {
-        if (in[p * strip + at] & bit) source = static_cast<std::uint8_t>(source | (1 << p));
-      }
-      std::uint8_t pixel = source;
-      if (op != 0) {
-        const std::uint8_t screen = platform::EgaPixel(v, x + col, y + row);
+        const std::uint8_t source = BitsAt(in + p * strip, strip_bytes, b * 8 - x);
+        std::uint8_t& cell = v.planes[p][static_cast<std::size_t>(screen_row + b)];
+        std::uint8_t value = source;
         switch (op) {
-          case 1: pixel = screen ^ source; break;
-          case 2: pixel = screen | source; break;
-          case 3: pixel = screen & source; break;
-          default: pixel = static_cast<std::uint8_t>(~source & 0x0F); break;
+          case 0: break;
+          case 1: value = static_cast<std::uint8_t>(cell ^ source); break;
+          case 2: value = static_cast<std::uint8_t>(cell | source); break;
+          case 3: value = static_cast<std::uint8_t>(cell & source); break;
+          default: value = static_cast<std::uint8_t>(~source); break;
         }
+        cell = static_cast<std::uint8_t>((cell & ~mask) | (value & mask));
       }
-      platform::SetEgaPixel(v, x + col, y + row, pixel);
     }
   }
   v.dirty = true;

@@ -89,9 +89,15 @@ void DeliverInterrupts() {
   }
 }
 
-void RaiseBreak() { g_break_pending = true; }
+void RaiseBreak() {
+  g_break_pending = true;
+  platform::NoteInterruptPending();
+}
 
-void RequestClose() { g_close_pending = true; }
+void RequestClose() {
+  g_close_pending = true;
+  platform::NoteInterruptPending();
+}
 
 bool Closing() { return g_closing; }
 

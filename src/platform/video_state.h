@@ -64,15 +64,17 @@ inline std::uint8_t EgaPixel(const VideoState& v, int x, int y) {
 }
 
 inline void SetEgaPixel(VideoState& v, int x, int y, std::uint8_t colour) {
-  const int offset = y * kEgaBytesPerRow + (x >> 3);
-  const std::uint8_t mask = static_cast<std::uint8_t>(0x80 >> (x & 7));
-  for (int p = 0; p < 4; ++p) {
-    if (colour & (1 << p)) {
-      v.planes[p][offset] |= mask;
-    } else {
-      v.planes[p][offset] &= static_cast<std::uint8_t>(~mask);
-    }
-  }
+  const auto offset = static_cast<std::size_t>(y * kEgaBytesPerRow + (x >> 3));
+  const auto mask = static_cast<std::uint8_t>(0x80 >> (x & 7));
+  // All ones where the pixel's bit of the plane is set: no branch to mispredict.
+  const auto set = [colour](int p) { return static_cast<std::uint8_t>(-((colour >> p) & 1)); };
+  const auto write = [mask](std::uint8_t& cell, std::uint8_t bits) {
+    cell = static_cast<std::uint8_t>((cell & ~mask) | (bits & mask));
+  };
+  write(v.planes[0][offset], set(0));
+  write(v.planes[1][offset], set(1));
+  write(v.planes[2][offset], set(2));
+  write(v.planes[3][offset], set(3));
 }
 
 }  // namespace platform

@@ -16,6 +16,7 @@
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
+#include "support/pitch_track.h"
 #include "support/spawn.h"
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,7 +64,8 @@ int Mismatches(const Picture& window, const Picture& frame) {
   return bad;
 }
 
-// Generous bounds: the machine may be busy; no test measures speed.
+// Patience, not a measurement: the machine may be busy. No test here asserts
+// a wall-clock duration or rate; they wait up to this long for what must come.
 constexpr auto kPatience = std::chrono::seconds(30);
 
 bool OnPath(const std::string& tool) {
@@ -254,24 +256,45 @@ class WindowE2E : public ::testing::Test {
   Window window_ = 0;
 };
 
-// Each video mode in the window, advanced by keys through the X server, is the headless render scaled to 4:3.
+// Each video mode in the window, advanced by keys through the X server, is the headless render scaled to 4:3:
+// drawn on the processor (at a whole scale, and resized to a size where blocks meet at blends) and by the GPU renderer.
 TEST_F(WindowE2E, ModesShownAsTheHeadlessRenderAtTheMonitorShape) {
   const auto shot = [&](const char* name) { return (dir_.path / name).string(); };
   const auto headless = e2e::RunProbe({"--dir", dir_.path.string(), "MODES"},
                                       "idle\nshot " + shot("m4.png") + "\nkey esc\nidle\nshot " + shot("m13.png") +
                                           "\nkey esc\nidle\nshot " + shot("m10.png") + "\n");
-  Launch(PROBE_BINARY, {"--dir", dir_.path.string(), "--scale", "2", "MODES"});
-  XWindowAttributes a{};
-  XGetWindowAttributes(display_, window_, &a);
-  EXPECT_EQ(a.width, 1280);  // --scale 2 of the monitor's 640 x 480
-  EXPECT_EQ(a.height, 960);
-  EXPECT_EQ(AwaitPicture(ReadPng(shot("m4.png")), 0), 0) << "mode 4";
-  Key("Escape");
-  EXPECT_EQ(AwaitPicture(ReadPng(shot("m13.png")), 0), 0) << "mode 13h";
-  Key("Escape");
-  EXPECT_EQ(AwaitPicture(ReadPng(shot("m10.png")), 0), 0) << "mode 10h";
-  Key("Escape");
-  EXPECT_EQ(WaitExit(pid_, kPatience), 0);
+  struct Way {
+    std::vector<std::string> options;
+    int width, height;  // the window's size; a resize when not that of --scale 2
+  };
+  const std::vector<Way> ways = {{{"--scale", "2"}, 1280, 960},
+                                 {{"--scale", "2", "--renderer", "gpu"}, 1280, 960},
+                                 {{"--scale", "2"}, 1500, 1125},
+                                 {{"--scale", "2", "--renderer", "gpu"}, 1500, 1125}};
+  for (const Way& way : ways) {
+    std::string name;
+    for (const auto& o : way.options) name += o + " ";
+    SCOPED_TRACE(name);
+    std::vector<std::string> args = {"--dir", dir_.path.string()};
+    args.insert(args.end(), way.options.begin(), way.options.end());
+    args.push_back("MODES");
+    Launch(PROBE_BINARY, args);
+    if (way.width != 1280) {
+      XMoveResizeWindow(display_, window_, 0, 0, static_cast<unsigned>(way.width), static_cast<unsigned>(way.height));
+      XSync(display_, False);
+    }
+    XWindowAttributes a{};
+    XGetWindowAttributes(display_, window_, &a);
+    EXPECT_EQ(a.width, way.width);  // --scale 2 of the monitor's 640 x 480, or the size it was given
+    EXPECT_EQ(a.height, way.height);
+    EXPECT_EQ(AwaitPicture(ReadPng(shot("m4.png")), 0), 0) << "mode 4";
+    Key("Escape");
+    EXPECT_EQ(AwaitPicture(ReadPng(shot("m13.png")), 0), 0) << "mode 13h";
+    Key("Escape");
+    EXPECT_EQ(AwaitPicture(ReadPng(shot("m10.png")), 0), 0) << "mode 10h";
+    Key("Escape");
+    EXPECT_EQ(WaitExit(pid_, kPatience), 0);
+  }
 }
 
 // A script replayed in the window leaves the same screen as headless; the player then types on; the close button ends the run.
@@ -279,13 +302,17 @@ TEST_F(WindowE2E, ScriptThenKeysThenTheCloseButton) {
   const std::string script = "idle\nkey a\nkey alt+q\nkey f1\nidle\n";
   std::ofstream(dir_.path / "demo.txt") << script;
   const auto replayed = (dir_.path / "replayed.png").string();
+  const auto control = (dir_.path / "control.png").string();
   const auto typed = (dir_.path / "typed.png").string();
-  e2e::RunProbe({"--dir", dir_.path.string(), "KEYS"},
-                script + "shot " + replayed + "\nkey ctrl+x\nkey ins\nidle\nshot " + typed + "\n");
+  e2e::RunProbe({"--dir", dir_.path.string(), "KEYS"}, script + "shot " + replayed + "\nkey ctrl+x\nidle\nshot " +
+                                                           control + "\nkey ins\nidle\nshot " + typed + "\n");
   Launch(PROBE_BINARY, {"--dir", dir_.path.string(), "--script", (dir_.path / "demo.txt").string(), "KEYS"});
   // Text mode: only the blinking cursor's cell may differ.
   EXPECT_LE(AwaitPicture(ReadPng(replayed)), 128);
+  // One key at a time, each once shown: a busy machine may read keys late, and
+  // Insert changes the flags the program shows beside every key it reads.
   Key("ctrl+x");
+  EXPECT_LE(AwaitPicture(ReadPng(control)), 128);
   Key("Insert");
   EXPECT_LE(AwaitPicture(ReadPng(typed)), 128);
   CloseButton();
@@ -296,6 +323,27 @@ TEST_F(WindowE2E, ScriptThenKeysThenTheCloseButton) {
   EXPECT_NE(Err().find("5200 0080"), std::string::npos) << Err();
 }
 
+// Keys typed into the window and its close button, recorded, replay headless to the same final screen.
+TEST_F(WindowE2E, ARecordedSessionReplaysHeadlessToTheSameScreen) {
+  const fs::path record = dir_.path / "session.txt";
+  Launch(PROBE_BINARY, {"--dir", dir_.path.string(), "--record", record.string(), "KEYS"});
+  // However late the program reads them (the Insert flag it shows depends on that), the replay must agree.
+  for (const char* key : {"a", "ctrl+x", "Insert", "F1", "shift+Tab"}) {
+    Key(key);
+  }
+  CloseButton();
+  ASSERT_EQ(WaitExit(pid_, kPatience), 0);
+  std::ifstream in(record);
+  const std::string recorded((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(recorded.find("key ins"), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find("close"), std::string::npos) << recorded;
+  const auto replay = e2e::RunProbe({"--dir", dir_.path.string(), "KEYS"}, recorded);
+  EXPECT_EQ(replay.status, 0) << recorded;
+  EXPECT_EQ(replay.err, Err()) << recorded;
+  // Ctrl+X reached the program (with the Insert flag as it was when the program read it).
+  EXPECT_NE(Err().find("2D18 00"), std::string::npos) << Err();
+}
+
 // The close button in the middle of a tone and a long delay ends the program through its exit chain.
 TEST_F(WindowE2E, CloseButtonEndsAWaitingProgram) {
   Launch(PROBE_BINARY, {"--dir", dir_.path.string(), "BREAK"});
@@ -303,20 +351,10 @@ TEST_F(WindowE2E, CloseButtonEndsAWaitingProgram) {
   EXPECT_EQ(WaitExit(pid_, kPatience), 0);
 }
 
-// Sign changes in a stretch of samples: twice the frequency per second.
-double Frequency(const std::vector<float>& s, std::size_t from, std::size_t to, int rate) {
-  int changes = 0, sign = 0;
-  for (std::size_t i = from; i < to && i < s.size(); ++i) {
-    const int now = s[i] > 0 ? 1 : s[i] < 0 ? -1 : 0;
-    if (now != 0) {
-      changes += (sign != 0 && now != sign) ? 1 : 0;
-      sign = now;
-    }
-  }
-  return changes * rate / 2.0 / static_cast<double>(to - from);
-}
-
-// The sound device's own stream (SDL's file-writing driver): the tones and the beep at their pitches.
+// The sound device's own stream (SDL's file-writing driver): the tone and the beep reach it at their pitches.
+// How long each sounds there follows the wall clock (a loaded machine stretches
+// or cuts them), so only the pitches and their order are checked here; the
+// lengths are the sound stream's unit test, on simulated clocks.
 TEST_F(WindowE2E, SpeakerAndBellReachTheSoundDevice) {
   const fs::path raw = dir_.path / "sound.raw";
   Launch(PROBE_BINARY, {"--dir", dir_.path.string(), "TONES"},
@@ -327,20 +365,15 @@ TEST_F(WindowE2E, SpeakerAndBellReachTheSoundDevice) {
   for (float v = 0; in.read(reinterpret_cast<char*>(&v), sizeof v);) {
     s.push_back(v);
   }
-  const int rate = 48000;
-  const auto ms = [&](int n) { return static_cast<std::size_t>(rate / 1000 * n); };
-  std::size_t first = 0, sounding = 0;
-  while (first < s.size() && s[first] == 0.0f) ++first;
-  for (const float v : s) sounding += v != 0.0f ? 1 : 0;
-  ASSERT_LT(first + ms(800), s.size()) << "too little sound";
-  // 440 Hz for 250 ms; 10 ms later the beep (896 Hz, half a second), then 880 Hz and 660 Hz.
-  EXPECT_NEAR(Frequency(s, first + ms(20), first + ms(200), rate), 440, 10);
-  EXPECT_NEAR(Frequency(s, first + ms(320), first + ms(700), rate), 896, 10);
-  EXPECT_NEAR(static_cast<double>(sounding) / rate, 0.80, 0.08);
-  // Silence between the tone and the beep.
-  std::size_t quiet = 0;
-  for (std::size_t i = first + ms(200); i < first + ms(320); ++i) quiet += s[i] == 0.0f ? 1 : 0;
-  EXPECT_GE(quiet, ms(5));
+  std::string seen;
+  std::size_t tone = s.size(), beep = s.size();
+  for (const test_support::PitchRun& r : test_support::SteadyPitches(s, 48000)) {
+    seen += std::to_string(static_cast<int>(r.hz + 0.5)) + " Hz; ";
+    if (std::fabs(r.hz - 440) <= 5 && tone == s.size()) tone = r.first;
+    if (std::fabs(r.hz - 896) <= 5 && beep == s.size() && r.first > tone) beep = r.first;
+  }
+  EXPECT_LT(tone, s.size()) << "no 440 Hz tone; heard " << seen;
+  EXPECT_LT(beep, s.size()) << "no 896 Hz beep after it; heard " << seen;
 }
 
 #else

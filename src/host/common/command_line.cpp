@@ -133,6 +133,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.square_pixels = true;
     } else if (a == "--mute") {
       o.mute = true;
+    } else if (a == "--renderer") {
+      if (!value(o.renderer)) return result;
+      if (o.renderer != "gpu" && o.renderer != "software") {
+        result.error = "tavelon: --renderer wants gpu or software, not " + o.renderer;
+        return result;
+      }
+    } else if (a == "--record") {
+      if (!value(o.record)) return result;
     } else if (a == "--help") {
       o.help = true;
     } else if (a == "--version") {
@@ -171,6 +179,11 @@ std::string HelpText() {
          "  --scale N            window at N times the game screen\n"
          "  --square-pixels      do not stretch the picture to the 4:3 shape\n"
          "  --mute               no sound\n"
+         "  --renderer NAME      how the window draws: software (default; the picture scaled on the\n"
+         "                       CPU into the window, no GL context, lightest) or gpu (the graphics\n"
+         "                       card's renderer, for very large full screens)\n"
+         "  --record FILE        write the run's keys, mouse and waits to FILE as automation commands;\n"
+         "                       --script FILE with the same --clock replays the same game\n"
          "  --help, --version    print and exit\n";
 }
 

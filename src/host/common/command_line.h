@@ -23,6 +23,8 @@ struct Options {
   int scale = 0;  // 0 = fit the window
   bool square_pixels = false;
   bool mute = false;
+  std::string renderer = "software";  // or "gpu"
+  std::string record;                 // file the run's inputs are written to
   bool help = false;
   bool version = false;
   std::vector<std::string> parameters;  // the program's, in order

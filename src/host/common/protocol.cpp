@@ -263,6 +263,24 @@ void ReadCommands() {
       Answer("ok");
       continue;
     }
+    if (c == "keyword") {
+      // A BIOS key word as a window's keyboard gave it (recordings use it for keys no key name gives).
+      unsigned word = 0;
+      const bool toggles = w.size() == 3 && w[2] == "ins";
+      const auto* end = w.size() >= 2 ? w[1].data() + w[1].size() : nullptr;
+      const bool ok = (w.size() == 2 || toggles) && w[1].size() <= 4 &&
+                      std::from_chars(w[1].data(), end, word, 16).ptr == end && word <= 0xFFFF;
+      if (!ok) {
+        Answer("error usage: keyword HHHH [ins]");
+        continue;
+      }
+      if (toggles) {
+        platform::keyboard::ToggleInsert();
+      }
+      platform::keyboard::PressKey(static_cast<std::uint16_t>(word));
+      Answer("ok");
+      continue;
+    }
     if (c == "type") {
       const auto at = line.find("type", first) + 4;
       const std::string text = at < line.size() ? line.substr(at + 1) : std::string();

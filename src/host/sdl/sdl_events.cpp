@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "host/common/key_translation.h"
+#include "host/common/recorder.h"
 #include "host/common/screen_fit.h"
 #include "host/sdl/sdl_window.h"
 #include "platform/keyboard.h"
@@ -135,9 +136,11 @@ bool KeyDown(const SDL_KeyboardEvent& e) {
         platform::keyboard::ToggleInsert();
       }
       platform::keyboard::PressKey(out.key.word);
+      host::recorder::Key(out.key.word, out.key.toggles_insert);
       return true;
     case host::KeyAction::kBreak:
       platform::keyboard::PressBreak();
+      host::recorder::Break();
       return true;
     case host::KeyAction::kText:
       g_input.text_expected = true;
@@ -157,6 +160,7 @@ bool Text(const char* utf8) {
   for (const std::uint8_t c : host::TextToCp437(utf8)) {
     if (const auto word = host::TranslateText(c, g_input.text_scan)) {
       platform::keyboard::PressKey(*word);
+      host::recorder::Key(*word, false);
       any = true;
     }
     g_input.text_scan = 0;
@@ -190,6 +194,7 @@ void Motion(int x, int y) {
   }
   const host::Point d = host::ToDriver(CurrentPicture(), x, y, DriverHeight());
   mouse33::HostMove(d.x, d.y);
+  host::recorder::Mouse(d.x, d.y);
 }
 
 int ButtonBit(Uint8 button) {
@@ -220,6 +225,7 @@ void Handle(const SDL_Event& e, EventsSeen& seen) {
           // A button released outside the window never comes back to us.
           g_input.buttons = 0;
           mouse33::HostButtons(0);
+          host::recorder::Buttons(0);
           break;
         default:
           break;
@@ -243,6 +249,7 @@ void Handle(const SDL_Event& e, EventsSeen& seen) {
       Motion(e.button.x, e.button.y);
       g_input.buttons = e.type == SDL_MOUSEBUTTONDOWN ? (g_input.buttons | bit) : (g_input.buttons & ~bit);
       mouse33::HostButtons(g_input.buttons);
+      host::recorder::Buttons(g_input.buttons);
       seen.input = true;
       break;
     }
@@ -262,6 +269,14 @@ EventsSeen HandleEvents(int timeout_ms) {
     got = SDL_PollEvent(&e) != 0;
   }
   return seen;
+}
+
+bool EventsWaiting(int timeout_ms) {
+  SDL_PumpEvents();
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) {
+    return true;
+  }
+  return timeout_ms > 0 && SDL_WaitEventTimeout(nullptr, timeout_ms) == 1;
 }
 
 void FollowDriverPointer() {

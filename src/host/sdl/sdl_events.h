@@ -13,6 +13,10 @@ struct EventsSeen {
 // timeout_ms for one (0: does not wait).
 EventsSeen HandleEvents(int timeout_ms);
 
+// Whether events wait in the queue, first waiting up to timeout_ms for one;
+// leaves them there.
+bool EventsWaiting(int timeout_ms);
+
 // The host pointer follows the driver when the program sets its position.
 void FollowDriverPointer();
 

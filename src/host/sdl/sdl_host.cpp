@@ -2,22 +2,26 @@
 #include "host/sdl/sdl_host.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "host/common/pacing.h"
 #include "host/common/protocol.h"
+#include "host/common/recorder.h"
 #include "host/common/text_screen.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_events.h"
 #include "host/sdl/sdl_window.h"
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/frame_update.h"
 #include "platform/system.h"
 #include "platform/video_state.h"
 
@@ -36,8 +40,7 @@ constexpr WallMicros kBlinkUs = 266667;
 struct State {
   Pacer pacer;
   PresentClock frames;
-  platform::Frame frame;    // as last shown
-  platform::Frame scratch;
+  platform::FrameKeeper shown;  // the frame as last shown
   bool sound = false;
   bool closing = false;      // the player closed the window: no more waiting
   bool finished = false;
@@ -46,6 +49,8 @@ struct State {
   WallMicros last_events_us = 0;
   bool script = false;
   std::ifstream script_file;
+  // Recording: the moment the inputs waiting in the event queue reach the machine (-1: none waiting).
+  Micros deliver_at = -1;
 };
 
 std::unique_ptr<State> g;
@@ -66,13 +71,16 @@ void MaybePresent(WallMicros wall) {
   }
   if (platform::Video().dirty || blink_changed) {
     g->blink_on = blink;
-    platform::RenderFrame(g->scratch, blink);
+    const platform::RowSpan changed = platform::UpdateFrame(g->shown, blink);
     platform::Video().dirty = false;
-    if (g->scratch.rgb == g->frame.rgb && g->scratch.width == g->frame.width && !g->redraw) {
-      return;  // nothing blinks on this screen (no cursor shown, no blinking cells)
+    if (changed.Empty() && !g->redraw) {
+      return;  // the same picture: drawing over memory with what it held, or a blink phase that shows nothing new
     }
-    std::swap(g->frame, g->scratch);
-    Present(g->frame);
+    if (changed.Empty()) {
+      Redraw();
+    } else {
+      Present(g->shown.frame, changed);
+    }
   } else {
     Redraw();
   }
@@ -99,10 +107,35 @@ void Close() {
   g->closing = true;
   HideWindow();
   sys::RequestClose();
+  recorder::Close();
 }
 
 // Events; true when the program should go on at once to answer input.
 bool TakeEvents(int timeout_ms) {
+  if (recorder::Active()) {
+    // Recording: events wait in the queue until the machine reaches the
+    // moment the recorder gives them, a point a replay reaches too.
+    const Micros now = platform::Now();
+    if (g->script || g->deliver_at < 0 || now < g->deliver_at) {
+      const bool waiting = EventsWaiting(timeout_ms);
+      g->last_events_us = WallNow();
+      if (!waiting) {
+        return false;
+      }
+      if (g->script) {
+        // The script's own inputs first; the player's wait until it is over.
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::max(timeout_ms, 1)));
+        return false;
+      }
+      if (g->deliver_at < 0) {
+        g->deliver_at = recorder::NextDelivery(now);
+      }
+      return true;  // the program runs on to that moment
+    }
+    recorder::BeginDelivery(g->deliver_at, now);
+    g->deliver_at = -1;
+    timeout_ms = 0;
+  }
   const EventsSeen seen = HandleEvents(timeout_ms);
   g->last_events_us = WallNow();
   if (seen.close) {
@@ -135,9 +168,13 @@ void Sync(platform::SyncReason reason) {
   if (g->script) {
     protocol::Step(reason);
     g->script = protocol::Active();
+    if (!g->script) {
+      recorder::ScriptEnded(platform::Now());
+    }
   }
   WallMicros wall = WallNow();
-  if (wall - g->last_events_us >= kEventPollUs) {
+  const bool delivery_due = g->deliver_at >= 0 && !g->script && platform::Now() >= g->deliver_at;
+  if (delivery_due || wall - g->last_events_us >= kEventPollUs) {
     TakeEvents(0);
   }
   FollowDriverPointer();
@@ -161,6 +198,9 @@ void Sync(platform::SyncReason reason) {
   Micros next = now + kSyncEveryUs;
   if (g->script) {
     next = std::min(next, protocol::Deadline());
+  }
+  if (g->deliver_at >= 0) {
+    next = std::min(next, g->deliver_at);
   }
   platform::SetSyncAt(g->closing ? std::numeric_limits<Micros>::max() : next);
 }
@@ -186,6 +226,7 @@ void Bell() {
 }
 
 int ProgramEnded(int code) {
+  recorder::ProgramEnded(platform::Now());
   if (g->sound && !g->closing) {
     SpeakerChange(EventTime(), false, 0);
   }
@@ -226,10 +267,10 @@ const platform::HostInterface* Start(const host::Options& options) {
       return Fail("tavelon: cannot read the script " + options.script, 2);
     }
     g->script = true;
-    protocol::Start(g->script_file, std::cout, protocol::AtEndOfInput::kGoOn, FinishHook);
+    protocol::Start(recorder::Tee(g->script_file), std::cout, protocol::AtEndOfInput::kGoOn, FinishHook);
   }
   std::string error;
-  if (!OpenWindow(WindowSettings{options.scale, options.fullscreen, options.square_pixels}, error)) {
+  if (!OpenWindow(WindowSettings{options.scale, options.fullscreen, options.square_pixels, options.renderer == "gpu"}, error)) {
     return Fail("tavelon: cannot open a window (" + error + "); --headless runs without one", 1);
   }
   g->frames.interval_us = RefreshIntervalUs();

@@ -1,11 +1,15 @@
-// SDL2 window, renderer and textures: nearest-neighbour enlargement by whole factors, then a smooth scale to the 4:3 rectangle.
+// SDL2 window: by default the picture scaled sharply on the CPU into the window's own pixels (no GL), or through the GPU renderer's textures.
 #include "host/sdl/sdl_window.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
+#include <vector>
+
+#include "host/common/sharp_scaler.h"
 
 namespace host::sdl {
 namespace {
@@ -22,6 +26,7 @@ struct DestroyTexture {
 
 struct Screen {
   std::unique_ptr<SDL_Window, DestroyWindow> window;
+  // The GPU path: a renderer and its textures.
   std::unique_ptr<SDL_Renderer, DestroyRenderer> renderer;
   std::unique_ptr<SDL_Texture, DestroyTexture> source;  // the mode's pixels
   std::unique_ptr<SDL_Texture, DestroyTexture> sharp;   // enlarged by whole factors
@@ -31,6 +36,11 @@ struct Screen {
   bool pointer_shown = true;
   // Sizes as of the last drawing (asking the window costs a round trip to the display).
   int win_w = 0, win_h = 0, out_w = 0, out_h = 0;
+  // The software path: the frame last shown, scaled into the window surface.
+  const platform::Frame* frame = nullptr;
+  host::SharpScaler scaler;
+  SDL_Surface* scaled_into = nullptr;  // the surface the scaler's tables were made for
+  std::vector<std::uint32_t> converted;  // rows for a surface of another pixel format
 };
 
 std::unique_ptr<Screen> g_screen;
@@ -53,7 +63,7 @@ std::unique_ptr<SDL_Texture, DestroyTexture> MakeTexture(int access, int w, int 
   return t;
 }
 
-void Draw() {
+void DrawGpu() {
   Screen& s = *g_screen;
   SDL_Renderer* r = s.renderer.get();
   SDL_SetRenderTarget(r, nullptr);
@@ -87,10 +97,88 @@ void Draw() {
   SDL_RenderPresent(r);
 }
 
+// Writes output rows [rows.first, rows.last) of the picture into the surface.
+void ScaleIntoSurface(SDL_Surface* surface, host::OutputRows rows) {
+  Screen& s = *g_screen;
+  const host::Rect& pic = s.scaler.picture;
+  const std::uint32_t format = surface->format->format;
+  auto* base = static_cast<std::uint8_t*>(surface->pixels);
+  if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+    // 0xRRGGBB in 32 bits: the frame's own layout, written in place.
+    auto* out = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(pic.y) * surface->pitch) + pic.x;
+    host::ScaleRows(s.scaler, s.frame->rgb.data(), out, surface->pitch / 4, rows);
+    return;
+  }
+  s.converted.resize(static_cast<std::size_t>(pic.w) * static_cast<std::size_t>(rows.last - rows.first));
+  host::ScaleRows(s.scaler, s.frame->rgb.data(), s.converted.data() - static_cast<std::ptrdiff_t>(rows.first) * pic.w,
+                  pic.w, rows);
+  const int bytes = surface->format->BytesPerPixel;
+  SDL_ConvertPixels(pic.w, rows.last - rows.first, SDL_PIXELFORMAT_RGB888, s.converted.data(), pic.w * 4, format,
+                    base + static_cast<std::ptrdiff_t>(pic.y + rows.first) * surface->pitch + pic.x * bytes,
+                    surface->pitch);
+}
+
+// The software path: the source rows [top, bottom) changed (or everything, when full).
+void DrawSoftware(int top, int bottom, bool full) {
+  Screen& s = *g_screen;
+  SDL_Surface* surface = SDL_GetWindowSurface(s.window.get());
+  if (surface == nullptr) {
+    return;
+  }
+  SDL_GetWindowSize(s.window.get(), &s.win_w, &s.win_h);
+  s.out_w = surface->w;
+  s.out_h = surface->h;
+  if (s.frame == nullptr || s.frame->width <= 0) {
+    SDL_FillRect(surface, nullptr, 0);
+    SDL_UpdateWindowSurface(s.window.get());
+    return;
+  }
+  const host::Rect pic = host::FitPicture(s.out_w, s.out_h, s.frame->width, s.frame->height, s.square_pixels);
+  const host::Rect& had = s.scaler.picture;
+  if (surface != s.scaled_into || s.scaler.source_w != s.frame->width || s.scaler.source_h != s.frame->height ||
+      had.x != pic.x || had.y != pic.y || had.w != pic.w || had.h != pic.h) {
+    host::SetUpScaler(s.scaler, s.frame->width, s.frame->height, pic);
+    s.scaled_into = surface;
+    full = true;
+  }
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+    return;
+  }
+  if (full) {
+    SDL_FillRect(surface, nullptr, 0);
+    top = 0;
+    bottom = s.frame->height;
+  }
+  const host::OutputRows rows = host::RowsReached(s.scaler, top, bottom);
+  if (rows.last > rows.first) {
+    ScaleIntoSurface(surface, rows);
+  }
+  if (SDL_MUSTLOCK(surface)) {
+    SDL_UnlockSurface(surface);
+  }
+  if (full) {
+    SDL_UpdateWindowSurface(s.window.get());
+  } else if (rows.last > rows.first) {
+    // Only the band that changed goes to the display.
+    const SDL_Rect band{pic.x, pic.y + rows.first, pic.w, rows.last - rows.first};
+    SDL_UpdateWindowSurfaceRects(s.window.get(), &band, 1);
+  }
+}
+
+void Draw() {
+  if (g_screen->renderer) {
+    DrawGpu();
+  } else {
+    DrawSoftware(0, 0, true);
+  }
+}
+
 }  // namespace
 
 bool OpenWindow(const WindowSettings& settings, std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The window's own pixels, not a texture SDL would draw them through (a GL context for a 16-colour picture).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
@@ -120,13 +208,20 @@ bool OpenWindow(const WindowSettings& settings, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(g_screen->window.get(), 320, 240);
-  // No vertical sync: the program's own flow must never block in a present;
-  // the host limits frames to the refresh rate itself.
-  g_screen->renderer.reset(SDL_CreateRenderer(g_screen->window.get(), -1, SDL_RENDERER_ACCELERATED));
-  if (!g_screen->renderer) {
-    g_screen->renderer.reset(SDL_CreateRenderer(g_screen->window.get(), -1, SDL_RENDERER_SOFTWARE));
-  }
-  if (!g_screen->renderer) {
+  if (settings.gpu) {
+    // No vertical sync: the program's own flow must never block in a present;
+    // the host limits frames to the refresh rate itself.
+    g_screen->renderer.reset(SDL_CreateRenderer(g_screen->window.get(), -1, SDL_RENDERER_ACCELERATED));
+    if (!g_screen->renderer) {
+      g_screen->renderer.reset(SDL_CreateRenderer(g_screen->window.get(), -1, SDL_RENDERER_SOFTWARE));
+    }
+    if (!g_screen->renderer) {
+      error = SDL_GetError();
+      g_screen.reset();
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return false;
+    }
+  } else if (SDL_GetWindowSurface(g_screen->window.get()) == nullptr) {
     error = SDL_GetError();
     g_screen.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -147,20 +242,34 @@ void HideWindow() {
   }
 }
 
-void Present(const platform::Frame& frame) {
+void Present(const platform::Frame& frame, platform::RowSpan changed) {
   if (!g_screen || frame.width <= 0 || frame.height <= 0) {
     return;
   }
   Screen& s = *g_screen;
+  if (!s.renderer) {
+    const bool full = s.frame != &frame || s.scaler.source_w != frame.width || s.scaler.source_h != frame.height;
+    s.frame = &frame;
+    DrawSoftware(changed.top, changed.bottom, full);
+    return;
+  }
+  bool whole = false;
   if (!s.source || s.source_w != frame.width || s.source_h != frame.height) {
     s.source = MakeTexture(SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height, SDL_ScaleModeNearest);
     s.source_w = frame.width;
     s.source_h = frame.height;
+    whole = true;
   }
   if (s.source) {
-    SDL_UpdateTexture(s.source.get(), nullptr, frame.rgb.data(), frame.width * 4);
+    const int top = whole ? 0 : std::clamp(changed.top, 0, frame.height);
+    const int bottom = whole ? frame.height : std::clamp(changed.bottom, top, frame.height);
+    if (bottom > top) {
+      const SDL_Rect rows{0, top, frame.width, bottom - top};
+      SDL_UpdateTexture(s.source.get(), &rows, frame.rgb.data() + static_cast<std::size_t>(top * frame.width),
+                        frame.width * 4);
+    }
   }
-  Draw();
+  DrawGpu();
 }
 
 void Redraw() {

@@ -1,10 +1,11 @@
-// The window and its renderer: the picture of the current mode at the monitor's shape, sharply scaled (SDL inside only).
+// The window and how it presents: the picture of the current mode at the monitor's shape, sharply scaled (SDL inside only).
 #pragma once
 
 #include <string>
 
 #include "host/common/screen_fit.h"
 #include "platform/display.h"
+#include "platform/frame_update.h"
 
 namespace host::sdl {
 
@@ -12,6 +13,9 @@ struct WindowSettings {
   int scale = 0;  // 0: fit the desktop
   bool fullscreen = false;
   bool square_pixels = false;
+  // The GPU renderer (textures, a GL context) instead of scaling on the CPU
+  // into the window's own pixels.
+  bool gpu = false;
 };
 
 // Initialises SDL's video and opens the window; false with error set when it cannot.
@@ -19,9 +23,10 @@ bool OpenWindow(const WindowSettings& settings, std::string& error);
 void CloseWindow();  // also shuts SDL down
 void HideWindow();
 
-// Shows a frame (uploads it and draws it); Redraw draws the last one again
-// (the window was resized or uncovered).
-void Present(const platform::Frame& frame);
+// Shows a frame of which rows changed since the last one shown (all of
+// them for a new frame size); Redraw draws the last one again (the window was
+// resized or uncovered). The frame must stay alive until the next Present.
+void Present(const platform::Frame& frame, platform::RowSpan changed);
 void Redraw();
 
 void ToggleFullscreen();

@@ -1,0 +1,217 @@
+// The window's and the headless run's figures beside their targets: memory, CPU in the deal, where it goes, launch time, emulated speed.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "desk.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bench_support::CpuSeconds;
+using bench_support::Desk;
+using bench_support::Stop;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::array<const char*, 2> kRenderers = {"software", "gpu"};
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// A value of /proc/PID/status in kB (VmHWM, VmRSS), or -1.
+long StatusKb(pid_t pid, const std::string& key) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(key + ":", 0) == 0) return std::atol(line.c_str() + key.size() + 1);
+  }
+  return -1;
+}
+
+int Threads(pid_t pid) {
+  std::error_code ec;
+  int n = 0;
+  for (auto it = fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    ++n;
+  }
+  return n;
+}
+
+void CopyGameData(const fs::path& dir) {
+  const fs::path data = fs::path(TAVELON_BINARY).parent_path() / "data";
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(data, ec)) {
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), dir / entry.path().filename(), fs::copy_options::overwrite_existing, ec);
+  }
+}
+
+struct WindowFigures {
+  double launch_ms = -1;   // median from the start of the process to its window mapped
+  double peak_mb = -1;     // the whole process's peak resident memory, to the end of the deal
+  int threads = 0;
+  double deal_cpu_percent = -1;  // whole process, during the title deal slowed ten times
+  std::string profile;     // where that CPU goes
+};
+
+// The top symbols of a perf profile of pid over seconds, or why there is none.
+std::string Profile(pid_t pid, double seconds, const fs::path& dir) {
+  if (std::system("command -v perf >/dev/null 2>&1") != 0) return "    (perf is not installed)\n";
+  const fs::path data = dir / "perf.data";
+  const std::string record = "timeout -s INT " + std::to_string(seconds) + " perf record -q -o " + data.string() +
+                             " -p " + std::to_string(pid) + " >/dev/null 2>&1";
+  std::system(record.c_str());
+  const std::string report = "perf report -q -i " + data.string() +
+                             " --no-children --sort dso,symbol --percent-limit 3 --stdio 2>/dev/null | head -8";
+  std::string text;
+  if (FILE* p = popen(report.c_str(), "r")) {
+    char line[512];
+    while (fgets(line, sizeof line, p) != nullptr) text += "    " + std::string(line);
+    pclose(p);
+  }
+  return text.empty() ? "    (no samples: perf may not be allowed here)\n" : text;
+}
+
+WindowFigures MeasureWindow(Desk& desk, const std::string& renderer, bool profile) {
+  WindowFigures f;
+  CopyGameData(desk.dir);
+  // Launch: the median of five starts, from the process's start to its first
+  // picture on the screen (the test program's blue mode 4 screen: the game
+  // itself starts on a black text screen, which cannot be told from no picture).
+  std::vector<double> launches;
+  for (int i = 0; i < 5; ++i) {
+    const auto t0 = Clock::now();
+    const pid_t pid = desk.Launch(PROBE_BINARY, {"--renderer", renderer, "MODES"});
+    Window w = 0;
+    while (Seconds(t0) < 30) {
+      // Looked for again each time: the GPU renderer makes the window anew for its GL context.
+      w = desk.FindWindow(std::chrono::milliseconds(1));
+      if (w != 0 && (desk.Pixel(w, 640, 480) & 0xFFFFFF) != 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const double ms = Seconds(t0) * 1000.0;
+    Stop(pid);
+    if (w == 0) return f;
+    launches.push_back(ms);
+  }
+  std::sort(launches.begin(), launches.end());
+  f.launch_ms = launches[launches.size() / 2];
+
+  // The title deal at a tenth of the speed: from about 1.1 s to 8.9 s after the start.
+  const pid_t pid = desk.Launch(TAVELON_BINARY, {"--renderer", renderer, "--speed", "0.1"});
+  if (desk.FindWindow() == 0) {
+    Stop(pid);
+    return f;
+  }
+  const auto start = Clock::now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  const double cpu0 = CpuSeconds(pid);
+  const auto t0 = Clock::now();
+  if (profile) {
+    f.profile = Profile(pid, 3.0, desk.dir);
+  }
+  while (Seconds(start) < 8.5) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  f.deal_cpu_percent = 100.0 * (CpuSeconds(pid) - cpu0) / Seconds(t0);
+  f.threads = Threads(pid);
+  f.peak_mb = static_cast<double>(StatusKb(pid, "VmHWM")) / 1024.0;
+  Stop(pid);
+  return f;
+}
+
+// Emulated time per wall time over the title deal, headless: the deal's 775 ms run by one wait.
+double HeadlessRatio() {
+  const fs::path dir = fs::temp_directory_path() / ("tavelon_figures_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  CopyGameData(dir);
+  std::vector<double> ratios;
+  for (int run = 0; run < 30; ++run) {
+    int to_child[2], from_child[2];
+    if (pipe(to_child) != 0 || pipe(from_child) != 0) break;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(to_child[0], 0);
+      dup2(from_child[1], 1);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+      close(to_child[1]);
+      close(from_child[0]);
+      const std::string d = dir.string();
+      execl(TAVELON_BINARY, TAVELON_BINARY, "--headless", "--dir", d.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(to_child[0]);
+    close(from_child[1]);
+    FILE* out = fdopen(to_child[1], "w");
+    FILE* in = fdopen(from_child[0], "r");
+    char line[256];
+    const auto ask = [&](const char* command) {
+      std::fputs(command, out);
+      std::fflush(out);
+      return std::fgets(line, sizeof line, in) != nullptr ? std::string(line) : std::string();
+    };
+    // To the start of the deal: the game screen turns white just before it.
+    for (int step = 0; step < 400 && ask("wait 5\n").rfind("ok", 0) == 0 && ask("pixel 320 175\n") != "ok 15\n";) {
+      ++step;
+    }
+    const long t0 = std::atol(ask("time\n").c_str() + 3);
+    const auto wall0 = Clock::now();
+    ask("wait 775\n");
+    const double wall = Seconds(wall0);
+    const long t1 = std::atol(ask("time\n").c_str() + 3);
+    ask("quit\n");
+    std::fclose(out);
+    std::fclose(in);
+    waitpid(pid, nullptr, 0);
+    if (t1 > t0 && wall > 0) ratios.push_back(static_cast<double>(t1 - t0) / 1000.0 / wall);
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  if (ratios.empty()) return -1;
+  std::sort(ratios.begin(), ratios.end());
+  return ratios[ratios.size() / 2];
+}
+
+std::string Figure(double value, const char* format) {
+  if (value < 0) return "not measured";
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+}  // namespace
+
+int main() {
+  std::printf("TAVELON figures (whole process; window under Xvfb at --scale 2, sound off)\n\n");
+  Desk desk;
+  std::array<WindowFigures, 2> w{};
+  if (desk.Open()) {
+    for (std::size_t i = 0; i < kRenderers.size(); ++i) w[i] = MeasureWindow(desk, kRenderers[i], i == 0);
+  } else {
+    std::printf("(no Xvfb: the window's figures are not measured)\n");
+  }
+  std::printf("%-58s %-16s %-16s %s\n", "figure", "software", "gpu", "target");
+  std::printf("%-58s %-16s %-16s %s\n", "peak memory in a window (MB)", Figure(w[0].peak_mb, "%.1f").c_str(),
+              Figure(w[1].peak_mb, "%.1f").c_str(), "under 30");
+  std::printf("%-58s %-16s %-16s %s\n", "threads in a window", Figure(w[0].threads, "%.0f").c_str(),
+              Figure(w[1].threads, "%.0f").c_str(), "");
+  std::printf("%-58s %-16s %-16s %s\n", "CPU during the title deal at --speed 0.1 (% of a core)",
+              Figure(w[0].deal_cpu_percent, "%.1f").c_str(), Figure(w[1].deal_cpu_percent, "%.1f").c_str(), "under 5");
+  std::printf("%-58s %-16s %-16s %s\n", "launch to a visible window and picture (ms, median of 5)", Figure(w[0].launch_ms, "%.0f").c_str(),
+              Figure(w[1].launch_ms, "%.0f").c_str(), "under 150");
+  const double ratio = HeadlessRatio();
+  std::printf("%-58s %-33s %s\n", "headless: emulated time per wall time, title deal", Figure(ratio, "%.0fx").c_str(),
+              "at least 500x");
+  std::printf("\nwhere the CPU goes during the deal (software path, perf, symbols over 3%%):\n%s",
+              w[0].profile.empty() ? "    (not measured)\n" : w[0].profile.c_str());
+  return 0;
+}

@@ -1,0 +1,46 @@
+// The run's inputs written as automation commands with the emulated waits between them, so that replaying the file gives the same run.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+#include "platform/clock.h"
+
+namespace host::recorder {
+
+// Starts a recording into path; false with error set when it cannot be written.
+bool Open(const std::string& path, std::string& error);
+bool Active();
+
+// Commands that a back end takes from a stream (the automation protocol's
+// input, a script): the returned stream gives in's lines unchanged and writes
+// those that run the program or give it input to the recording, each with
+// the emulated time at which it was read. Without a recording, in itself.
+std::istream& Tee(std::istream& in);
+
+// Inputs a window delivers. They reach the machine only at moments a replay
+// reproduces exactly: the first sync point at or after a whole number of
+// milliseconds since the last delivery (a replay's `wait` ends there too).
+// NextDelivery gives that moment for inputs that are waiting now; the back
+// end delivers them at its first sync at or after it, between BeginDelivery
+// and the input calls below.
+platform::Micros NextDelivery(platform::Micros now);
+void BeginDelivery(platform::Micros due, platform::Micros now);
+void Key(std::uint16_t word, bool toggles_insert);
+void Mouse(int x, int y);
+void Buttons(int mask);
+void Break();
+void Close();
+
+// A script's commands are over at emulated time now: the window's own inputs follow from here.
+void ScriptEnded(platform::Micros now);
+
+// The program has ended at emulated time now: a last wait that runs a replay to its end.
+void ProgramEnded(platform::Micros now);
+
+// The key command of the automation protocol that gives this BIOS word (and the
+// Insert toggle), or the keyword command's hexadecimal word when none does.
+std::string KeyCommand(std::uint16_t word, bool toggles_insert);
+
+}  // namespace host::recorder

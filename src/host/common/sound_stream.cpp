@@ -1,0 +1,37 @@
+// The speaker's sound stream: a locked mailbox between the threads, a sample clock kept in step with the wall clock, the synthesiser.
+#include "host/common/sound_stream.h"
+
+#include <cmath>
+
+namespace host {
+
+void PostSound(SoundStream& s, const SpeakerEvent& event) {
+  const std::lock_guard<std::mutex> lock(s.mutex);
+  s.mailbox.push_back(event);
+}
+
+void FillSound(SoundStream& s, float* out, int count, std::int64_t now_us) {
+  {
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    for (const SpeakerEvent& e : s.mailbox) {
+      QueueSpeakerEvent(s.synth, e);
+    }
+    s.mailbox.clear();
+  }
+  const double us_per_sample = 1e6 / s.synth.rate;
+  const auto now = static_cast<double>(now_us);
+  const double expected = s.clock_base_us + static_cast<double>(s.samples_done) * us_per_sample;
+  if (!s.clock_set || std::fabs(now - expected) > kSoundResyncUs) {
+    s.clock_base_us = now - static_cast<double>(s.samples_done) * us_per_sample;
+    s.clock_set = true;
+  } else {
+    s.clock_base_us += (now - expected) / 32.0;  // follow the wall clock slowly: no jumps in the sound
+  }
+  const auto first_us = static_cast<long long>(s.clock_base_us + static_cast<double>(s.samples_done) * us_per_sample -
+                                               static_cast<double>(kSoundLatencyUs));
+  RenderSpeaker(s.synth, out, count, first_us);
+  s.samples_done += count;
+  s.rendered_until_us.store(first_us + static_cast<long long>(count * us_per_sample));
+}
+
+}  // namespace host

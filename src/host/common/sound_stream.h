@@ -1,0 +1,40 @@
+// The sound device's stream of the PC speaker: changes posted by the program's thread, samples made on the device's clock.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "host/common/speaker_synth.h"
+
+namespace host {
+
+// A change sounds this long after its time, so that it has reached the
+// mailbox before the device renders that moment, whatever the jitter.
+inline constexpr std::int64_t kSoundLatencyUs = 25000;
+// The sample clock follows the wall clock; further apart than this it jumps.
+inline constexpr double kSoundResyncUs = 50000.0;
+
+struct SoundStream {
+  // Written by the program's thread, emptied by the device's.
+  std::mutex mutex;
+  std::vector<SpeakerEvent> mailbox;
+  // The device thread's own.
+  SpeakerSynth synth;
+  long long samples_done = 0;
+  bool clock_set = false;
+  double clock_base_us = 0.0;  // wall time of sample 0
+  // What the device thread has rendered, up to which time (for draining).
+  std::atomic<long long> rendered_until_us{0};
+};
+
+// The program's thread: a change of the speaker, stamped with its wall time.
+void PostSound(SoundStream& stream, const SpeakerEvent& event);
+
+// The device's thread: count samples asked for at wall time now_us. Each
+// sample stands for a moment kSoundLatencyUs before the sample clock, which
+// keeps to the wall clock (slowly; by a jump when far off).
+void FillSound(SoundStream& stream, float* out, int count, std::int64_t now_us);
+
+}  // namespace host
