@@ -88,7 +88,8 @@ TEST_F(WriteAcrossPagesTest, ALinkStaysALink) {
   ASSERT_EQ(dos::Open("LINK.DAT", dos::OpenMode::kReadWrite, handle), dos::kOk);
   std::uint32_t written = 0;
   ASSERT_EQ(dos::Seek(handle, 4000), dos::kOk);
-  ASSERT_EQ(dos::Write(handle, "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLM", 100, written), dos::kOk);
+  const std::string more = Pattern(100, 'M');
+  ASSERT_EQ(dos::Write(handle, more.data(), 100, written), dos::kOk);
   EXPECT_EQ(dos::Close(handle), dos::kOk);
   EXPECT_TRUE(fs::is_symlink(root_ / "LINK.DAT"));
   EXPECT_EQ(fs::file_size(root_ / "REAL.DAT"), 4100u);
