@@ -2,6 +2,8 @@
 # Installs the Debian packages the build and the tests need, when they are missing and we may.
 set -e
 packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev xvfb xdotool python3"
+# The Debian package's checkers (the package tests skip without them).
+packages="$packages lintian appstream desktop-file-utils"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

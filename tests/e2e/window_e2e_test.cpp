@@ -144,6 +144,7 @@ class WindowE2E : public ::testing::Test {
   void Launch(const std::string& binary, std::vector<std::string> args, std::vector<std::string> env = {}) {
     args.insert(args.begin(), binary);
     env.push_back("DISPLAY=" + display_name_);
+    env.push_back("XDG_CONFIG_HOME=" + (dir_.path / "config").string());  // never the player's own settings
     bool audio_set = false;
     for (const auto& e : env) audio_set = audio_set || e.rfind("SDL_AUDIODRIVER=", 0) == 0;
     if (!audio_set) env.push_back("SDL_AUDIODRIVER=dummy");

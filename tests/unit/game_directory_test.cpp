@@ -58,6 +58,18 @@ TEST_F(GameDirectoryTest, BundledDataIsFoundBesideTheExecutable) {
   EXPECT_NE(host::BundledDataDirectory(root_ / "elsewhere" / "tavelon"), root_ / "bundle" / "data");
 }
 
+// An installed game finds its data from its own place, whichever of the usual layouts it was installed in.
+TEST_F(GameDirectoryTest, BundledDataIsFoundUnderTheInstallPrefix) {
+  int layout = 0;
+  for (const char* bin : {"bin", "games"}) {
+    for (const char* data : {"share/tavelon", "share/games/tavelon"}) {
+      const fs::path prefix = root_ / ("prefix" + std::to_string(++layout));
+      Write(prefix / data / "TAVELON.LIB", "library");
+      EXPECT_EQ(host::BundledDataDirectory(prefix / bin / "tavelon"), prefix / data) << bin << " " << data;
+    }
+  }
+}
+
 TEST_F(GameDirectoryTest, FirstRunFillsLaterRunsKeepThePlayersFiles) {
   std::string error;
   const fs::path dir = host::PrepareGameDirectory(root_ / "bundle" / "data", error);

@@ -45,8 +45,9 @@ TEST(ScreenFit, WindowSizeFromScaleOrDesktop) {
   EXPECT_EQ(host::WindowSize(2, false, 0, 0).w, 1280);
   EXPECT_EQ(host::WindowSize(2, false, 0, 0).h, 960);
   EXPECT_EQ(host::WindowSize(1, true, 0, 0).h, 400);
-  // 1920 x 1080: twice 640 x 480 fits in nine tenths, three times does not.
+  // 1920 x 1080: twice 640 x 480 fits with a title bar, three times does not.
   EXPECT_EQ(host::WindowSize(0, false, 1920, 1080).w, 1280);
+  EXPECT_EQ(host::WindowSize(0, false, 1920, 1440 + host::kTitleBarRoom).w, 1920);
   EXPECT_EQ(host::WindowSize(0, false, 800, 600).w, 640);  // never below one
 }
 

@@ -34,7 +34,9 @@ fs::path ExecutableDirectory(const fs::path& executable) {
 
 fs::path BundledDataDirectory(const fs::path& executable) {
   const fs::path exe_dir = ExecutableDirectory(executable);
-  for (const fs::path& candidate : {exe_dir / "data", exe_dir.parent_path() / "share" / "tavelon",
+  // An installed game: from bin/ or games/ up to share/tavelon or share/games/tavelon.
+  const fs::path share = exe_dir.parent_path() / "share";
+  for (const fs::path& candidate : {exe_dir / "data", share / "tavelon", share / "games" / "tavelon",
                                     fs::path(TAVELON_DATA_INSTALL_DIR)}) {
     if (HasLibrary(candidate)) {
       return candidate;

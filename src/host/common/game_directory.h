@@ -6,8 +6,10 @@
 
 namespace host {
 
-// The bundled data files: beside the executable (build tree) or under the
-// install prefix's share/tavelon. Empty when none is found.
+// The bundled data files: beside the executable (build tree), or under the
+// share/tavelon or share/games/tavelon of the prefix the executable is
+// installed in (bin/ or games/), or where the build was to install them.
+// Empty when none is found.
 std::filesystem::path BundledDataDirectory(const std::filesystem::path& executable);
 
 // The player's game directory ($XDG_DATA_HOME/tavelon, default

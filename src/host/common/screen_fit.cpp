@@ -19,12 +19,12 @@ int FloorDiv(long long a, long long b) {
 
 }  // namespace
 
-Size WindowSize(int scale, bool square_pixels, int desktop_w, int desktop_h) {
+Size WindowSize(int scale, bool square_pixels, int usable_w, int usable_h) {
   const int base_w = 640;
   const int base_h = square_pixels ? 400 : 480;
   if (scale <= 0) {
     scale = 1;
-    while (base_w * (scale + 1) <= desktop_w * 9 / 10 && base_h * (scale + 1) <= desktop_h * 9 / 10) {
+    while (base_w * (scale + 1) <= usable_w && base_h * (scale + 1) + kTitleBarRoom <= usable_h) {
       ++scale;
     }
   }

@@ -9,11 +9,14 @@ struct Rect {
 
 // The size a window opens at: scale times the monitor's 640 x 480 (or 640 x
 // 400 with square pixels); scale 0 picks the largest whole scale that fits
-// in the desktop area given (at least 1).
+// in the desktop's usable area given, with room for the title bar the
+// desktop puts above the window (at least 1).
 struct Size {
   int w = 0, h = 0;
+  bool operator==(const Size&) const = default;
 };
-Size WindowSize(int scale, bool square_pixels, int desktop_w, int desktop_h);
+constexpr int kTitleBarRoom = 48;
+Size WindowSize(int scale, bool square_pixels, int usable_w, int usable_h);
 
 // The largest centred rectangle of the monitor's 4:3 shape (square pixels:
 // the mode's own shape, width x height) inside an output of out_w x out_h.

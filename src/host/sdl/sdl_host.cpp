@@ -16,6 +16,7 @@
 #include "host/common/protocol.h"
 #include "host/common/recorder.h"
 #include "host/common/text_screen.h"
+#include "host/common/window_settings.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_events.h"
 #include "host/sdl/sdl_window.h"
@@ -49,6 +50,7 @@ struct State {
   WallMicros last_events_us = 0;
   bool script = false;
   std::ifstream script_file;
+  host::RememberedWindow remembered;  // as the window settings file had it at start
   // Recording: the moment the inputs waiting in the event queue reach the machine (-1: none waiting).
   Micros deliver_at = -1;
 };
@@ -155,6 +157,11 @@ void Finish() {
   g->finished = true;
   if (g->sound) {
     CloseAudio(!g->closing);
+  }
+  // The window's size and full screen as the player left them, for the next start.
+  const host::RememberedWindow keep = host::ToRemember(g->remembered, WindowOpened(), WindowNow());
+  if (!(keep == g->remembered)) {
+    host::SaveWindowSettings(host::WindowSettingsFile(), keep);
   }
   CloseWindow();
 }
@@ -270,7 +277,10 @@ const platform::HostInterface* Start(const host::Options& options) {
     protocol::Start(recorder::Tee(g->script_file), std::cout, protocol::AtEndOfInput::kGoOn, FinishHook);
   }
   std::string error;
-  if (!OpenWindow(WindowSettings{options.scale, options.fullscreen, options.square_pixels, options.renderer == "gpu"}, error)) {
+  g->remembered = host::LoadWindowSettings(host::WindowSettingsFile());
+  if (!OpenWindow(WindowSettings{options.scale, options.fullscreen, options.square_pixels, options.renderer == "gpu",
+                                 g->remembered},
+                  error)) {
     return Fail("tavelon: cannot open a window (" + error + "); --headless runs without one", 1);
   }
   g->frames.interval_us = RefreshIntervalUs();

@@ -41,6 +41,9 @@ struct Screen {
   host::SharpScaler scaler;
   SDL_Surface* scaled_into = nullptr;  // the surface the scaler's tables were made for
   std::vector<std::uint32_t> converted;  // rows for a surface of another pixel format
+  // The window as it opened, and its size the last time it was out of full screen.
+  host::WindowChoice opened;
+  host::Size windowed;
 };
 
 std::unique_ptr<Screen> g_screen;
@@ -194,9 +197,13 @@ bool OpenWindow(const WindowSettings& settings, std::string& error) {
   g_screen->square_pixels = settings.square_pixels;
   SDL_Rect usable{0, 0, 1024, 768};
   SDL_GetDisplayUsableBounds(0, &usable);
-  const host::Size size = host::WindowSize(settings.scale, settings.square_pixels, usable.w, usable.h);
+  const host::WindowChoice first = host::FirstWindow(settings.scale, settings.fullscreen, settings.square_pixels,
+                                                     settings.remembered, usable.w, usable.h);
+  const host::Size size = first.size;
+  g_screen->opened = first;
+  g_screen->windowed = size;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (settings.fullscreen) {
+  if (first.fullscreen) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   }
   g_screen->window.reset(SDL_CreateWindow("TAVELON", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
@@ -284,7 +291,26 @@ void ToggleFullscreen() {
   }
   SDL_Window* w = g_screen->window.get();
   const bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!full) {
+    g_screen->windowed = WindowNow().size;
+  }
   SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+host::WindowChoice WindowOpened() { return g_screen ? g_screen->opened : host::WindowChoice{}; }
+
+host::WindowChoice WindowNow() {
+  if (!g_screen) {
+    return host::WindowChoice{};
+  }
+  SDL_Window* w = g_screen->window.get();
+  host::WindowChoice now;
+  now.fullscreen = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (!now.fullscreen) {
+    SDL_GetWindowSize(w, &g_screen->windowed.w, &g_screen->windowed.h);
+  }
+  now.size = g_screen->windowed;
+  return now;
 }
 
 long long RefreshIntervalUs() {

@@ -4,18 +4,20 @@
 #include <string>
 
 #include "host/common/screen_fit.h"
+#include "host/common/window_settings.h"
 #include "platform/display.h"
 #include "platform/frame_update.h"
 
 namespace host::sdl {
 
 struct WindowSettings {
-  int scale = 0;  // 0: fit the desktop
+  int scale = 0;  // 0: as remembered, or fit the desktop
   bool fullscreen = false;
   bool square_pixels = false;
   // The GPU renderer (textures, a GL context) instead of scaling on the CPU
   // into the window's own pixels.
   bool gpu = false;
+  host::RememberedWindow remembered;  // as the player left the window last time
 };
 
 // Initialises SDL's video and opens the window; false with error set when it cannot.
@@ -30,6 +32,10 @@ void Present(const platform::Frame& frame, platform::RowSpan changed);
 void Redraw();
 
 void ToggleFullscreen();
+
+// The window as it opened, and as it is now (its size out of full screen).
+host::WindowChoice WindowOpened();
+host::WindowChoice WindowNow();
 
 // The display's refresh interval.
 long long RefreshIntervalUs();
