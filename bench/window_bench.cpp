@@ -23,6 +23,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using bench_support::CpuSeconds;
 using bench_support::Desk;
 using bench_support::Stop;
@@ -107,6 +108,56 @@ void KeyToPhoton(benchmark::State& state, const std::vector<std::string>& args) 
   }
 }
 
+// Whole-process CPU while the game's main menu waits and its ring of cards turns: past the start
+// picture (Enter) and the title screen (Space), which the menu itself ignores.
+void BM_WindowCpuMenuWithItsRing(benchmark::State& state) {
+  Desk& desk = TheDesk();
+  if (!desk.Open()) {
+    state.SkipWithError("no Xvfb");
+    return;
+  }
+  // The bundled data in the desk's game directory for this run only.
+  const fs::path data = fs::path(TAVELON_BINARY).parent_path() / "data";
+  std::vector<fs::path> copied;
+  for (const auto& entry : fs::directory_iterator(data)) {
+    if (!entry.is_regular_file()) continue;
+    copied.push_back(desk.dir / entry.path().filename());
+    fs::copy_file(entry.path(), copied.back(), fs::copy_options::overwrite_existing);
+  }
+  struct Remove {
+    const std::vector<fs::path>& paths;
+    ~Remove() {
+      std::error_code ec;
+      for (const auto& p : paths) fs::remove(p, ec);
+    }
+  } remove{copied};
+  for (auto _ : state) {
+    Window w = 0;
+    const pid_t pid = LaunchFocused(state, desk, TAVELON_BINARY, {}, w);
+    if (pid < 0) {
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    desk.Type(w, XK_Return);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    desk.Type(w, XK_space);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    if (waitpid(pid, nullptr, WNOHANG) == pid) {
+      state.SkipWithError("the program ended before the menu");
+      return;
+    }
+    const double cpu0 = CpuSeconds(pid);
+    const auto t0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    const double cpu = CpuSeconds(pid) - cpu0;
+    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    Stop(pid);
+    state.SetIterationTime(wall);
+    state.counters["cpu_percent"] = 100.0 * cpu / wall;
+    state.SetLabel("target under 5%");
+  }
+}
+
 void BM_WindowIdleCpuWaitingForAKey(benchmark::State& state) { IdleCpu(state, PROBE_BINARY, {"FLASH"}); }
 void BM_WindowIdleCpuPollingLikeAMenu(benchmark::State& state) { IdleCpu(state, PROBE_BINARY, {"FLASH", "POLL"}); }
 void BM_WindowIdleCpuGame(benchmark::State& state) { IdleCpu(state, TAVELON_BINARY, {}); }
@@ -116,6 +167,7 @@ void BM_WindowKeyToPhotonPolling(benchmark::State& state) { KeyToPhoton(state, {
 BENCHMARK(BM_WindowIdleCpuWaitingForAKey)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_WindowIdleCpuPollingLikeAMenu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_WindowIdleCpuGame)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_WindowCpuMenuWithItsRing)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_WindowKeyToPhotonWaiting)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowKeyToPhotonPolling)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // The mouse driver calls (interrupt 33h) and the driver's presence.
 #include "mouse/mouse.h"
 
+#include "mouse/hand_cursor.h"
 #include "platform/mouse_driver.h"
 
 bool MouseInstalled = false;
@@ -16,6 +17,8 @@ std::int16_t g_last_y = 0;
 void InitMouse() {
   std::int16_t buttons = 0;
   ResetMouse(MouseInstalled, buttons);
+  HandBuffer.clear();
+  HandTwoFingers = false;
 }
 
 void ResetMouse(bool& present, std::int16_t& buttons) {
@@ -41,7 +44,14 @@ void ReadMouse(std::int16_t& buttons, std::int16_t& x, std::int16_t& y) {
   y = g_last_y;
 }
 
-void SetMousePosition(std::int16_t x, std::int16_t y) { mouse33::Call(4, x, y); }
+void SetMousePosition(std::int16_t x, std::int16_t y) {
+  mouse33::Call(4, x, y);
+  // Without a driver the hand stays where the program places it.
+  if (!MouseInstalled) {
+    g_last_x = x;
+    g_last_y = y;
+  }
+}
 
 void SetMouseWindow(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   mouse33::Call(1);

@@ -6,7 +6,8 @@
 // A mouse driver answered the reset at start-up.
 extern bool MouseInstalled;
 
-// The mouse module's start-up: resets the driver and records its presence.
+// The mouse module's start-up: resets the driver and records its presence; the
+// hand has no save-under picture yet and shows one finger.
 void InitMouse();
 
 // Function 0: present and the number of buttons (0 without a driver).
@@ -16,7 +17,7 @@ void ShowDriverCursor(bool show);
 // Function 3: buttons (bit 0 left, bit 1 right) and position. Without a
 // driver: no button down and the position reported last.
 void ReadMouse(std::int16_t& buttons, std::int16_t& x, std::int16_t& y);
-// Function 4.
+// Function 4. Without a driver the position is the one ReadMouse reports next.
 void SetMousePosition(std::int16_t x, std::int16_t y);
 // Functions 7 and 8 between a show and a hide, so the driver pointer ends hidden.
 void SetMouseWindow(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);

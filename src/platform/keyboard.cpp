@@ -49,9 +49,9 @@ std::optional<KeyWord> Peek() {
     NoteInputPoll(true);
     return kEscape;
   }
-  const bool found = !Empty();
-  NoteInputPoll(found);
-  if (!found) {
+  NoteInputPoll(!Empty());
+  // A key the host typed while the program waited at this poll is found by it.
+  if (Empty()) {
     return std::nullopt;
   }
   return g_buffer[g_head];

@@ -60,14 +60,16 @@ Registers Call(int function, int cx, int dx) {
       --g_state.cursor_counter;
       break;
     case 3: {
+      const bool changed = g_state.buttons != g_state.seen_buttons || g_state.x != g_state.seen_x ||
+                           g_state.y != g_state.seen_y;
+      platform::NoteInputPoll(changed || g_state.buttons != 0);
+      // What the host did while the program waited at this poll is what the poll reads.
       r.bx = g_state.buttons;
       r.cx = g_state.x;
       r.dx = g_state.y;
-      const bool changed = r.bx != g_state.seen_buttons || r.cx != g_state.seen_x || r.dx != g_state.seen_y;
       g_state.seen_buttons = r.bx;
       g_state.seen_x = r.cx;
       g_state.seen_y = r.dx;
-      platform::NoteInputPoll(changed || r.bx != 0);
       break;
     }
     case 4:

@@ -11,6 +11,7 @@
 #include "images/slideshow.h"
 #include "platform/system.h"
 #include "shell/exit_sequence.h"
+#include "shell/main_menu.h"
 #include "shell/title_screen.h"
 #include "toolkit/directory_list.h"
 #include "toolkit/message_screen.h"
@@ -78,8 +79,5 @@ void MainLine() {
   DealInOrder(28, 1);
 
   ShowTitleScreen();
-
-  // The menus follow here once they are built; until then the run ends
-  // after the title screen.
-  sys::Halt(0);
+  RunMainMenu();
 }

@@ -131,6 +131,8 @@ Picture ReadPng(const fs::path& path) {
   return picture;
 }
 
+std::string ToMainMenu() { return "key enter\nwait 2500\nidle\nkey space\nidle\n"; }
+
 fs::path BundledData() { return fs::path(TAVELON_BINARY).parent_path() / "data"; }
 
 }  // namespace e2e

@@ -50,6 +50,12 @@ struct Picture {
 };
 Picture ReadPng(const std::filesystem::path& path);
 
+// Script lines that bring a fresh run of the game to its main menu, waiting for
+// input: Enter for the start picture, time for the title board's deal, Space
+// for the title screen. The menu ignores both keys, so the lines serve whether
+// or not those screens come first.
+std::string ToMainMenu();
+
 // The bundled data directory of the build.
 std::filesystem::path BundledData();
 

@@ -7,7 +7,9 @@
 #include "game/card_rendering.h"
 #include "game/dealing.h"
 #include "graphics/adapter.h"
+#include "graphics/bitmap_text.h"
 #include "graphics/game_screen.h"
+#include "graphics/language.h"
 #include "host/host_main.h"
 #include "images/glyph_sheets.h"
 #include "images/library_files.h"
@@ -15,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/graphics_library.h"
 #include "platform/system.h"
+#include "shell/main_menu.h"
 #include "shell/title_screen.h"
 #include "toolkit/file_helpers.h"
 #include "toolkit/toolkit_startup.h"
@@ -89,10 +92,19 @@ void Title() {
   WaitForKey();
 }
 
+// The menus in Greek, as the configuration sets them for the language "GR".
+void GreekMenus() {
+  DealtBoard();
+  LanguageCode = "GR";
+  UseGreekFont = true;
+  RunMainMenu();
+}
+
 void Probe() {
   const std::string scenario = sys::ParamStr(1);
   if (scenario == "TURN") Turn();
   if (scenario == "NUMTVN") BeyondTheEnd();
+  if (scenario == "GREEK") GreekMenus();
   if (scenario == "GLYPHS") GlyphSheet();
   if (scenario == "TITLE") Title();
 }

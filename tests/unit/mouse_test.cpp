@@ -67,4 +67,15 @@ TEST_F(MouseTest, TheWindowLimitsThePointerAndLeavesItHidden) {
   EXPECT_FALSE(mouse33::PointerShown());
 }
 
+TEST_F(MouseTest, WithoutADriverThePositionIsTheOneTheProgramSet) {
+  mouse33::SetInstalled(false);
+  InitMouse();
+  SetMousePosition(320, 170);
+  std::int16_t buttons = 7, x = 0, y = 0;
+  ReadMouse(buttons, x, y);
+  EXPECT_EQ(buttons, 0);
+  EXPECT_EQ(x, 320);
+  EXPECT_EQ(y, 170);
+}
+
 }  // namespace

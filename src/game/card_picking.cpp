@@ -1,0 +1,56 @@
+// Card picking: a click on a card, read at the button's change with the hand pointer shown; Escape or a quit key abandons.
+#include "game/card_picking.h"
+
+#include <cstdint>
+
+#include "game/board.h"
+#include "mouse/hand_cursor.h"
+#include "mouse/mouse.h"
+#include "platform/console.h"
+#include "toolkit/keys.h"
+
+namespace {
+
+std::uint8_t UpperCase(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c; }
+
+}  // namespace
+
+std::int16_t SlotUnder(std::int16_t n, std::int16_t x, std::int16_t y) {
+  const int last = n < MaxSlots ? n : MaxSlots;
+  for (int i = 1; i <= last; ++i) {
+    if (SlotX[i] < x && x < SlotX[i] + 64 && SlotY[i] - 64 < y && y < SlotY[i]) {
+      return static_cast<std::int16_t>(i);
+    }
+  }
+  return 0;
+}
+
+std::int16_t PickCard(std::int16_t n) {
+  DrawHandCursor();
+  while (true) {
+    std::int16_t buttons = 0;
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    ReadMouse(buttons, x, y);
+    MoveHandCursor(x, y);
+    if (buttons > 0) {
+      // The click is where the button state changes again; the hand stays put meanwhile.
+      const std::int16_t pressed = buttons;
+      while (buttons == pressed) {
+        ReadMouse(buttons, x, y);
+      }
+      const std::int16_t slot = SlotUnder(n, x, y);
+      if (slot != 0) {
+        EraseHandCursor();
+        return slot;
+      }
+    } else if (crt::KeyPressed()) {
+      const std::uint8_t k = UpperCase(GetKey());
+      FlushKeyboard();
+      if (IsQuitKey(k) || k == KeyEscape) {
+        EraseHandCursor();
+        return 0;
+      }
+    }
+  }
+}

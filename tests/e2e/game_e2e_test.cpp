@@ -1,0 +1,662 @@
+// The game end to end: the menus' keys and clicks, and whole games played from the faces read off the screen during the show time.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+using Record = std::array<std::uint8_t, 512>;
+using Shot = e2e::Picture;
+
+// The colours the game palette shows for the colour numbers 0..15.
+constexpr std::array<std::uint32_t, 16> kShown = {
+    0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0x555555,
+    0xAAAAAA, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF,
+};
+constexpr std::uint32_t kBlack = kShown[0];
+constexpr std::uint32_t kGrey = kShown[8];
+constexpr std::uint32_t kWhite = kShown[15];
+
+// Random pictures: no two alike, none alike under a turn.
+std::vector<Record> Records() {
+  std::mt19937 generator(20261224);
+  std::vector<Record> records(40);
+  for (Record& r : records) {
+    for (auto& byte : r) byte = static_cast<std::uint8_t>(generator() & 0xFF);
+  }
+  return records;
+}
+
+std::string LibraryBytes(const std::vector<Record>& records) {
+  std::string bytes;
+  for (const Record& r : records) bytes.append(reinterpret_cast<const char*>(r.data()), r.size());
+  return bytes;
+}
+
+// A card's 64x64 image, row 0 on top.
+using Face = std::vector<std::uint32_t>;
+
+Face RecordFace(const Record& r) {
+  Face face(64 * 64);
+  for (int row = 0; row < 64; ++row) {
+    for (int col = 0; col < 64; ++col) {
+      // Stored bottom row first, high nibble the left pixel, each pixel doubled.
+      const std::uint8_t byte = r[static_cast<std::size_t>(16 * (31 - row / 2) + col / 4)];
+      const int colour = (col / 2) % 2 == 0 ? byte >> 4 : byte & 0x0F;
+      face[static_cast<std::size_t>(row * 64 + col)] = kShown[static_cast<std::size_t>(colour)];
+    }
+  }
+  return face;
+}
+
+enum class Turn { kSame, kUpsideDown, kMirrored, kHalfTurned };
+constexpr std::array<Turn, 4> kTurns = {Turn::kSame, Turn::kUpsideDown, Turn::kMirrored, Turn::kHalfTurned};
+
+Face Turned(const Face& f, Turn turn) {
+  Face out(f.size());
+  for (int row = 0; row < 64; ++row) {
+    for (int col = 0; col < 64; ++col) {
+      const bool flip = turn == Turn::kUpsideDown || turn == Turn::kHalfTurned;
+      const bool mirror = turn == Turn::kMirrored || turn == Turn::kHalfTurned;
+      const int from = (flip ? 63 - row : row) * 64 + (mirror ? 63 - col : col);
+      out[static_cast<std::size_t>(row * 64 + col)] = f[static_cast<std::size_t>(from)];
+    }
+  }
+  return out;
+}
+
+struct Slot {
+  int x, y;
+};
+
+// The slots of the layout for n cards, 1-based.
+std::vector<Slot> Layout(int n) {
+  const int per_row = n == 16 ? 4 : 7;
+  std::vector<Slot> slots(1);
+  for (int i = 0; i < n; ++i) slots.push_back({24 + 88 * (i % per_row), 83 + 83 * (i / per_row)});
+  return slots;
+}
+
+Face FaceAt(const Shot& shot, Slot s) {
+  Face face(64 * 64);
+  for (int row = 0; row < 64; ++row) {
+    for (int col = 0; col < 64; ++col) face[static_cast<std::size_t>(row * 64 + col)] = shot.At(s.x + col, s.y - 62 + row);
+  }
+  return face;
+}
+
+// The card's frame, read on its left side.
+std::uint32_t FrameAt(const Shot& shot, Slot s) { return shot.At(s.x - 1, s.y - 30); }
+
+// The hand moved into the gap between the first two columns of cards, where it covers no card.
+const std::string kHandAside = "mouse 96 200\nidle 60000\n";
+
+std::string Centre(Slot s) { return std::to_string(s.x + 32) + " " + std::to_string(s.y - 32); }
+
+// The inner area of the ring, where the menus are drawn.
+bool SameInnerArea(const Shot& a, const Shot& b) {
+  if (a.width != 640 || b.width != 640) return false;
+  for (int y = 96; y <= 255; ++y) {
+    for (int x = 104; x <= 535; ++x) {
+      if (a.At(x, y) != b.At(x, y)) return false;
+    }
+  }
+  return true;
+}
+
+// A script of commands, and the answer to each once run.
+class Script {
+ public:
+  explicit Script(const std::string& lines) { Add(lines); }
+  // Adds one or more lines; returns the index of the last command.
+  std::size_t Add(const std::string& lines) {
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty()) commands_.push_back(line);
+    }
+    return commands_.size() - 1;
+  }
+  std::string Text() const {
+    std::string text;
+    for (const auto& c : commands_) text += c + "\n";
+    return text;
+  }
+
+ private:
+  std::vector<std::string> commands_;
+};
+
+// Every command's answer: the lines before its final one, then the final one.
+std::vector<std::vector<std::string>> Answers(const e2e::RunResult& r) {
+  std::vector<std::vector<std::string>> answers(1);
+  for (const auto& line : r.out) {
+    answers.back().push_back(line);
+    if (line.rfind("ok", 0) == 0 || line.rfind("exited", 0) == 0 || line.rfind("error", 0) == 0) answers.emplace_back();
+  }
+  answers.pop_back();
+  return answers;
+}
+
+struct Sound {
+  std::string kind;  // "tone" or "bell"
+  int hz = 0;
+  int start = 0;
+  int length = 0;
+};
+
+std::vector<Sound> Sounds(const std::vector<std::string>& answer) {
+  std::vector<Sound> sounds;
+  for (const auto& line : answer) {
+    std::istringstream in(line);
+    Sound s;
+    in >> s.kind;
+    if (s.kind == "tone") {
+      in >> s.hz >> s.start >> s.length;
+    } else if (s.kind == "bell") {
+      in >> s.start;
+    } else {
+      continue;
+    }
+    sounds.push_back(s);
+  }
+  return sounds;
+}
+
+bool Exited(const e2e::RunResult& r) {
+  for (const auto& line : r.out) {
+    if (line == "exited 0") return true;
+  }
+  return false;
+}
+
+class GameRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    records = Records();
+    dir.Write("TAVELON.LIB", LibraryBytes(records));
+    // The title screen's icons and logo, as the game ships them.
+    for (const char* name : {"TAVELON.NDX", "TAVELON.PFT"}) {
+      std::error_code ec;
+      std::filesystem::copy_file(e2e::BundledData() / name, dir.path / name, ec);
+    }
+    for (const Record& r : records) {
+      const Face face = RecordFace(r);
+      faces.push_back({Turned(face, kTurns[0]), Turned(face, kTurns[1]), Turned(face, kTurns[2]), Turned(face, kTurns[3])});
+    }
+  }
+
+  std::vector<std::string> Args(bool mouse = true) const {
+    std::vector<std::string> args = {"--dir", dir.path.string()};
+    if (!mouse) args.emplace_back("--no-mouse");
+    return args;
+  }
+  std::string Path(const std::string& name) const { return (dir.path / name).string(); }
+  Shot Picture(const std::string& name) const { return e2e::ReadPng(dir.path / name); }
+
+  // The record a card shows and how it is turned; record -1 when it shows none.
+  std::pair<int, Turn> CardOf(const Face& face) const {
+    for (std::size_t k = 0; k < faces.size(); ++k) {
+      for (std::size_t t = 0; t < kTurns.size(); ++t) {
+        if (faces[k][t] == face) return {static_cast<int>(k), kTurns[t]};
+      }
+    }
+    return {-1, Turn::kSame};
+  }
+
+  e2e::TempDir dir;
+  std::vector<Record> records;
+  // Each record's card as drawn and turned, in the order of kTurns.
+  std::vector<std::array<Face, 4>> faces;
+};
+
+// The menus' reference pictures, hand at the centre where every menu puts it.
+class Menus : public GameRun {
+ protected:
+  void SetUp() override {
+    GameRun::SetUp();
+    const auto r = e2e::RunTavelon(Args(), e2e::ToMainMenu() + "shot " + Path("m0.png") + "\nkey 1\nidle 60000\nshot " +
+                                               Path("m1.png") + "\nkey r\nidle 60000\nkey 2\nidle 60000\nshot " + Path("m2.png") +
+                                               "\nkey r\nidle 60000\nkey 3\nidle 60000\nshot " + Path("m3.png") + "\nquit\n");
+    for (int m = 0; m <= 3; ++m) menus.push_back(Picture("m" + std::to_string(m) + ".png"));
+  }
+  // Which menu the picture shows: 0 main, 1..3 the submenus, -1 none.
+  int MenuShown(const Shot& shot) const {
+    for (std::size_t m = 0; m < menus.size(); ++m) {
+      if (SameInnerArea(shot, menus[m])) return static_cast<int>(m);
+    }
+    return -1;
+  }
+  std::vector<Shot> menus;
+};
+
+TEST_F(Menus, FourDifferentMenusOfFourLightBlueBoxes) {
+  ASSERT_EQ(menus.size(), 4u);
+  for (const Shot& m : menus) {
+    ASSERT_EQ(m.width, 640);
+    for (const int bottom : {128, 169, 210, 251}) {
+      EXPECT_EQ(m.At(114, bottom - 2), kShown[12]);
+      EXPECT_EQ(m.At(112, bottom - 12), kGrey);
+      EXPECT_EQ(m.At(200, bottom + 3), kBlack);
+    }
+  }
+  for (int a = 0; a < 4; ++a) {
+    for (int b = a + 1; b < 4; ++b) EXPECT_FALSE(SameInnerArea(menus[static_cast<std::size_t>(a)], menus[static_cast<std::size_t>(b)]));
+  }
+}
+
+// From the main menu: the input, then where the run is (a menu, or ended).
+struct MenuCase {
+  const char* name;
+  const char* input;  // script lines
+  int shown;          // menu shown afterwards, or -1 for the end of the program
+};
+
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
+
+class MenuKeys : public Menus, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(MenuKeys, LeadWhereTheyShould) {
+  const MenuCase& c = GetParam();
+  std::string script = e2e::ToMainMenu() + c.input + "\nidle 60000\n";
+  if (c.shown >= 0) {
+    script += "mouse 320 170\nidle 60000\nshot " + Path("after.png") + "\nquit\n";
+  } else {
+    // The end of the program may pass through a picture that waits for Enter.
+    script += "wait 1000\nkey enter\nwait 3000\nkey enter\nwait 3000\n";
+  }
+  const auto r = e2e::RunTavelon(Args(), script);
+  if (c.shown < 0) {
+    EXPECT_TRUE(Exited(r)) << c.name;
+    EXPECT_EQ(r.status, 0);
+  } else {
+    EXPECT_FALSE(Exited(r)) << c.name;
+    EXPECT_EQ(MenuShown(Picture("after.png")), c.shown) << c.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    French, MenuKeys,
+    ::testing::Values(
+        MenuCase{"One", "key 1", 1}, MenuCase{"Two", "key 2", 2}, MenuCase{"Three", "key 3", 3},
+        MenuCase{"QuitUpper", "key Q", -1}, MenuCase{"QuitLower", "key q", -1}, MenuCase{"AltQ", "key alt+q", -1},
+        MenuCase{"CtrlQ", "key ctrl+q", -1}, MenuCase{"CtrlX", "key ctrl+x", -1},
+        MenuCase{"FourthBox", "click 320 239", -1}, MenuCase{"XDoesNothing", "key x", 0},
+        MenuCase{"EscapeIgnored", "key esc", 0}, MenuCase{"OtherKeysIgnored", "key 4\nidle 60000\nkey f1\nidle 60000\nkey enter", 0},
+        MenuCase{"FirstBoxClicked", "click 320 116", 1}, MenuCase{"ThirdBoxClicked", "click 200 200", 3},
+        MenuCase{"BoxLeftEdge", "click 112 116", 0}, MenuCase{"BoxInsideLeftEdge", "click 113 116", 1},
+        MenuCase{"BoxTopRow", "click 320 104", 0}, MenuCase{"BoxBelowTopRow", "click 320 105", 1},
+        MenuCase{"BoxBottomRow", "click 320 128", 0}, MenuCase{"BoxAboveBottomRow", "click 320 127", 1},
+        MenuCase{"BetweenBoxes", "click 320 137", 0}, MenuCase{"RightButton", "click 320 150 right", 2},
+        MenuCase{"SubmenuBack", "key 2\nidle 60000\nkey r", 0}, MenuCase{"SubmenuBackUpper", "key 3\nidle 60000\nkey R", 0},
+        MenuCase{"SubmenuLastBox", "key 1\nidle 60000\nclick 320 239", 0},
+        MenuCase{"SubmenuQIgnored", "key 1\nidle 60000\nkey q\nidle 60000\nkey esc", 1},
+        MenuCase{"SubmenuQuitKeyLeavesIt", "key 2\nidle 60000\nkey ctrl+x", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Menus, WithoutAMouseTheKeysWorkAndAGameCanBeAbandoned) {
+  const auto r = e2e::RunTavelon(Args(false), e2e::ToMainMenu() + "shot " + Path("main.png") + "\nkey 1\nidle 60000\nshot " +
+                                                  Path("sub.png") + "\nkey 1\nwait 1600\nkey esc\nidle 60000\nkey a\n"
+                                                  "idle 60000\nkey enter\nidle 60000\nshot " + Path("board.png") +
+                                                  "\nkey enter\nidle 60000\nshot " + Path("back.png") +
+                                                  "\nkey r\nidle 60000\nkey q\nwait 1000\nkey enter\nwait 3000\n");
+  EXPECT_EQ(MenuShown(Picture("main.png")), 0);
+  EXPECT_EQ(MenuShown(Picture("sub.png")), 1);
+  // The abandoned game's board, revealed: every card face up with a light grey frame.
+  const Shot board = Picture("board.png");
+  for (int s = 1; s <= 16; ++s) {
+    const Slot slot = Layout(16)[static_cast<std::size_t>(s)];
+    EXPECT_NE(CardOf(FaceAt(board, slot)).first, -1) << "slot " << s;
+    EXPECT_EQ(FrameAt(board, slot), kGrey) << "slot " << s;
+  }
+  EXPECT_EQ(MenuShown(Picture("back.png")), 1);
+  EXPECT_TRUE(Exited(r));
+}
+
+// One game variant as the menus reach it.
+struct Variant {
+  const char* name;
+  char menu;
+  char row;
+  int groups;
+  int size;
+  bool symmetric;
+};
+
+void PrintTo(const Variant& v, std::ostream* os) { *os << v.name; }
+
+// A game in one run: the menus, the faces during the show time, the board turned down.
+class Game : public GameRun {
+ protected:
+  // To the submenu, its picture, then the variant's key.
+  std::string ToGame(const Variant& v) const {
+    return e2e::ToMainMenu() + "key " + v.menu + "\nidle 60000\nshot " + Path("sub.png") + "\nkey " + v.row + "\n";
+  }
+  // The game until it waits for the first card, the board turned down.
+  std::string Opening(const Variant& v) const {
+    return ToGame(v) + "idle 60000\n" + kHandAside + "shot " + Path("hidden.png") + "\ntones\n";
+  }
+
+  // Reads the dealt faces from pictures taken every 100 ms of the game's start
+  // (the run is repeatable): the last one in which every card shows a record
+  // is the end of the show time. Gives the slots of each group in slot order,
+  // how each card is turned, and when the show time was still on.
+  void ReadDeal(const Variant& v) {
+    constexpr int kShots = 80;
+    std::string script = ToGame(v);
+    for (int i = 0; i < kShots; ++i) script += "wait 100\nshot " + Path("deal" + std::to_string(i) + ".png") + "\n";
+    e2e::RunTavelon(Args(), script + "quit\n");
+    const int n = v.groups * v.size;
+    slots = Layout(n);
+    for (int i = kShots - 1; i >= 0; --i) {
+      const Shot shot = Picture("deal" + std::to_string(i) + ".png");
+      ASSERT_EQ(shot.width, 640);
+      std::map<int, std::vector<int>> by_record;
+      turns.assign(static_cast<std::size_t>(n + 1), Turn::kSame);
+      bool all = true;
+      for (int s = 1; s <= n && all; ++s) {
+        const auto [record, turn] = CardOf(FaceAt(shot, slots[static_cast<std::size_t>(s)]));
+        all = record != -1;
+        by_record[record].push_back(s);
+        turns[static_cast<std::size_t>(s)] = turn;
+      }
+      if (!all) continue;
+      groups.clear();
+      for (const auto& [record, members] : by_record) groups.push_back(members);
+      show_ms = 100 * (i + 1);
+      return;
+    }
+    FAIL() << "no picture shows every dealt card";
+  }
+
+  // Script lines clicking each of the slots, waiting after each click until the game waits again.
+  std::string Clicks(const std::vector<int>& picks) const {
+    std::string lines;
+    for (const int s : picks) lines += "click " + Centre(slots[static_cast<std::size_t>(s)]) + "\nidle 60000\n";
+    return lines;
+  }
+
+  void ExpectFaceDown(const Shot& shot, const Face& back, int s) const {
+    const Slot slot = slots[static_cast<std::size_t>(s)];
+    EXPECT_TRUE(FaceAt(shot, slot) == back) << "slot " << s << " is not face down";
+    EXPECT_EQ(FrameAt(shot, slot), kGrey) << "slot " << s;
+  }
+  void ExpectFaceUp(const Shot& shot, int s, std::uint32_t frame) const {
+    const Slot slot = slots[static_cast<std::size_t>(s)];
+    EXPECT_NE(CardOf(FaceAt(shot, slot)).first, -1) << "slot " << s << " is not face up";
+    EXPECT_EQ(FrameAt(shot, slot), frame) << "slot " << s;
+  }
+
+  std::vector<Slot> slots;
+  std::vector<std::vector<int>> groups;
+  std::vector<Turn> turns;
+  int show_ms = 0;  // after the variant's key, a moment of the show time
+};
+
+class GameWon : public Game, public ::testing::WithParamInterface<Variant> {};
+
+TEST_P(GameWon, EveryGroupFoundThenTheTonesTheBellAndTheSameSubmenu) {
+  const Variant& v = GetParam();
+  ReadDeal(v);
+  if (HasFatalFailure()) return;
+  const int n = v.groups * v.size;
+
+  // The deal: the right number of groups of the right size, each of one record.
+  ASSERT_EQ(static_cast<int>(groups.size()), v.groups);
+  for (const auto& g : groups) {
+    ASSERT_EQ(static_cast<int>(g.size()), v.size);
+    // In slot order: the first member as drawn, then upside down, mirrored,
+    // half-turned, the rest as drawn again; identical groups are all as drawn.
+    const Turn order[] = {Turn::kSame, Turn::kUpsideDown, Turn::kMirrored, Turn::kHalfTurned};
+    for (std::size_t m = 0; m < g.size(); ++m) {
+      const Turn expected = v.symmetric && m < 4 ? order[m] : Turn::kSame;
+      EXPECT_EQ(turns[static_cast<std::size_t>(g[m])], expected) << "slot " << g[m];
+    }
+  }
+
+  Script script(Opening(v));
+  std::vector<std::size_t> found_shots;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    script.Add(Clicks(groups[g]));
+    if (g == 0) script.Add(kHandAside + "shot " + Path("found.png"));
+  }
+  const std::size_t tones = script.Add("tones");
+  script.Add(kHandAside + "shot " + Path("end.png") + "\nclick 300 300\nidle 60000\nkey ctrl+q\nidle 60000\nkey a\nidle 60000\nshot " +
+             Path("still.png") +
+             "\nkey enter\nidle 60000\nmouse 320 170\nidle 60000\nshot " + Path("menu.png") + "\nquit");
+  const auto r = e2e::RunTavelon(Args(), script.Text());
+  const auto answers = Answers(r);
+  ASSERT_GT(answers.size(), tones);
+
+  // Turned down: every card shows the same back.
+  const Shot hidden = Picture("hidden.png");
+  const Face back = FaceAt(hidden, slots[1]);
+  EXPECT_EQ(CardOf(back).first, -1);
+  for (int s = 1; s <= n; ++s) ExpectFaceDown(hidden, back, s);
+
+  // The first group found: face up in light grey frames, the others still down.
+  const Shot found = Picture("found.png");
+  for (int s = 1; s <= n; ++s) {
+    const bool first = std::find(groups[0].begin(), groups[0].end(), s) != groups[0].end();
+    if (first) {
+      ExpectFaceUp(found, s, kGrey);
+    } else {
+      ExpectFaceDown(found, back, s);
+    }
+  }
+
+  // A short tone for each group but the last, then three long ones and the bell.
+  const std::vector<Sound> sounds = Sounds(answers[tones]);
+  ASSERT_EQ(static_cast<int>(sounds.size()), v.groups - 1 + 3 + 1);
+  for (int i = 0; i < v.groups - 1; ++i) {
+    EXPECT_EQ(sounds[static_cast<std::size_t>(i)].kind, "tone");
+    EXPECT_EQ(sounds[static_cast<std::size_t>(i)].hz, 220);
+    // Lengths as played: the key tests between the slices of a tone take a moment too.
+    EXPECT_NEAR(sounds[static_cast<std::size_t>(i)].length, 101, 2);
+  }
+  for (int i = v.groups - 1; i < v.groups + 2; ++i) {
+    const Sound& s = sounds[static_cast<std::size_t>(i)];
+    EXPECT_EQ(s.kind, "tone");
+    EXPECT_EQ(s.hz, 500);
+    EXPECT_NEAR(s.length, 503, 3);
+    if (i > v.groups - 1) {
+      EXPECT_NEAR(s.start - sounds[static_cast<std::size_t>(i - 1)].start, 1004, 4);
+    }
+  }
+  EXPECT_EQ(sounds.back().kind, "bell");
+  EXPECT_GE(sounds.back().start, sounds[sounds.size() - 2].start + 1000);
+
+  // The end: every card face up in a light grey frame; a click, a quit key or a letter does not leave.
+  EXPECT_FALSE(Exited(r));
+  const Shot end = Picture("end.png");
+  for (int s = 1; s <= n; ++s) ExpectFaceUp(end, s, kGrey);
+  const Shot still = Picture("still.png");
+  for (int s = 1; s <= n; ++s) ExpectFaceUp(still, s, kGrey);
+
+  // Enter: the same submenu again, in a new ring of cards.
+  EXPECT_TRUE(SameInnerArea(Picture("menu.png"), Picture("sub.png")));
+  const Shot menu = Picture("menu.png");
+  for (const int s : {1, 7, 14, 22, 28}) {
+    const Slot slot = Layout(28)[static_cast<std::size_t>(s)];
+    EXPECT_NE(CardOf(FaceAt(menu, slot)).first, -1) << "ring slot " << s;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllNine, GameWon,
+    ::testing::Values(Variant{"PairsOf16", '1', '1', 8, 2, false}, Variant{"SymmetricPairs", '1', '2', 8, 2, true},
+                      Variant{"PairsOf28", '1', '3', 14, 2, false}, Variant{"QuadrupletsOf16", '2', '1', 4, 4, false},
+                      Variant{"SymmetricQuadruplets", '2', '2', 4, 4, true},
+                      Variant{"QuadrupletsOf28", '2', '3', 7, 4, false}, Variant{"SeptupletsOf14", '3', '1', 2, 7, false},
+                      Variant{"SeptupletsOf21", '3', '2', 3, 7, false}, Variant{"SeptupletsOf28", '3', '3', 4, 7, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Game, AMismatchIsTurnedBackAndRepeatedOrFoundCardsAreIgnored) {
+  const Variant v{"QuadrupletsOf16", '2', '1', 4, 4, false};
+  ReadDeal(v);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(groups.size(), 4u);
+  const std::vector<int>& a = groups[0];
+  const std::vector<int>& b = groups[1];
+
+  Script script(Opening(v));
+  // Three of one group and one of another: a mismatch, all four turned back.
+  script.Add(Clicks({a[0], a[1], a[2]}));
+  script.Add(kHandAside + "shot " + Path("fingers.png"));
+  script.Add("click " + Centre(slots[static_cast<std::size_t>(b[0])]));
+  // A moment later, within the 75/100 s before they turn back: all four face up, framed in black.
+  script.Add("wait 300\nmouse 96 200\nshot " + Path("up.png") + "\nidle 60000\n" + kHandAside + "shot " + Path("down.png"));
+  const std::size_t after_mismatch = script.Add("tones");
+  // The same card twice counts once: a, a, then the rest of the group.
+  script.Add(Clicks({a[0], a[0], a[1], a[2]}));
+  const std::size_t three_of_a = script.Add("tones");
+  script.Add(Clicks({a[3]}));
+  const std::size_t group_a = script.Add("tones");
+  // A found card cannot be picked: it starts no turn.
+  script.Add(Clicks({a[0], b[0], b[1], b[2], b[3]}));
+  const std::size_t group_b = script.Add("tones");
+  script.Add(kHandAside + "shot " + Path("two.png") + "\nquit");
+  const auto r = e2e::RunTavelon(Args(), script.Text());
+  const auto answers = Answers(r);
+  ASSERT_GT(answers.size(), group_b);
+
+  const Shot hidden = Picture("hidden.png");
+  const Face back = FaceAt(hidden, slots[1]);
+  // The hand at (96, 200): one raised finger for a turn's first card (its top
+  // outline at columns 95..98), two for the others (95..101).
+  const Shot fingers = Picture("fingers.png");
+  EXPECT_EQ(hidden.At(96, 200), kBlack);
+  EXPECT_EQ(hidden.At(100, 200), kWhite);
+  EXPECT_EQ(fingers.At(96, 200), kBlack);
+  EXPECT_EQ(fingers.At(100, 200), kBlack);
+  const Shot up = Picture("up.png");
+  for (const int s : {a[0], a[1], a[2], b[0]}) ExpectFaceUp(up, s, kBlack);
+  const Shot down = Picture("down.png");
+  for (int s = 1; s <= 16; ++s) ExpectFaceDown(down, back, s);
+
+  EXPECT_TRUE(Sounds(answers[after_mismatch]).empty());
+  EXPECT_TRUE(Sounds(answers[three_of_a]).empty());
+  ASSERT_EQ(Sounds(answers[group_a]).size(), 1u);
+  EXPECT_EQ(Sounds(answers[group_a])[0].hz, 220);
+  ASSERT_EQ(Sounds(answers[group_b]).size(), 1u);
+  EXPECT_EQ(Sounds(answers[group_b])[0].hz, 220);
+
+  const Shot two = Picture("two.png");
+  for (int s = 1; s <= 16; ++s) {
+    const bool out = std::find(a.begin(), a.end(), s) != a.end() || std::find(b.begin(), b.end(), s) != b.end();
+    if (out) {
+      ExpectFaceUp(two, s, kGrey);
+    } else {
+      ExpectFaceDown(two, back, s);
+    }
+  }
+}
+
+TEST_F(Game, AnAbandonedGameRevealsTheRestAndTakesTwoInputsToLeave) {
+  const Variant v{"PairsOf16", '1', '1', 8, 2, false};
+  ReadDeal(v);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(groups.size(), 8u);
+
+  Script script(Opening(v));
+  // One group found, one card of the next turned up, then Escape.
+  script.Add(Clicks({groups[0][0], groups[0][1], groups[1][0]}));
+  script.Add("key esc\nidle 60000\nshot " + Path("reveal.png"));
+  // A letter does not end the reveal's wait; a click does. Then a click does
+  // not end the board's wait; Space does.
+  script.Add("key a\nidle 60000\nshot " + Path("letter.png") + "\nclick 300 300\nidle 60000\nclick 300 300\nidle 60000\nshot " +
+             Path("board.png"));
+  const std::size_t tones = script.Add("tones");
+  script.Add("key space\nidle 60000\nmouse 320 170\nidle 60000\nshot " + Path("menu.png") + "\nquit");
+  const auto r = e2e::RunTavelon(Args(), script.Text());
+  const auto answers = Answers(r);
+  ASSERT_GT(answers.size(), tones);
+
+  for (const char* name : {"reveal.png", "letter.png", "board.png"}) {
+    const Shot shot = Picture(name);
+    for (int s = 1; s <= 16; ++s) ExpectFaceUp(shot, s, kGrey);
+  }
+  // Only the short tone of the group found: no long tones, no bell.
+  const std::vector<Sound> sounds = Sounds(answers[tones]);
+  ASSERT_EQ(sounds.size(), 1u);
+  EXPECT_EQ(sounds[0].hz, 220);
+  EXPECT_TRUE(SameInnerArea(Picture("menu.png"), Picture("sub.png")));
+}
+
+TEST_F(Game, AKeyDuringTheShowTimeEndsItAndReachesTheFirstPick) {
+  const Variant v{"SeptupletsOf14", '3', '1', 2, 7, false};
+  ReadDeal(v);
+  if (HasFatalFailure()) return;
+  const std::string opening = e2e::ToMainMenu() + "key 3\nidle 60000\nkey 1\nwait " + std::to_string(show_ms) + "\n";
+  // Escape: the show time ends, the cards are turned down and the first pick
+  // abandons the game: every card is revealed again.
+  const auto escape = e2e::RunTavelon(Args(), opening + "key esc\nidle 60000\nshot " + Path("reveal.png") +
+                                                  "\nkey enter\nidle 60000\nkey enter\nidle 60000\nquit\n");
+  const Shot reveal = Picture("reveal.png");
+  for (int s = 1; s <= 14; ++s) ExpectFaceUp(reveal, s, kGrey);
+  EXPECT_FALSE(Exited(escape));
+  // A letter: the show time ends too, but the first pick discards it and the game goes on, every card down.
+  e2e::RunTavelon(Args(), opening + "key a\nidle 60000\n" + kHandAside + "shot " + Path("down.png") + "\nquit\n");
+  const Shot down = Picture("down.png");
+  const Face back = FaceAt(down, slots[1]);
+  EXPECT_EQ(CardOf(back).first, -1);
+  for (int s = 1; s <= 14; ++s) ExpectFaceDown(down, back, s);
+}
+
+TEST_F(Game, AQuitKeyDuringTheRevealEndsTheProgram) {
+  const std::string script = e2e::ToMainMenu() +
+                             "key 1\nidle 60000\nkey 1\nwait 1600\nidle 60000\nkey esc\nidle 60000\nkey ctrl+q\nwait 1000\nkey enter\n"
+                             "wait 3000\nkey enter\nwait 3000\n";
+  const auto r = e2e::RunTavelon(Args(), script);
+  EXPECT_TRUE(Exited(r));
+  EXPECT_EQ(r.status, 0);
+}
+
+// The columns of the box's lettering: the first and the last with a black pixel between its rows.
+std::pair<int, int> LetteringColumns(const Shot& shot, int bottom) {
+  int first = 640;
+  int last = -1;
+  for (int y = bottom - 23; y <= bottom - 1; ++y) {
+    for (int x = 113; x <= 527; ++x) {
+      if (shot.At(x, y) == kBlack) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+    }
+  }
+  return {first, last};
+}
+
+// The Greek menus (the game's own procedures with the language "GR"): X is the
+// hot key of the last line everywhere, Q means nothing, the lettering is centred.
+TEST_F(GameRun, GreekMenusAnswerXAndNotQ) {
+  const auto r = e2e::RunProgramProbe(
+      {"--dir", dir.path.string(), "GREEK"},
+      "idle 60000\nshot " + Path("main.png") + "\nkey q\nidle 60000\nkey 1\nidle 60000\nshot " + Path("sub.png") +
+          "\nkey q\nidle 60000\nkey esc\nidle 60000\nshot " + Path("still.png") + "\nkey x\nidle 60000\nshot " +
+          Path("back.png") + "\nkey 3\nidle 60000\nkey X\nidle 60000\nkey x\nwait 1000\n");
+  const Shot main = Picture("main.png");
+  const Shot sub = Picture("sub.png");
+  ASSERT_EQ(main.width, 640);
+  EXPECT_FALSE(SameInnerArea(main, sub));
+  EXPECT_TRUE(SameInnerArea(sub, Picture("still.png")));
+  EXPECT_TRUE(SameInnerArea(main, Picture("back.png")));
+  EXPECT_TRUE(Exited(r));
+  // "1)  ..." (44 characters) from x = 320 - 4 * 44: its first glyph starts at or right of 144,
+  // and the last set pixel of the line lies within its 8 * 44 columns.
+  const auto [first, last] = LetteringColumns(main, 128);
+  EXPECT_GE(first, 144);
+  EXPECT_LE(first, 150);
+  EXPECT_LE(last, 144 + 8 * 44 - 1);
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// Tests of the menu texts and the variant table: both languages decode to the intended letters, blanks kept, and every submenu line names its variant's group count.
+#include "shell/main_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "graphics/language.h"
+#include "platform/codepage.h"
+
+namespace {
+
+std::string Decoded(const std::string& bytes, bool greek) {
+  std::string utf8;
+  for (const char c : bytes) {
+    const auto code = static_cast<std::uint8_t>(c);
+    utf8 += platform::ToUtf8(greek ? platform::Cp737ToUnicode(code) : platform::Cp437ToUnicode(code));
+  }
+  return utf8;
+}
+
+class MenuTextTest : public ::testing::Test {
+ protected:
+  void TearDown() override { LanguageCode = "FR"; }
+};
+
+TEST_F(MenuTextTest, FrenchInCodePage437) {
+  LanguageCode = "FR";
+  EXPECT_EQ(Decoded(MenuTexts(1)[1], false), "1.2)  Chercher des paires symétriques  (8)");
+  EXPECT_EQ(MenuTexts(1)[1][29], '\x82');
+  EXPECT_EQ(Decoded(MenuTexts(2)[3], false), "R  )  Retourner au menu général               ");
+  EXPECT_EQ(MenuTexts(0)[3], "Q)  Quitter ce programme         (Bye Bye...)");
+  EXPECT_EQ(MenuHotKeys(0), "123Q");
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(MenuHotKeys(k), "123R");
+}
+
+TEST_F(MenuTextTest, GreekInCodePage737) {
+  LanguageCode = "GR";
+  EXPECT_EQ(Decoded(MenuTexts(0)[0], true), "1)  Βρες τα όμοια ζευγάρια      ( 2 κάρτες )");
+  EXPECT_EQ(Decoded(MenuTexts(0)[3], true), "X)  Εξοδος του προγράμματος                 ");
+  // The Latin a inside the Greek word stays a Latin a.
+  EXPECT_EQ(Decoded(MenuTexts(1)[1], true), "1.2)  Βρες τα συμμετρικa ζευγάρια  (  8 )");
+  EXPECT_EQ(Decoded(MenuTexts(2)[1], true), "2.2)  Βρες τις συμμετρικές τετράδες     ( 4 )");
+  EXPECT_EQ(Decoded(MenuTexts(3)[2], true), "3.3)  Βρες τις όμοιες εφτάδες            (4) ");
+  EXPECT_EQ(Decoded(MenuTexts(3)[3], true), "X  )  Επιστροφή στο γενικό μενού             ");
+  for (int k = 0; k <= 3; ++k) EXPECT_EQ(MenuHotKeys(k), "123X");
+}
+
+TEST_F(MenuTextTest, OnlyGRExactlyIsGreek) {
+  for (const char* code : {"gr", "GR ", "EN", ""}) {
+    LanguageCode = code;
+    EXPECT_EQ(MenuTexts(0)[0], "1)  Chercher des paires           (2 cartes)") << code;
+    EXPECT_EQ(MenuHotKeys(0), "123Q");
+  }
+}
+
+TEST_F(MenuTextTest, EverySubmenuLineNamesItsVariantsGroupCount) {
+  for (const char* code : {"FR", "GR"}) {
+    LanguageCode = code;
+    for (int k = 1; k <= 3; ++k) {
+      for (int r = 1; r <= 3; ++r) {
+        const std::string line = MenuTexts(k)[static_cast<std::size_t>(r - 1)];
+        const std::string digits = line.substr(line.rfind('(') + 1);
+        const GameVariant& v = GameVariants[static_cast<std::size_t>(k)][static_cast<std::size_t>(r)];
+        EXPECT_EQ(std::stoi(digits.substr(digits.find_first_not_of(' '))), v.groupCount) << code << " " << k << "." << r;
+        EXPECT_EQ(line.substr(0, 4), std::to_string(k) + "." + std::to_string(r) + ")");
+        const int cards = v.groupCount * v.groupSize;
+        EXPECT_TRUE(cards == 14 || cards == 16 || cards == 21 || cards == 28);
+        EXPECT_EQ(v.groupSize, k == 1 ? 2 : k == 2 ? 4 : 7);
+      }
+    }
+  }
+}
+
+}  // namespace
