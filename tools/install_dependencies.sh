@@ -4,6 +4,8 @@ set -e
 packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev xvfb xdotool python3"
 # The Debian package's checkers (the package tests skip without them).
 packages="$packages lintian appstream desktop-file-utils"
+# A PCX writer of another program for the picture tests (they skip without it).
+packages="$packages imagemagick"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

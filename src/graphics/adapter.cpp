@@ -8,8 +8,9 @@
 #include "platform/dos_files.h"
 #include "platform/graphics_library.h"
 #include "platform/system.h"
-#include "shell/settings.h"
+#include "platform/video_bios.h"
 #include "toolkit/message_screen.h"
+#include "toolkit/settings.h"
 #include "toolkit/text_helpers.h"
 #include "toolkit/toolkit_startup.h"
 
@@ -101,6 +102,31 @@ void CheckAdapterCode(int code) {
   }
   crt::WriteLn("Unknow Graphic Card : CGA, EGA or VGA expected");
   sys::Halt(0);
+}
+
+std::int16_t ChooseDriver(const std::string& directory, int detected) {
+  // Normally there is no such file and GRPILOTE.1FO sits in the directory itself.
+  std::string base;
+  ReadSetting(base, directory, directory);
+  const char* fallback = detected == 9 ? "VGA" : detected == 3 ? "EGA" : detected == 1 ? "CGA" : "???";
+  std::string choice;
+  ReadSetting(choice, base + "\\GRPILOTE", fallback);
+  if (choice == "VGA") {
+    return 9;
+  }
+  if (choice == "EGA") {
+    return 3;
+  }
+  if (choice == "CGA") {
+    return 1;
+  }
+  ShowMessage(0, "Pilote " + choice + " inconnu");
+  sys::Halt(1);
+}
+
+void ResetVgaTextScreen() {
+  bios::SelectCharacterBlocks(0);
+  bios::SetMode(3);
 }
 
 void StartGraphics(int driver) {

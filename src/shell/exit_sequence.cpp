@@ -1,8 +1,10 @@
-// The shell's exit procedure (farewell screen) and the Ctrl-Break handler.
+// The shell's exit procedure (exit picture, farewell screen) and the Ctrl-Break handler.
 #include "shell/exit_sequence.h"
 
 #include <string>
 
+#include "graphics/adapter.h"
+#include "images/full_screen_pictures.h"
 #include "platform/console.h"
 #include "platform/graphics_library.h"
 #include "shell/main_line.h"
@@ -17,11 +19,11 @@ namespace {
 
 constexpr int kBreakInterrupt = 0x1B;
 
-}  // namespace
-
-void ShellExitProc() {
-  // The exit picture of the chosen adapter comes first once the full-screen
-  // pictures exist; until an adapter is chosen there is none anyway.
+// Everything after the exit picture. It is also the head of the chain while
+// the picture waits, so that Ctrl-Break there still ends on the farewell
+// screen and goes on to the toolkit's procedure.
+void FinishShellExit() {
+  sys::SetExitProc(SavedExitProc);
   crt::NoSound();
   bgi::restorecrtmode();
   crt::TextMode80x25();
@@ -38,6 +40,19 @@ void ShellExitProc() {
   sys::SetIntVec(kBreakInterrupt, SavedBreakVector);
   sys::SetExitProc(SavedExitProc);
   sys::Halt(0);
+}
+
+}  // namespace
+
+void ShellExitProc() {
+  sys::SetExitProc(FinishShellExit);
+  const std::string picture = ProgramName + ".PCZ";
+  if (AdapterCode == 1 || AdapterCode == 3) {
+    ShowCgaPicture(picture);
+  } else if (AdapterCode == 9) {
+    ShowVgaPicture(picture);
+  }
+  FinishShellExit();
 }
 
 void BreakHandler() {

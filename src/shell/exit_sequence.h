@@ -1,4 +1,4 @@
-// The shell's exit procedure (farewell screen) and the Ctrl-Break handler.
+// The shell's exit procedure (exit picture, farewell screen) and the Ctrl-Break handler.
 #pragma once
 
 #include "platform/system.h"
@@ -7,8 +7,9 @@
 extern sys::InterruptHandler SavedBreakVector;
 extern sys::ExitProc SavedExitProc;
 
-// Run by the exit chain: back to a text screen with the farewell line, the
-// break vector and the chain's previous head put back, then a halt with 0.
+// Run by the exit chain: the exit picture of the chosen adapter, a text
+// screen with the farewell line, the break vector and the chain's previous
+// head put back, then a halt with 0.
 void ShellExitProc();
 // Interrupt 1Bh: a half-second tone, then an orderly end.
 void BreakHandler();

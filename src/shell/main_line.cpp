@@ -10,6 +10,7 @@
 #include "images/library_files.h"
 #include "images/slideshow.h"
 #include "platform/system.h"
+#include "shell/configuration.h"
 #include "shell/exit_sequence.h"
 #include "shell/main_menu.h"
 #include "shell/title_screen.h"
@@ -66,8 +67,7 @@ void MainLine() {
     sys::Halt(0);
   }
 
-  // The configuration (options, setting files, language, adapter, start
-  // picture) runs here once it is built.
+  ReadConfiguration();
 
   if (ImageCount < 28) {
     ShowMessage(0, "Nb_TVN = " + IntToText(ImageCount));

@@ -17,9 +17,13 @@
 #include "platform/console.h"
 #include "platform/graphics_library.h"
 #include "platform/system.h"
+#include "shell/configuration.h"
+#include "shell/exit_sequence.h"
+#include "shell/main_line.h"
 #include "shell/main_menu.h"
 #include "shell/title_screen.h"
 #include "toolkit/file_helpers.h"
+#include "toolkit/text_helpers.h"
 #include "toolkit/toolkit_startup.h"
 
 namespace {
@@ -92,6 +96,24 @@ void Title() {
   WaitForKey();
 }
 
+// The configuration step as the main line runs it, then what it settled, on the text screen.
+void Configuration() {
+  InitMouse();
+  StartToolkit();
+  RegisterDriversAndFonts();
+  ResetGraphicsState();
+  StartAdapterModule();
+  ProgramName = "TAVELON";
+  SavedBreakVector = sys::GetIntVec(0x1B);
+  sys::SetIntVec(0x1B, BreakHandler);
+  SavedExitProc = sys::GetExitProc();
+  sys::SetExitProc(ShellExitProc);
+  ReadConfiguration();
+  crt::Write("LanguageCode=[" + LanguageCode + "] AdapterCode=" + IntToText(AdapterCode) +
+             " UseGreekFont=" + (UseGreekFont ? "1" : "0"));
+  WaitForKey();
+}
+
 // The menus in Greek, as the configuration sets them for the language "GR".
 void GreekMenus() {
   DealtBoard();
@@ -107,6 +129,7 @@ void Probe() {
   if (scenario == "GREEK") GreekMenus();
   if (scenario == "GLYPHS") GlyphSheet();
   if (scenario == "TITLE") Title();
+  if (scenario == "CONFIG") Configuration();
 }
 
 }  // namespace

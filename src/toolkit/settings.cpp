@@ -1,5 +1,5 @@
 // Setting files: a value per file, read through a text channel.
-#include "shell/settings.h"
+#include "toolkit/settings.h"
 
 #include "toolkit/file_helpers.h"
 #include "toolkit/text_helpers.h"
