@@ -6,11 +6,33 @@ packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbench
 packages="$packages lintian appstream desktop-file-utils"
 # A PCX writer of another program for the picture tests (they skip without it).
 packages="$packages imagemagick"
+# The browser build only when asked for: TAVELON_WEB=build (make web), and its test too with TAVELON_WEB=1 (CI).
+if [ "${TAVELON_WEB:-}" = 1 ] || [ "${TAVELON_WEB:-}" = build ]; then
+  packages="$packages emscripten"
+fi
+if [ "${TAVELON_WEB:-}" = 1 ]; then
+  packages="$packages chromium"
+  # node and npm may come from elsewhere than Debian; only a machine without them gets Debian's.
+  command -v node >/dev/null 2>&1 || packages="$packages nodejs"
+  command -v npm >/dev/null 2>&1 || packages="$packages npm"
+fi
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
-[ -z "$missing" ] && exit 0
+# The page test's Playwright (no browser of its own: it drives Debian's chromium).
+web_node_modules() {
+  [ "${TAVELON_WEB:-}" = 1 ] || return 0
+  dir="$(dirname "$0")/../tests/web"
+  [ -d "$dir/node_modules/playwright-core" ] && return 0
+  command -v npm >/dev/null 2>&1 || return 0
+  (cd "$dir" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error) ||
+    echo "npm ci in tests/web failed: the page test will be skipped" >&2
+}
+if [ -z "$missing" ]; then
+  web_node_modules
+  exit 0
+fi
 if [ "$(id -u)" = 0 ]; then
   SUDO=""
 elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
@@ -22,3 +44,4 @@ fi
 echo "Installing:$missing"
 $SUDO apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing >/dev/null
+web_node_modules

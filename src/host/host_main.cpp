@@ -25,6 +25,9 @@
 #ifdef TAVELON_HAVE_SDL
 #include "host/sdl/sdl_host.h"
 #endif
+#ifdef TAVELON_HAVE_WEB
+#include "host/web/web_host.h"
+#endif
 
 namespace {
 
@@ -122,7 +125,9 @@ int HostMain(int argc, char** argv, ProgramEntry program) {
     }
     return Run(host::headless::Start(host::recorder::Tee(script), std::cout), program);
   }
-#ifdef TAVELON_HAVE_SDL
+#if defined(TAVELON_HAVE_WEB)
+  return Run(host::web::Start(o), program);
+#elif defined(TAVELON_HAVE_SDL)
   return Run(host::sdl::Start(o), program);
 #else
   return Fail("tavelon: this build has no window back end; run it with --headless");

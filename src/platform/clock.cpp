@@ -2,9 +2,11 @@
 #include "platform/clock.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
+#include <locale>
+#include <sstream>
+#include <string>
 
 #include "platform/host_interface.h"
 #include "platform/system.h"
@@ -101,10 +103,15 @@ bool SelectSpeed(std::string_view name) {
     g_speed = Scaled(4.0);
     return true;
   }
+  // A plain decimal number (no sign, no exponent), read without the locale.
+  if (name.empty() || name.find_first_not_of("0123456789.") != std::string_view::npos) {
+    return false;
+  }
+  std::istringstream text{std::string(name)};
+  text.imbue(std::locale::classic());
   double factor = 0;
-  const auto* end = name.data() + name.size();
-  auto [ptr, ec] = std::from_chars(name.data(), end, factor);
-  if (ec != std::errc() || ptr != end || !(factor >= 0.01 && factor <= 1000.0)) {
+  text >> factor;
+  if (text.fail() || text.peek() != std::char_traits<char>::eof() || !(factor >= 0.01 && factor <= 1000.0)) {
     return false;
   }
   g_speed = Scaled(factor);

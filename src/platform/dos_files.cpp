@@ -49,6 +49,7 @@ struct OpenFile {
   OpenMode mode = OpenMode::kRead;
   // Kept here rather than in the host stream: DOS allows positions past the end.
   std::uint32_t position = 0;
+  bool changed = false;  // created or written to
 };
 
 // The entries of the latest search, so that find-next does not list the
@@ -66,6 +67,7 @@ struct State {
   int current_drive = kDefaultDrive;
   std::array<std::unique_ptr<OpenFile>, kFileSlots> files;
   Listing listing;
+  std::uint64_t written_closed = 0;
 };
 
 State& Dos() {
@@ -183,6 +185,18 @@ std::uint32_t Clamp32(std::uintmax_t value) {
   return static_cast<std::uint32_t>(std::min<std::uintmax_t>(value, kMaxPosition));
 }
 
+// A file time as system time; through the clocks' present moments where the
+// standard library has no conversion (older libc++, as in the browser build).
+template <class FileClock>
+std::chrono::system_clock::time_point ToSystemTime(typename FileClock::time_point t) {
+  if constexpr (requires { FileClock::to_sys(t); }) {
+    return std::chrono::time_point_cast<std::chrono::system_clock::duration>(FileClock::to_sys(t));
+  } else {
+    return std::chrono::time_point_cast<std::chrono::system_clock::duration>(t - FileClock::now() +
+                                                                             std::chrono::system_clock::now());
+  }
+}
+
 // Packed DOS date (high word) and time (low word) of the host's modification
 // time in local time, within the DOS range 1980..2107.
 std::uint32_t PackedDosTime(const fs::path& path) {
@@ -193,8 +207,7 @@ std::uint32_t PackedDosTime(const fs::path& path) {
   if (ec) {
     return kEarliest;
   }
-  const auto system = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-      std::chrono::file_clock::to_sys(written));
+  const auto system = ToSystemTime<fs::file_time_type::clock>(written);
   const std::time_t seconds = std::chrono::system_clock::to_time_t(system);
   const std::tm* local = std::localtime(&seconds);
   if (local == nullptr || local->tm_year + 1900 < 1980) {
@@ -594,8 +607,12 @@ int Create(std::string_view dos_path, Handle& handle) {
       return kAccessDenied;
     }
   }
-  return OpenHost(target.host, OpenMode::kReadWrite, std::ios::in | std::ios::out | std::ios::trunc, *slot,
-                  handle);
+  const int result = OpenHost(target.host, OpenMode::kReadWrite, std::ios::in | std::ios::out | std::ios::trunc,
+                              *slot, handle);
+  if (result == kOk) {
+    FileOf(handle)->changed = true;
+  }
+  return result;
 }
 
 int Close(Handle handle) {
@@ -605,6 +622,9 @@ int Close(Handle handle) {
     return kInvalidHandle;
   }
   const bool closed = file->buffer.close() != nullptr;
+  if (file->changed) {
+    ++Dos().written_closed;
+  }
   Dos().files[static_cast<std::size_t>(handle - kFirstHandle)].reset();
   return closed ? kOk : kDiskWriteError;
 }
@@ -682,6 +702,7 @@ int Write(Handle handle, const void* buffer, std::uint32_t count, std::uint32_t&
     constexpr std::size_t kChunk = 4096;
     const std::array<char, kChunk> zeros{};
     std::streamoff gap = static_cast<std::streamoff>(file->position) - std::streamoff(end);
+    file->changed = true;
     while (gap > 0) {
       const auto n = static_cast<std::streamsize>(std::min<std::streamoff>(gap, kChunk));
       if (host.sputn(zeros.data(), n) != n) {
@@ -698,6 +719,7 @@ int Write(Handle handle, const void* buffer, std::uint32_t count, std::uint32_t&
   const bool synced = host.pubsync() == 0;
   written = n > 0 ? static_cast<std::uint32_t>(n) : 0;
   file->position += written;
+  file->changed = file->changed || written > 0;
   return (written == count && synced) ? kOk : kDiskWriteError;
 }
 
@@ -826,6 +848,8 @@ std::string HostPath(std::string_view dos_path) {
   }
   return {};
 }
+
+std::uint64_t WrittenFilesClosed() { return Dos().written_closed; }
 
 void ResetDos() {
   State& dos = Dos();

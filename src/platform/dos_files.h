@@ -83,6 +83,10 @@ struct SearchRecord {
 int FindFirst(std::string_view dos_pattern, std::uint8_t mask, SearchRecord& record);
 int FindNext(SearchRecord& record);
 
+// How many files that were created or written to have been closed since the
+// start: a host that keeps the files somewhere else too saves them then.
+std::uint64_t WrittenFilesClosed();
+
 // Host path of a DOS path (for tests and the host); empty when not on a mounted drive.
 std::string HostPath(std::string_view dos_path);
 

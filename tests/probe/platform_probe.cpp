@@ -177,6 +177,36 @@ void Files() {
   }
 }
 
+// Each key sounds 440 Hz for 100 ms; Escape ends.
+void Beeps() {
+  while (crt::ReadKey() != 27) {
+    crt::Sound(440);
+    crt::Delay(100);
+    crt::NoSound();
+  }
+}
+
+// Each key appends a 512-byte record to TAVELON.USR as the icon import does
+// (opened or created, extended at its end, closed again); Escape ends.
+void Append() {
+  for (int count = 0; crt::ReadKey() != 27; ++count) {
+    dos::Handle h = 0;
+    if (dos::Open("TAVELON.USR", dos::OpenMode::kReadWrite, h) != dos::kOk && dos::Create("TAVELON.USR", h) != dos::kOk) {
+      crt::WriteLn("cannot open");
+      return;
+    }
+    std::uint32_t size = 0;
+    std::uint32_t n = 0;
+    dos::Size(h, size);
+    dos::Seek(h, size);
+    std::array<char, 512> record{};
+    record.fill(static_cast<char>('A' + count % 26));
+    dos::Write(h, record.data(), static_cast<std::uint32_t>(record.size()), n);
+    dos::Close(h);
+    crt::WriteLn("appended " + std::to_string(size + n));
+  }
+}
+
 // Each key paints the whole EGA screen in the next colour (for measuring how
 // soon a key shows); Escape ends. "FLASH POLL" waits as a menu does, polling
 // the mouse and the keyboard; otherwise the key read blocks.
@@ -224,6 +254,8 @@ void Probe() {
   if (scenario == "BREAK") Break();
   if (scenario == "FILES") Files();
   if (scenario == "FLASH") Flash();
+  if (scenario == "APPEND") Append();
+  if (scenario == "BEEPS") Beeps();
   if (scenario == "MODESET") ModeSet();
 }
 

@@ -660,6 +660,39 @@ TEST_F(DosFilesTest, OpenModesLimitAccess) {
   dos::Close(writer);
 }
 
+// A host that keeps files elsewhere too saves them when a changed file is
+// closed: each closed file counts once, whether written to or only created
+// (emptied), and a file only read, or written with nothing, does not.
+TEST_F(DosFilesTest, ClosingAChangedFileIsCounted) {
+  Put("READ.DAT", "abc");
+  struct Step {
+    const char* what;
+    std::function<void(Handle&)> open;
+    const char* data;  // written before closing, or none
+    int counted;
+  };
+  const Step steps[] = {
+      {"read only", [](Handle& h) { dos::Open("READ.DAT", OpenMode::kRead, h); }, nullptr, 0},
+      {"opened to write, nothing written", [](Handle& h) { dos::Open("READ.DAT", OpenMode::kWrite, h); }, "", 0},
+      {"written", [](Handle& h) { dos::Open("READ.DAT", OpenMode::kReadWrite, h); }, "xy", 1},
+      {"created empty", [](Handle& h) { dos::Create("NEW.DAT", h); }, nullptr, 1},
+      {"created and written", [](Handle& h) { dos::Create("USER.DAT", h); }, "record", 1},
+  };
+  for (const Step& step : steps) {
+    const std::uint64_t before = dos::WrittenFilesClosed();
+    Handle handle = -1;
+    step.open(handle);
+    ASSERT_GE(handle, 0) << step.what;
+    if (step.data != nullptr) {
+      std::uint32_t count = 0;
+      dos::Write(handle, step.data, static_cast<std::uint32_t>(std::string(step.data).size()), count);
+    }
+    EXPECT_EQ(dos::WrittenFilesClosed(), before) << step.what << ": counted before the close";
+    EXPECT_EQ(dos::Close(handle), dos::kOk);
+    EXPECT_EQ(dos::WrittenFilesClosed() - before, static_cast<std::uint64_t>(step.counted)) << step.what;
+  }
+}
+
 TEST_F(DosFilesTest, BadHandles) {
   Put("ONE.DAT", "1");
   Handle open = -1;

@@ -1,0 +1,108 @@
+// The browser build's benchmark: time from navigation to the first drawn frame, and the page's CPU while the program waits for a key.
+import { join } from 'node:path';
+import { WEB_BUILD, browserCpuSeconds, buildWeb, missingTools, serve, startChromium } from '../tests/web/web_support.mjs';
+
+const LOADS = 5;
+const IDLE_SECONDS = 5;
+
+async function firstFrameMs(context, url) {
+  const page = await context.newPage();
+  await page.goto(url + 'index.html');
+  await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0, null, { timeout: 30000 });
+  const ms = await page.evaluate(() => performance.getEntriesByName('tavelon-first-frame')[0].startTime);
+  await page.waitForFunction(() => performance.getEntriesByName('tavelon-first-graphics-frame').length > 0, null,
+    { timeout: 30000 });
+  const graphics = await page.evaluate(() => performance.getEntriesByName('tavelon-first-graphics-frame')[0].startTime);
+  await page.close();
+  return { ms, graphics };
+}
+
+// The main thread's busy share over a few seconds (Chromium's own task accounting).
+async function idleCpu(context, profile, url, query, click) {
+  const page = await context.newPage();
+  await page.goto(url + 'index.html?' + query);
+  await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0, null, { timeout: 30000 });
+  if (click === 'sound') await page.click('#canvas');  // a gesture: the page's sound starts
+  if (click === 'menu' || click === 'title') {
+    await page.waitForTimeout(1000);
+    await page.keyboard.press('Enter');  // past the start picture
+  }
+  if (click === 'menu') {
+    await page.waitForTimeout(3000);  // the title screen is up
+    await page.keyboard.press('Space');
+  }
+  await page.waitForTimeout(click ? 4000 : 1000);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const metric = async () => {
+    const { metrics } = await cdp.send('Performance.getMetrics');
+    return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
+  };
+  const a = await metric();
+  const cpuBefore = browserCpuSeconds(profile);
+  await page.waitForTimeout(IDLE_SECONDS * 1000);
+  const cpuAfter = browserCpuSeconds(profile);
+  const b = await metric();
+  const running = await page.evaluate(() => window.tavelon.running);
+  await page.close();
+  return { share: (b.TaskDuration - a.TaskDuration) / (b.Timestamp - a.Timestamp), running,
+           browser: (cpuAfter - cpuBefore) / (b.Timestamp - a.Timestamp) };
+}
+
+// From a key to the frame that shows its effect: the test program paints the screen anew on each key.
+async function keyToFrame(context, url, query) {
+  const page = await context.newPage();
+  await page.goto(url + 'index.html?' + query);
+  await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0, null, { timeout: 30000 });
+  await page.waitForTimeout(1000);
+  const times = [];
+  for (let i = 0; i < 15; i++) {
+    await page.keyboard.press('a');
+    await page.waitForTimeout(250);
+    times.push(await page.evaluate(() => window.tavelon.keyToFrameMs));
+  }
+  await page.close();
+  times.sort((x, y) => x - y);
+  return { median: times[times.length >> 1], worst: times[times.length - 1] };
+}
+
+async function main() {
+  const missing = await missingTools();
+  if (missing) { console.log(`web benchmark skipped: ${missing}`); return; }
+  buildWeb();
+  const { server, url } = await serve([join(WEB_BUILD, 'site'), join(WEB_BUILD, 'probe')]);
+  const chromium = await startChromium();
+  try {
+    const loads = [];
+    for (let i = 0; i < LOADS; i++) loads.push(await firstFrameMs(chromium.context, url));
+    const median = (key) => [...loads].map((l) => l[key]).sort((x, y) => x - y)[LOADS >> 1];
+    console.log(`web: navigation to first frame: first load ${loads[0].ms.toFixed(0)} ms, median of ${LOADS} ` +
+                `${median('ms').toFixed(0)} ms (target < 1000 ms)`);
+    console.log(`web: navigation to the first picture in a graphics mode (the start picture; the emulated start-up included): ` +
+                `first load ${loads[0].graphics.toFixed(0)} ms, median ${median('graphics').toFixed(0)} ms`);
+    const cases = [
+      ['the program blocks reading a key', 'program=platform_probe&args=KEYS'],
+      ['the program blocks reading a key, the sound started by a click', 'program=platform_probe&args=KEYS', 'sound'],
+      ['the program polls keyboard and mouse, as a menu does', 'program=platform_probe&args=FLASH+POLL'],
+      ['the game\'s start picture waits for Enter, its colours cycling', ''],
+      ['the game\'s title screen waits for a key', '', 'title'],
+      ['the game\'s main menu waits, its ring of cards turning', '', 'menu'],
+    ];
+    for (const [what, query] of [['blocks reading it', 'program=platform_probe&args=FLASH'],
+      ['polls for it, as a menu does', 'program=platform_probe&args=FLASH+POLL']]) {
+      const { median, worst } = await keyToFrame(chromium.context, url, query);
+      console.log(`web: key to the canvas drawn anew (the browser shows it at its next refresh), while the program ${what}: median ${median.toFixed(1)} ms, ` +
+                  `worst of 15 ${worst.toFixed(1)} ms`);
+    }
+    for (const [what, query, click] of cases) {
+      const { share, running, browser } = await idleCpu(chromium.context, chromium.profile, url, query, click);
+      console.log(`web: CPU while ${what}: page's main thread ${(share * 100).toFixed(1)} %, ` +
+                  `whole browser ${(browser * 100).toFixed(1)} % of a core${running ? '' : ' (the run had ended)'}`);
+    }
+  } finally {
+    await chromium.close();
+    server.close();
+  }
+}
+
+main().catch((e) => { console.log(`web benchmark failed: ${e.stack || e}`); process.exitCode = 1; });

@@ -1,0 +1,218 @@
+// The browser back end's flow: at each sync point it paces emulated time against the page's clock, shows frames, saves written files and runs the automation channel.
+#include "host/web/web_host.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+#include "host/common/pacing.h"
+#include "host/common/protocol.h"
+#include "host/common/text_screen.h"
+#include "host/web/web_audio.h"
+#include "host/web/web_automation.h"
+#include "host/web/web_canvas.h"
+#include "host/web/web_input.h"
+#include "host/web/web_page.h"
+#include "platform/clock.h"
+#include "platform/dos_files.h"
+#include "platform/mouse_driver.h"
+#include "platform/video_state.h"
+
+namespace host::web {
+namespace {
+
+using platform::Micros;
+
+// The host takes control at least this often (emulated time), to pace, present and read input.
+constexpr Micros kSyncEveryUs = 5000;
+// While the machine runs flat out, the page gets control this often to paint and deliver events.
+constexpr WallMicros kYieldEveryUs = 12000;
+// The text cursor and blinking characters change phase this often.
+constexpr WallMicros kBlinkUs = 266667;
+
+struct State {
+  Pacer pacer;
+  PresentClock frames;
+  bool blink_on = true;
+  bool shown_once = false;
+  bool pointer_shown = true;
+  WallMicros last_yield_us = 0;
+  std::uint64_t saved_closes = 0;
+  bool automation = false;
+  bool ended = false;
+};
+
+std::unique_ptr<State> g;
+
+bool BlinkPhase(WallMicros wall) { return (wall / kBlinkUs) % 2 == 0; }
+
+bool TextMode() { return platform::Video().mode == 3; }
+
+// Shows the machine's state when it changed and a frame is allowed now.
+void MaybePresent(WallMicros wall) {
+  const bool blink = BlinkPhase(wall);
+  const bool blink_changed = TextMode() && blink != g->blink_on;
+  if (g->shown_once && !platform::Video().dirty && !blink_changed) {
+    return;
+  }
+  if (!MayPresent(g->frames, wall)) {
+    return;
+  }
+  g->blink_on = blink;
+  platform::Video().dirty = false;
+  g->shown_once = true;
+  if (ShowMachine(blink)) {
+    NotePresented(g->frames, wall);
+  }
+}
+
+// The picture as a still (cursor shown), for the automation channel and the run's end.
+void PresentStill() {
+  platform::Video().dirty = false;
+  g->shown_once = true;
+  g->blink_on = true;
+  ShowMachine(true);
+  NotePresented(g->frames, WallNow());
+}
+
+// The next moment at which something must be shown even without input.
+WallMicros NextShowAt(WallMicros wall) {
+  WallMicros at = std::numeric_limits<WallMicros>::max();
+  if (platform::Video().dirty) {
+    at = std::max(wall, NextPresentAt(g->frames));
+  }
+  if (TextMode()) {
+    at = std::min(at, (wall / kBlinkUs + 1) * kBlinkUs);
+  }
+  return at;
+}
+
+// Hands control to the page; true when input arrived meanwhile.
+bool Wait(WallMicros us) {
+  WaitForInputOrTime(static_cast<double>(std::max<WallMicros>(us, 0)) / 1000.0);
+  g->last_yield_us = WallNow();
+  const bool input = TakeInputSeen();
+  if (input) {
+    g->frames.input_since = true;
+  }
+  return input;
+}
+
+void UpdatePointer() {
+  const bool shown = mouse33::PointerShown();
+  if (shown != g->pointer_shown) {
+    g->pointer_shown = shown;
+    ShowPagePointer(shown);
+  }
+}
+
+// A file written by the program is kept in the browser's storage as soon as
+// it is closed again, so that leaving the page never loses or damages it.
+void SaveWrittenFiles() {
+  const std::uint64_t closes = dos::WrittenFilesClosed();
+  if (closes != g->saved_closes) {
+    g->saved_closes = closes;
+    SaveGameDirectory();
+  }
+}
+
+void Sync(platform::SyncReason reason) {
+  SaveWrittenFiles();
+  if (g->automation) {
+    protocol::Step(reason);
+    g->automation = protocol::Active();
+  }
+  UpdatePointer();
+  WallMicros wall = WallNow();
+  if (TakeInputSeen()) {
+    g->frames.input_since = true;
+  }
+  const Micros now = platform::Now();
+  const WallMicros until = wall + PaceDelay(g->pacer, wall, now);
+  bool waited = false;
+  while (true) {
+    MaybePresent(wall);
+    if (wall >= until) {
+      break;
+    }
+    const WallMicros wake = std::min(until, NextShowAt(wall));
+    const bool input = Wait(wake - wall);
+    waited = true;
+    wall = WallNow();
+    if (input) {
+      break;
+    }
+  }
+  if (!waited && wall - g->last_yield_us >= kYieldEveryUs) {
+    Wait(0);
+  }
+  Micros next = now + kSyncEveryUs;
+  if (g->automation) {
+    next = std::min(next, protocol::Deadline());
+  }
+  platform::SetSyncAt(next);
+}
+
+WallMicros EventTime() { return DueAt(g->pacer, platform::Now()); }
+
+void Speaker(bool on, int hz) {
+  if (g->automation) {
+    protocol::NoteSpeaker(on, hz);
+  }
+  SpeakerChange(EventTime(), on, hz);
+}
+
+void Bell() {
+  if (g->automation) {
+    protocol::NoteBell();
+  }
+  SpeakerBell(EventTime());
+}
+
+int ProgramEnded(int code) {
+  SpeakerChange(EventTime(), false, 0);
+  SaveWrittenFiles();
+  PresentStill();
+  g->ended = true;
+  NoteRunEnded(code);
+  if (g->automation) {
+    // The rest of the commands still look at the final state.
+    code = protocol::ProgramEnded(code);
+  }
+  CopyFinalTextToStderr();
+  return code;
+}
+
+// Before the automation channel waits for the page's next command: what the
+// program wrote is saved and the picture is what the machine shows now.
+void BeforeCommand() {
+  SaveWrittenFiles();
+  PresentStill();
+}
+
+// The automation channel ends the run (quit) while the program still runs.
+void Finish() {
+  if (g->ended) {
+    return;
+  }
+  PresentStill();
+  NoteRunEnded(124);
+}
+
+constexpr platform::HostInterface kPage{Sync, Speaker, Bell, ProgramEnded};
+
+}  // namespace
+
+const platform::HostInterface* Start(const host::Options&) {
+  g = std::make_unique<State>();
+  g->saved_closes = dos::WrittenFilesClosed();
+  g->last_yield_us = WallNow();
+  if (AutomationWanted()) {
+    g->automation = true;
+    protocol::Start(CommandStream(BeforeCommand), AnswerStream(), protocol::AtEndOfInput::kGoOn, Finish);
+  }
+  return &kPage;
+}
+
+}  // namespace host::web

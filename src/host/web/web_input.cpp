@@ -1,0 +1,103 @@
+// DOM keyboard and pointer events to the machine: keys as BIOS words, pointer positions in driver coordinates.
+#include "host/web/web_input.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include "host/common/dom_keys.h"
+#include "host/common/screen_fit.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/video_state.h"
+
+namespace host::web {
+namespace {
+
+// The page passes the two strings of a key event here.
+constexpr int kScratchSize = 128;
+std::array<char, kScratchSize * 2> g_scratch{};
+
+bool g_input_seen = false;
+int g_buttons = 0;
+
+// Modifier bits as the page passes them.
+enum Modifier : int { kShift = 1, kCtrl = 2, kAlt = 4, kAltGraph = 8, kNumLock = 16 };
+
+std::string_view ScratchString(int offset) {
+  const char* s = g_scratch.data() + offset;
+  std::size_t n = 0;
+  while (n < kScratchSize - 1 && s[n] != '\0') {
+    ++n;
+  }
+  return {s, n};
+}
+
+int DriverHeight() { return platform::Video().mode == 0x10 ? 350 : 200; }
+
+}  // namespace
+
+bool TakeInputSeen() {
+  const bool seen = g_input_seen;
+  g_input_seen = false;
+  return seen;
+}
+
+}  // namespace host::web
+
+extern "C" {
+
+// Where the page writes a key event's code (first half) and key (second half), NUL-ended UTF-8.
+EMSCRIPTEN_KEEPALIVE char* tavelon_key_scratch() { return host::web::g_scratch.data(); }
+
+// A key went down; 1 when the machine took it (the page then keeps the browser from acting on it).
+EMSCRIPTEN_KEEPALIVE int tavelon_key_down(int mods) {
+  using namespace host::web;
+  host::DomKeyEvent event;
+  event.code = ScratchString(0);
+  event.key = ScratchString(kScratchSize);
+  event.shift = (mods & kShift) != 0;
+  event.ctrl = (mods & kCtrl) != 0;
+  event.alt = (mods & kAlt) != 0;
+  event.alt_graph = (mods & kAltGraph) != 0;
+  event.num_lock = (mods & kNumLock) != 0;
+  const host::DomKeyResult result = host::TranslateDomKey(event);
+  switch (result.action) {
+    case host::DomKeyAction::kKey:
+      if (result.toggles_insert) {
+        platform::keyboard::ToggleInsert();
+      }
+      platform::keyboard::PressKey(result.word);
+      break;
+    case host::DomKeyAction::kBreak:
+      platform::keyboard::PressBreak();
+      break;
+    case host::DomKeyAction::kNothing:
+      return 0;
+  }
+  g_input_seen = true;
+  return 1;
+}
+
+// The pointer at (x, y) over the picture of width x height page pixels, with the buttons held (1 left, 2 right, 4 middle).
+EMSCRIPTEN_KEEPALIVE void tavelon_pointer(double x, double y, double width, double height, int buttons) {
+  using namespace host::web;
+  if (width < 1 || height < 1) {
+    return;
+  }
+  // Quarter pixels keep the position exact on a high-density screen.
+  const host::Rect picture{0, 0, static_cast<int>(width * 4), static_cast<int>(height * 4)};
+  const host::Point d = host::ToDriver(picture, static_cast<int>(std::floor(x * 4)),
+                                        static_cast<int>(std::floor(y * 4)), DriverHeight());
+  mouse33::HostMove(d.x, d.y);
+  if ((buttons & 7) != g_buttons) {
+    g_buttons = buttons & 7;
+    mouse33::HostButtons(g_buttons);
+    g_input_seen = true;
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,72 @@
+// The calls from the browser back end into the page's script (web/page.js provides Module.tavelonPage).
+#include "host/web/web_page.h"
+
+#include <emscripten.h>
+
+// clang-format off
+EM_ASYNC_JS(void, tavelon_js_wait, (double ms), {
+  await Module.tavelonPage.wait(ms);
+});
+EM_JS(void, tavelon_js_draw, (const std::uint8_t* rgba, int width, int height, int top, int bottom), {
+  Module.tavelonPage.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, top, bottom);
+});
+EM_JS(void, tavelon_js_pointer, (int shown), {
+  Module.tavelonPage.showPointer(shown !== 0);
+});
+EM_JS(int, tavelon_js_automation, (), {
+  return Module.tavelonPage.automation ? 1 : 0;
+});
+EM_JS(void, tavelon_js_answer, (const char* line), {
+  Module.tavelonPage.answer(UTF8ToString(line));
+});
+EM_ASYNC_JS(int, tavelon_js_command_size, (), {
+  Module.tavelonCommand = await Module.tavelonPage.nextCommand();
+  return Module.tavelonCommand === null ? -1 : lengthBytesUTF8(Module.tavelonCommand);
+});
+EM_JS(void, tavelon_js_command_copy, (char* buffer, int size), {
+  stringToUTF8(Module.tavelonCommand, buffer, size);
+  Module.tavelonCommand = null;
+});
+EM_JS(void, tavelon_js_wake_sound, (), {
+  Module.tavelonPage.wakeSound();
+});
+EM_ASYNC_JS(void, tavelon_js_save, (), {
+  await Module.tavelonPage.save();
+});
+EM_JS(void, tavelon_js_ended, (int status), {
+  Module.tavelonPage.ended(status);
+});
+// clang-format on
+
+namespace host::web {
+
+void WaitForInputOrTime(double ms) { tavelon_js_wait(ms); }
+
+void DrawOnCanvas(const std::uint8_t* rgba, int width, int height, int top, int bottom) {
+  tavelon_js_draw(rgba, width, height, top, bottom);
+}
+
+void ShowPagePointer(bool shown) { tavelon_js_pointer(shown ? 1 : 0); }
+
+bool AutomationWanted() { return tavelon_js_automation() != 0; }
+
+void SendAnswerLine(const char* line) { tavelon_js_answer(line); }
+
+bool NextCommandLine(std::string& line) {
+  const int size = tavelon_js_command_size();
+  if (size < 0) {
+    return false;
+  }
+  line.assign(static_cast<std::size_t>(size) + 1, '\0');
+  tavelon_js_command_copy(line.data(), size + 1);
+  line.resize(static_cast<std::size_t>(size));
+  return true;
+}
+
+void WakeSound() { tavelon_js_wake_sound(); }
+
+void SaveGameDirectory() { tavelon_js_save(); }
+
+void NoteRunEnded(int status) { tavelon_js_ended(status); }
+
+}  // namespace host::web

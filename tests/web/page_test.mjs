@@ -1,0 +1,371 @@
+// The browser build in headless Chromium: the page's picture against the headless build's for the same commands, the page as the browser scales it, keys and pointer from the page.
+import { spawn, spawnSync } from 'node:child_process';
+import { createInterface } from 'node:readline';
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { ROOT, SKIP, buildWeb, missingTools, readPng, readPngFile, serve, startChromium } from './web_support.mjs';
+
+const nativeBinary = process.argv[2];
+const CLOCK = '12:00:00.00';
+let failures = 0;
+let passes = 0;
+
+function check(ok, what) {
+  if (ok) { passes++; console.log(`ok   ${what}`); } else { failures++; console.log(`FAIL ${what}`); }
+}
+
+// The game directory as the page has it: the bundled files and the sample icons.
+function gameDirectory(into) {
+  mkdirSync(into, { recursive: true });
+  for (const name of readdirSync(join(ROOT, 'data'))) if (name.startsWith('TAVELON.')) copyFileSync(join(ROOT, 'data', name), join(into, name));
+  for (const name of readdirSync(join(ROOT, 'data', 'samples'))) copyFileSync(join(ROOT, 'data', 'samples', name), join(into, name));
+  return into;
+}
+
+// The headless build's answers and shots for commands (a "shot" line takes a picture).
+function headlessRun(commands, work) {
+  mkdirSync(work, { recursive: true });
+  const dir = gameDirectory(join(work, 'dir'));
+  const lines = commands.map((c, i) => (c === 'shot' ? `shot ${join(work, `shot${i}.png`)}` : c));
+  const r = spawnSync(nativeBinary, ['--headless', '--clock', CLOCK, '--dir', dir], { input: lines.join('\n') + '\n', encoding: 'utf8' });
+  const answers = r.stdout.split('\n');
+  return { answers, shot: (i) => readPngFile(join(work, `shot${i}.png`)) };
+}
+
+// The commands that bring the game to its game screen: past the start picture (mode 4 or 13h, which waits
+// for Enter) once there is one. Found on the headless build; the same commands do the same on the page.
+async function toTheGameScreen(work) {
+  const dir = gameDirectory(join(work, 'probe-dir'));
+  const child = spawn(nativeBinary, ['--headless', '--clock', CLOCK, '--dir', dir], { stdio: ['pipe', 'pipe', 'ignore'] });
+  const lines = createInterface({ input: child.stdout })[Symbol.asyncIterator]();
+  const send = async (line) => {
+    child.stdin.write(line + '\n');
+    const answer = [];
+    for (;;) {
+      const { value, done } = await lines.next();
+      if (done) return answer;
+      answer.push(value);
+      if (/^(ok|exited|error)( |$)/.test(value)) return answer;
+    }
+  };
+  const commands = [];
+  const run = async (line) => { commands.push(line); return send(line); };
+  let sentAt = -1;
+  for (let turn = 0; turn < 100; turn++) {
+    await run('wait 100');
+    const mode = Number(((await run('screen'))[0] || '').split(' ')[1]);
+    if (mode === 16 || Number.isNaN(mode)) break;
+    if ((mode === 4 || mode === 19) && (sentAt < 0 || turn - sentAt >= 20)) {
+      if (sentAt < 0) commands.push('shot');  // the start picture, compared too
+      await run('key enter');
+      sentAt = turn;
+    }
+  }
+  child.stdin.end();
+  child.kill();
+  return commands;
+}
+
+// The page's picture as drawn, one pixel per mode pixel.
+async function pagePicture(page) {
+  const p = await page.evaluate(() => window.tavelon.picture());
+  const rgba = Buffer.from(p.rgba, 'base64');
+  return { width: p.width, height: p.height, rgb: (x, y) => { const i = (y * p.width + x) * 4; return (rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]; } };
+}
+
+function differences(a, b) {
+  if (a.width !== b.width || a.height !== b.height) return `sizes ${a.width}x${a.height} and ${b.width}x${b.height}`;
+  let bad = 0, first = '';
+  for (let y = 0; y < a.height; y++) {
+    for (let x = 0; x < a.width; x++) {
+      if (a.rgb(x, y) !== b.rgb(x, y)) { if (!bad) first = ` first at ${x},${y}`; bad++; }
+    }
+  }
+  return bad ? `${bad} pixels differ,${first}` : '';
+}
+
+function colours(picture, x0 = 0, y0 = 0, w = picture.width, h = picture.height) {
+  const set = new Set();
+  for (let y = y0; y < y0 + h; y++) for (let x = x0; x < x0 + w; x++) set.add(picture.rgb(x, y));
+  return set;
+}
+
+async function open(context, url, query) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(url + 'index.html?' + query);
+  await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0, null, { timeout: 30000 });
+  return { page, errors };
+}
+
+const command = (page, line) => page.evaluate((l) => window.tavelon.command(l), line);
+
+// The game: the same commands on the page and headless give the same answers and the same pictures.
+async function sameAsHeadless(context, url, work, start) {
+  // Mid-deal; the title screen waiting; the main menu; its first box clicked (a submenu), and the submenu's first
+  // box clicked: the first variant's cards shown, then turned down for the first pick.
+  const commands = [...start, 'wait 300', 'shot', 'mouse 10 10', 'x'.repeat(70000), 'wait 3000', 'shot', 'time',
+    'key space', 'idle', 'shot', 'click 320 116', 'idle', 'shot', 'click 320 116', 'wait 1000', 'shot', 'idle', 'shot',
+    'screen', 'quit'];
+  const reference = headlessRun(commands, work);
+  const { page, errors } = await open(context, url, `automation&clock=${CLOCK}`);
+  let answerLine = 0;
+  const pictures = [];
+  for (let i = 0; i < commands.length; i++) {
+    const c = commands[i];
+    const answer = await command(page, c === 'shot' ? 'time' : c);
+    const expected = reference.answers.slice(answerLine, answerLine + (c === 'shot' ? 1 : answer.length));
+    answerLine += c === 'shot' ? 1 : answer.length;
+    if (c === 'shot') {
+      const picture = await pagePicture(page);
+      pictures.push(picture);
+      const diff = differences(picture, reference.shot(i));
+      const which = i < start.length ? "the page's start picture"
+                                    : `the page's picture after "${commands.slice(start.length, i).join(', ')}"`;
+      check(diff === '', `${which} is the headless build's ${diff}`.replace(/x{40,}/, 'a line too long'));
+      if (i === start.length + 1) {
+        await scaledScreenshot(page, picture);
+        // The protocol's own shot on the page, a PNG file in its memory, is the same picture.
+        const saved = await command(page, 'shot /tmp/shot.png');
+        const png = Buffer.from(await page.evaluate(() => Array.from(window.Module.FS.readFile('/tmp/shot.png'))));
+        check(saved[0] === 'ok' && differences(readPng(png), picture) === '', "the page's shot command writes the same picture");
+      }
+    } else {
+      check(JSON.stringify(answer) === JSON.stringify(expected), `"${c.length > 40 ? 'a line too long' : c}" answers ${JSON.stringify(answer.slice(-1))} as headless`);
+    }
+  }
+  // Each step led somewhere: the title screen, the main menu, the submenu, the variant's cards face up, then face down.
+  const moved = pictures.slice(1).every((p, k) => differences(p, pictures[k]) !== '');
+  check(moved, 'each key and click led on to a new picture');
+  // quit ends the run with the program's status once it has ended, 124 while it runs (as headless).
+  const status = await page.evaluate(() => window.tavelon.endStatus);
+  check(status === (reference.answers.includes('exited 0') ? 0 : 124), `the run's end on the page: status ${status}`);
+  check(errors.length === 0, `no script errors ${errors.join('; ')}`);
+  await page.close();
+}
+
+// The game from the page's own keyboard: the title screen waits for a key, and a key pressed on the page ends the wait.
+async function gameTakesThePagesKeys(context, url, work, start) {
+  const toTitle = [...start.filter((c) => c !== 'shot'), 'wait 3000'];
+  const { page } = await open(context, url, `automation&clock=${CLOCK}`);
+  for (const c of toTitle) await command(page, c);
+  const waiting = await pagePicture(page);
+  const reference = headlessRun([...toTitle, 'shot'], join(work, 'title'));
+  check(differences(waiting, reference.shot(toTitle.length)) === '', 'the title screen waits on the page as headless');
+  await page.evaluate(() => window.tavelon.endCommands());
+  await page.keyboard.press('Space');
+  const moved = await page.waitForFunction((before) => window.tavelon.frames > before, await page.evaluate(() => window.tavelon.frames),
+    { timeout: 10000 }).then(() => true, () => false);
+  await page.waitForTimeout(500);
+  const after = await pagePicture(page);
+  check(moved && differences(after, waiting) !== '', 'a key pressed on the page ends the title screen');
+  await page.close();
+
+  // A finger held on the picture is a held left button: the title screen ends too.
+  const touched = await open(context, url, `automation&clock=${CLOCK}`);
+  for (const c of toTitle) await command(touched.page, c);
+  await touched.page.evaluate(() => window.tavelon.endCommands());
+  const frames = await touched.page.evaluate(() => window.tavelon.frames);
+  const box = await touched.page.locator('#canvas').boundingBox();
+  const cdp = await context.newCDPSession(touched.page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: box.x + box.width / 2, y: box.y + box.height / 2 }] });
+  const left = await touched.page.waitForFunction((before) => window.tavelon.frames > before, frames, { timeout: 10000 })
+    .then(() => true, () => false);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  check(left, 'a finger held on the picture ends the title screen');
+  await touched.page.close();
+}
+
+// The menus chosen with the page's own mouse and then a finger, at the same emulated moments as a headless run that
+// presses and releases there: the same pictures (the main menu's first box opens a submenu, its first box a game).
+async function menusFromThePage(context, url, work, start) {
+  const toMenu = [...start.filter((c) => c !== 'shot'), 'wait 3000', 'key space', 'idle'];
+  const press = ['mouse 320 116', 'press left', 'wait 200', 'release left'];
+  const reference = headlessRun([...toMenu, ...press, 'idle', 'shot', ...press, 'wait 1000', 'shot'], join(work, 'menus'));
+  const { page, errors } = await open(context, url, `automation&clock=${CLOCK}`);
+  for (const c of toMenu) await command(page, c);
+  const box = await page.locator('#canvas').boundingBox();
+  // The middle of driver position (320, 116) of the 640 x 350 mode.
+  const x = box.x + (320.5 / 640) * box.width, y = box.y + (116.5 / 350) * box.height;
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await command(page, 'wait 200');
+  await page.mouse.up();
+  await released(page);
+  await command(page, 'idle');
+  const submenu = await pagePicture(page);
+  check(differences(submenu, reference.shot(toMenu.length + press.length + 1)) === '',
+        "a click of the page's mouse on the main menu's first box opens the submenu, as headless");
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  await command(page, 'wait 200');
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await released(page);
+  await command(page, 'wait 1000');
+  const game = await pagePicture(page);
+  check(differences(game, reference.shot(toMenu.length + 2 * press.length + 3)) === '' && differences(game, submenu) !== '',
+        "a tap on the submenu's first box starts its game, as headless");
+  check(errors.length === 0, `no script errors in the menus ${errors.join('; ')}`);
+  await page.close();
+}
+
+// The page as the browser shows it: the canvas at the monitor's 4:3 shape, every mode pixel a sharp block.
+async function scaledScreenshot(page, picture) {
+  const box = await page.locator('#canvas').boundingBox();
+  check(box && Math.abs(box.width / box.height - 4 / 3) < 0.01 && box.width > picture.width,
+        `the picture is shown at 4:3, enlarged (${box && box.width}x${box && box.height})`);
+  const shot = readPng(await page.screenshot({ clip: box }));
+  const inside = colours(picture);
+  const seen = colours(shot);
+  const blended = [...seen].filter((c) => !inside.has(c));
+  check(blended.length === 0, `the scaled picture has only the picture's colours (${blended.length} others)`);
+  // A card's frame: along a row through the first card, black and white and nothing between.
+  const y = Math.round(shot.height * (40 / 350));
+  const row = colours(shot, 0, y, Math.round(shot.width * 0.16), 1);
+  check(row.has(0x000000) && row.has(0xffffff) && [...row].every((c) => inside.has(c)),
+        `a card's frame shows its own colours only (${[...row].map((c) => c.toString(16)).join(' ')})`);
+}
+
+// The probe's text screen rows after its lines.
+async function probeLines(page) {
+  await command(page, 'wait 300');
+  const rows = (await command(page, 'screen')).filter((l) => l.startsWith('|')).map((l) => l.slice(1, -1).trim());
+  return rows.filter((r) => r !== '');
+}
+
+// Keys from the page (the keyboard and the on-screen buttons) reach the machine as the BIOS words.
+async function keysFromThePage(context, url) {
+  const { page } = await open(context, url, 'automation&program=platform_probe&args=KEYS');
+  const keys = [['a', '1E61'], ['Shift+A', '1E41'], ['Enter', '1C0D'], ['Alt+q', '1000'], ['F1', '3B00'],
+    ['ArrowUp', '4800'], ['Control+Home', '7700'], ['Backspace', '0E08'], ['/', '352F']];
+  for (const [key] of keys) await page.keyboard.press(key);
+  await page.click('#keys button[data-code="KeyS"]');
+  await page.click('#keys button[data-code="KeyQ"]');
+  await page.click('#keys button[data-code="Space"]');
+  const lines = await probeLines(page);
+  const words = lines.map((l) => l.split(' ')[0]);
+  const expected = [...keys.map(([, w]) => w), '1F73', '1000', '3920'];
+  check(JSON.stringify(words) === JSON.stringify(expected), `keys arrive as BIOS words: ${words.join(' ')}`);
+  // The commands end: the program runs on by itself, for the player.
+  await page.evaluate(() => window.tavelon.endCommands());
+  await page.keyboard.press('Escape');
+  const ended = await page.waitForFunction(() => window.tavelon.endStatus === 0, null, { timeout: 10000 }).then(() => true, () => false);
+  check(ended, 'once the commands end the player has the keyboard: Escape ends the probe, and the page says so');
+  await page.close();
+}
+
+const released = (page) => page.waitForFunction(() => !window.tavelon.releasing, null, { timeout: 10000 });
+
+// The pointer: mouse and touch positions in driver coordinates, the buttons held.
+async function pointerFromThePage(context, url) {
+  const { page } = await open(context, url, 'automation&program=platform_probe&args=MOUSE');
+  await command(page, 'wait 100');
+  const box = await page.locator('#canvas').boundingBox();
+  // Text mode: 640 x 200 driver coordinates, here at the middle of a driver pixel; the probe limits x to 100..600 and y to 50..150.
+  const at = (dx, dy) => ({ x: box.x + ((dx + 0.5) / 640) * box.width, y: box.y + ((dy + 0.5) / 200) * box.height });
+  const report = async () => { await page.keyboard.press('a'); await command(page, 'wait 50'); };
+  let p = at(320, 100);
+  await page.mouse.move(p.x, p.y);
+  await report();
+  p = at(576, 60);
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.down();
+  await report();
+  await page.mouse.up();
+  p = at(3, 198);
+  await page.mouse.move(p.x, p.y);
+  await released(page);  // a press is held a little while at least
+  await report();
+  const cdp = await context.newCDPSession(page);
+  p = at(160, 100);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y }] });
+  await report();
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await released(page);
+  await report();
+  const lines = (await probeLines(page)).slice(1);
+  const expected = ['320 100 0', '576 60 1', '100 150 0', '160 100 1', '160 100 0'];
+  check(JSON.stringify(lines) === JSON.stringify(expected), `pointer and touch in driver coordinates: ${lines.join(' / ')}`);
+  await page.close();
+}
+
+// An import's records are kept in the browser: each one is saved when the file is closed again, and a later visit finds them.
+async function filesKeptAcrossVisits(context, url) {
+  let { page } = await open(context, url, 'automation&program=platform_probe&args=APPEND');
+  for (let i = 0; i < 3; i++) {
+    await page.keyboard.press('a');
+    await command(page, 'idle');  // the record is written and the probe waits for the next key
+  }
+  const first = await probeLines(page);
+  check(first.join(' / ') === 'appended 512 / appended 1024 / appended 1536', `three records appended: ${first.join(' / ')}`);
+  // A second tab meanwhile neither sees nor disturbs the first one's directory.
+  const second = await open(context, url, 'automation&program=platform_probe&args=APPEND');
+  await second.page.keyboard.press('a');
+  const aside = await probeLines(second.page);
+  const notice = await second.page.textContent('#status');
+  check(aside.join(' / ') === 'appended 512' && /another tab/.test(notice), `a second tab keeps nothing: ${aside.join(' / ')}; ${notice}`);
+  await page.close();  // closed at once, as a player may
+  await second.page.close();
+  ({ page } = await open(context, url, 'automation&program=platform_probe&args=APPEND'));
+  await page.keyboard.press('a');
+  const again = await probeLines(page);
+  check(again.join(' / ') === 'appended 2048', `the next visit goes on from the three: ${again.join(' / ')}`);
+  await page.close();
+}
+
+// The speaker through Web Audio, started by the player's first gesture.
+async function soundAfterAGesture(context, url) {
+  const { page, errors } = await open(context, url, 'automation&program=platform_probe&args=TONES');
+  await page.click('#canvas');
+  await command(page, 'wait 400');
+  await page.waitForFunction(() => window.tavelon.soundPeak > 0.05, null, { timeout: 10000 }).catch(() => {});
+  const peak = await page.evaluate(() => window.tavelon.soundPeak);
+  check(peak > 0.05 && peak <= 1, `the tone is rendered for the page's sound (peak ${peak.toFixed(3)})`);
+  check(errors.length === 0, `no script errors with sound ${errors.join('; ')}`);
+  await page.close();
+
+  // After a silence the page lets the sound device rest; the next tone wakes it.
+  const beeps = await open(context, url, 'automation&program=platform_probe&args=BEEPS');
+  await beeps.page.click('#canvas');
+  await beeps.page.keyboard.press('a');
+  await command(beeps.page, 'wait 300');
+  const rested = await beeps.page.waitForFunction(() => window.tavelon.soundState === 'suspended', null, { timeout: 10000 })
+    .then(() => true, () => false);
+  const before = await beeps.page.evaluate(() => window.tavelon.soundBlocks);
+  await beeps.page.keyboard.press('a');
+  await command(beeps.page, 'wait 300');
+  const woke = await beeps.page.waitForFunction((n) => window.tavelon.soundBlocks > n && window.tavelon.soundState === 'running',
+    before, { timeout: 10000 }).then(() => true, () => false);
+  check(before > 0 && rested && woke, `the sound device rests in silence and wakes for the next tone (${before} blocks before)`);
+  await beeps.page.close();
+}
+
+async function main() {
+  const missing = await missingTools();
+  if (missing) { console.log(`skipped: ${missing}`); process.exit(SKIP); }
+  if (!nativeBinary) { console.log('usage: page_test.mjs NATIVE_BINARY'); process.exit(2); }
+  buildWeb();
+  const work = mkdtempSync(join(tmpdir(), 'tavelon-web-'));
+  const { server, url } = await serve();
+  const chromium = await startChromium({ hasTouch: true });
+  try {
+    const start = await toTheGameScreen(work);
+    await sameAsHeadless(chromium.context, url, work, start);
+    await gameTakesThePagesKeys(chromium.context, url, work, start);
+    await menusFromThePage(chromium.context, url, work, start);
+    await keysFromThePage(chromium.context, url);
+    await pointerFromThePage(chromium.context, url);
+    await filesKeptAcrossVisits(chromium.context, url);
+    await soundAfterAGesture(chromium.context, url);
+  } finally {
+    await chromium.close();
+    server.close();
+    rmSync(work, { recursive: true, force: true });
+  }
+  console.log(`${passes} passed, ${failures} failed`);
+  process.exit(failures ? 1 : 0);
+}
+
+main().catch((e) => { console.log(`FAIL ${e.stack || e}`); process.exit(1); });

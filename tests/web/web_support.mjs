@@ -1,0 +1,152 @@
+// What the browser build's test and benchmark share: finding the tools, building the page, serving it, starting Chromium, reading PNG files.
+import { spawnSync } from 'node:child_process';
+import { createReadStream, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { delimiter, dirname, extname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { inflateSync } from 'node:zlib';
+
+export const SKIP = 77;
+export const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const WEB_BUILD = process.env.TAVELON_WEB_BUILD || join(ROOT, 'build-web');
+
+export function onPath(name) {
+  for (const dir of (process.env.PATH || '').split(delimiter)) {
+    const candidate = join(dir, name);
+    try {
+      if (statSync(candidate).isFile()) return candidate;
+    } catch { /* not here */ }
+  }
+  return null;
+}
+
+// Why this machine cannot run the page's tests, or null.
+export async function missingTools() {
+  if (Number(process.versions.node.split('.')[0]) < 20) return 'node is older than 20';
+  if (!onPath('emcc')) return 'no emcc (Debian package emscripten)';
+  if (!onPath('chromium')) return 'no chromium (Debian package chromium)';
+  try {
+    await import('playwright-core');
+  } catch {
+    return 'no playwright-core (npm ci in tests/web)';
+  }
+  return null;
+}
+
+// Builds the game's page and the platform's test program with Emscripten.
+export function buildWeb(targets = ['tavelon', 'tavelon_page', 'platform_probe']) {
+  const env = { ...process.env, NODE_PATH: '/usr/share/nodejs' };
+  const run = (args) => {
+    const r = spawnSync(args[0], args.slice(1), { env, encoding: 'utf8', maxBuffer: 64 << 20 });
+    if (r.status !== 0) throw new Error(`${args.join(' ')} failed:\n${(r.stdout || '').slice(-4000)}${(r.stderr || '').slice(-4000)}`);
+  };
+  if (!existsSync(join(WEB_BUILD, 'CMakeCache.txt'))) {
+    run(['emcmake', 'cmake', '-S', ROOT, '-B', WEB_BUILD, '-DCMAKE_BUILD_TYPE=Release',
+      ...(process.env.CI === 'true' ? ['-DTAVELON_WERROR=ON'] : [])]);
+  }
+  run(['cmake', '--build', WEB_BUILD, '-j', process.env.JOBS || '2', '--target', ...targets]);
+}
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
+};
+
+// Serves the page (and the test program beside it) on the loopback interface; resolves with the server and its address.
+export function serve(dirs = [join(WEB_BUILD, 'site'), join(WEB_BUILD, 'probe')]) {
+  const server = createServer((req, res) => {
+    const path = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+    const name = path === '/' ? 'index.html' : path.slice(1);
+    if (name.includes('/') || name.includes('..')) { res.writeHead(404).end(); return; }
+    for (const dir of dirs) {
+      const file = join(dir, name);
+      if (existsSync(file) && statSync(file).isFile()) {
+        res.writeHead(200, { 'Content-Type': TYPES[extname(name)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+        createReadStream(file).pipe(res);
+        return;
+      }
+    }
+    res.writeHead(404).end();
+  });
+  return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok({ server, url: `http://127.0.0.1:${server.address().port}/` })));
+}
+
+// Debian's Chromium, headless, on a fresh profile; never a downloaded browser.
+export async function startChromium(options = {}) {
+  const { chromium } = await import('playwright-core');
+  const profile = mkdtempSync(join(tmpdir(), 'tavelon-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--disable-dev-shm-usage', '--force-color-profile=srgb', '--autoplay-policy=no-user-gesture-required'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: onPath('chromium'), headless: true, args, viewport: { width: 1000, height: 800 },
+    deviceScaleFactor: 1, ...options,
+  });
+  const close = async () => { await context.close(); rmSync(profile, { recursive: true, force: true }); };
+  return { context, close, profile };
+}
+
+// An 8-bit RGB or RGBA PNG as { width, height, rgb(x, y) -> 0xRRGGBB }.
+export function readPng(bytes) {
+  if (bytes.readUInt32BE(0) !== 0x89504e47) throw new Error('not a PNG');
+  let at = 8, width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString('latin1', at + 4, at + 8);
+    const data = bytes.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      if (data[8] !== 8 || data[12] !== 0) throw new Error('only 8-bit, not interlaced');
+      channels = { 2: 3, 6: 4 }[data[9]];
+      if (!channels) throw new Error('only RGB or RGBA');
+    } else if (type === 'IDAT') {
+      idat.push(data);
+    }
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const out = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? out[y * stride + i - channels] : 0;
+      const b = y > 0 ? out[(y - 1) * stride + i] : 0;
+      const c = y > 0 && i >= channels ? out[(y - 1) * stride + i - channels] : 0;
+      let v = line[i];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      out[y * stride + i] = v & 0xff;
+    }
+  }
+  return {
+    width, height,
+    rgb: (x, y) => { const i = (y * width + x) * channels; return (out[i] << 16) | (out[i + 1] << 8) | out[i + 2]; },
+  };
+}
+
+export function readPngFile(path) { return readPng(readFileSync(path)); }
+
+// CPU seconds used so far by every process of the browser started on profile (Linux: /proc).
+export function browserCpuSeconds(profile) {
+  let ticks = 0;
+  for (const pid of readdirSync('/proc')) {
+    if (!/^\d+$/.test(pid)) continue;
+    try {
+      if (!readFileSync(`/proc/${pid}/cmdline`, 'latin1').includes(profile) &&
+          !readFileSync(`/proc/${pid}/environ`, 'latin1').includes(profile)) continue;
+      const fields = readFileSync(`/proc/${pid}/stat`, 'latin1').split(') ')[1].split(' ');
+      ticks += Number(fields[11]) + Number(fields[12]);  // utime, stime
+    } catch { /* gone, or not ours to read */ }
+  }
+  return ticks / 100;
+}
