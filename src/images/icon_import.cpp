@@ -5,15 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "game/board.h"
 #include "game/card_rendering.h"
 #include "graphics/game_screen.h"
+#include "images/card_show.h"
 #include "images/library_files.h"
 #include "platform/console.h"
 #include "toolkit/directory_list.h"
 #include "toolkit/file_helpers.h"
-#include "toolkit/keys.h"
-#include "toolkit/pauses.h"
 #include "toolkit/text_helpers.h"
 
 std::int16_t IconFileCount = 0;
@@ -23,9 +21,6 @@ namespace {
 // Icon directory, one directory entry, bitmap header and 16-colour table.
 constexpr std::uint16_t kIconHeaderSize = 126;
 constexpr auto kRecordBytes = static_cast<std::uint16_t>(IconRecordSize);
-constexpr int kStepsBeforeKeys = 27;
-constexpr std::uint8_t kSpace = 32;
-constexpr std::uint8_t kLetterS = 'S';
 
 void Bell() { crt::Write("\a"); }
 
@@ -51,37 +46,14 @@ void ImportIcon(std::string_view name) {
 
 void ImportIcons() {
   PrepareGameScreen();
-  int slot = 0;
   int file = 0;
   const auto step = [&] {
-    CardX = SlotX[static_cast<std::size_t>(slot + 1)];
-    CardY = SlotY[static_cast<std::size_t>(slot + 1)];
-    slot = (slot + 1) % MaxSlots;
     ImportIcon(BaseName(EntryName(static_cast<std::int16_t>(file + 1))));
-    Pause(5);
     // With no file listed the counter stays at the first (empty) name.
     if (IconFileCount > 0) {
       file = (file + 1) % IconFileCount;
     }
   };
-  for (int i = 0; i < kStepsBeforeKeys; ++i) {
-    step();
-  }
-  while (true) {
-    step();
-    if (!crt::KeyPressed()) {
-      continue;
-    }
-    std::uint8_t key = UpperCaseKey(GetKey());
-    if (key == kLetterS) {
-      // Paused: only Enter, Space or S go on; Escape is no way out here.
-      do {
-        key = UpperCaseKey(GetKey());
-      } while (key != KeyEnter && key != kSpace && key != kLetterS);
-      continue;
-    }
-    if (IsQuitKey(key) || key == KeyEnter || key == KeyEscape || key == kSpace) {
-      return;
-    }
-  }
+  // Paused, only Enter, Space or S go on; Escape is no way out there.
+  RunCardShow(step, false);
 }
