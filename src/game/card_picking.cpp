@@ -34,11 +34,8 @@ std::int16_t PickCard(std::int16_t n) {
     ReadMouse(buttons, x, y);
     MoveHandCursor(x, y);
     if (buttons > 0) {
-      // The click is where the button state changes again; the hand stays put meanwhile.
-      const std::int16_t pressed = buttons;
-      while (buttons == pressed) {
-        ReadMouse(buttons, x, y);
-      }
+      // The hand stays put until the click's place is known.
+      AwaitButtonChange(buttons, x, y);
       const std::int16_t slot = SlotUnder(n, x, y);
       if (slot != 0) {
         EraseHandCursor();

@@ -1,4 +1,4 @@
-// Card rendering: DrawIcon from the library record, ShowBack and ShowFace from saved pictures, ClearInner.
+// Card rendering: DrawIcon from the library record, its shadow and image, ShowBack and ShowFace from saved pictures, ClearInner.
 #include "game/card_rendering.h"
 
 #include <cstdint>
@@ -37,15 +37,34 @@ void PutDoublePixel(int x, int y, int colour) {
 
 }  // namespace
 
-void CardFrame() { bgi::rectangle(CardX - 1, CardY + 2, CardX + 64, CardY - 63); }
-
-void DrawIcon(std::int16_t n) {
+void CardShadow() {
   const int x = CardX;
   const int y = CardY;
   bgi::setlinestyle(kSolidLine, 0, 3);
   bgi::setcolor(0);
   bgi::line(x + 66, y + 3, x + 66, y - 61);
   bgi::line(x + 2, y + 3, x + 67, y + 3);
+}
+
+void DrawCardImage(const IconRecord& record) {
+  const int x = CardX;
+  const int y = CardY;
+  // Stored bottom row first: record row r lands on screen rows y-2r and y-2r+1.
+  for (int r = 0; r < 32; ++r) {
+    const int yy = y - 2 * r;
+    for (int b = 0; b < 16; ++b) {
+      const std::uint8_t pair = record[static_cast<std::size_t>(16 * r + b)];
+      const int xx = x + 4 * b;
+      PutDoublePixel(xx, yy, pair >> 4);
+      PutDoublePixel(xx + 2, yy, pair & 0x0F);
+    }
+  }
+}
+
+void CardFrame() { bgi::rectangle(CardX - 1, CardY + 2, CardX + 64, CardY - 63); }
+
+void DrawIcon(std::int16_t n) {
+  CardShadow();
   bgi::setlinestyle(kSolidLine, 0, 1);
   bgi::setcolor(8);
   CardFrame();
@@ -60,16 +79,7 @@ void DrawIcon(std::int16_t n) {
     sys::Halt(0);
   }
 
-  // Stored bottom row first: record row r lands on screen rows y-2r and y-2r+1.
-  for (int r = 0; r < 32; ++r) {
-    const int yy = y - 2 * r;
-    for (int b = 0; b < 16; ++b) {
-      const std::uint8_t pair = record[static_cast<std::size_t>(16 * r + b)];
-      const int xx = x + 4 * b;
-      PutDoublePixel(xx, yy, pair >> 4);
-      PutDoublePixel(xx + 2, yy, pair & 0x0F);
-    }
-  }
+  DrawCardImage(record);
 }
 
 void DrawIconAtSlot(std::int16_t n, std::int16_t slot) {

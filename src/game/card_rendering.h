@@ -3,6 +3,12 @@
 
 #include <cstdint>
 
+#include "images/library_files.h"
+
+// The card's shadow at (CardX, CardY): two black lines; leaves line thickness 3 and colour 0.
+void CardShadow();
+// The record at double size as the card's 64x64 image at (CardX, CardY), every pixel as a 2x2 block.
+void DrawCardImage(const IconRecord& record);
 // The 1-pixel frame around the card at (CardX, CardY), in the current colour and line style.
 void CardFrame();
 

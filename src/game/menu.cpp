@@ -116,10 +116,7 @@ std::int16_t RunMenu(const std::string& hotKeys, std::int16_t n) {
     ReadMouse(buttons, x, y);
     MoveHandCursor(x, y);
     if (buttons > 0) {
-      const std::int16_t pressed = buttons;
-      while (buttons == pressed) {
-        ReadMouse(buttons, x, y);
-      }
+      AwaitButtonChange(buttons, x, y);
       for (int i = 1; i <= n; ++i) {
         const int l = left[static_cast<std::size_t>(i)];
         const int b = bottom[static_cast<std::size_t>(i)];

@@ -63,7 +63,13 @@ void AppendUserIcon(const IconRecord& record) {
     sys::Halt(0);
   }
   // At the exact end, even when the file does not hold whole records.
-  SeekDataFile(user, DataFileSize(user));
-  WriteBlock(user, record);
+  const std::uint32_t end = DataFileSize(user);
+  SeekDataFile(user, end);
+  // A record goes in whole or not at all: what a full disk took of it is cut off again.
+  if (const std::int16_t code = TryWriteBlock(user, record); code != 0) {
+    SeekDataFile(user, end);
+    TruncateDataFile(user);
+    sys::RunError(code);
+  }
   CloseDataFile(user);
 }

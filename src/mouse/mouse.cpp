@@ -59,3 +59,10 @@ void SetMouseWindow(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int1
   mouse33::Call(8, y1, y2);
   mouse33::Call(2);
 }
+
+void AwaitButtonChange(std::int16_t& buttons, std::int16_t& x, std::int16_t& y) {
+  const std::int16_t pressed = buttons;
+  while (buttons == pressed) {
+    ReadMouse(buttons, x, y);
+  }
+}

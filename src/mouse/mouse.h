@@ -17,6 +17,9 @@ void ShowDriverCursor(bool show);
 // Function 3: buttons (bit 0 left, bit 1 right) and position. Without a
 // driver: no button down and the position reported last.
 void ReadMouse(std::int16_t& buttons, std::int16_t& x, std::int16_t& y);
+// Reads the mouse again and again until its buttons differ from buttons (a
+// release, or another button): the click's place is that last reading.
+void AwaitButtonChange(std::int16_t& buttons, std::int16_t& x, std::int16_t& y);
 // Function 4. Without a driver the position is the one ReadMouse reports next.
 void SetMousePosition(std::int16_t x, std::int16_t y);
 // Functions 7 and 8 between a show and a hide, so the driver pointer ends hidden.

@@ -1,27 +1,14 @@
 // The monitor: draws the current video mode from video memory, palettes and the ROM font.
 #include "platform/display.h"
 
+#include "platform/monitor_colours.h"
 #include "platform/rom_font.h"
 #include "platform/video_state.h"
 
 namespace platform {
 namespace {
 
-std::uint32_t Dac(const VideoState& v, int index) {
-  const auto& c = v.dac[static_cast<std::size_t>(index & 0xFF)];
-  const auto to8 = [](std::uint8_t six) { return static_cast<std::uint32_t>((six << 2) | (six >> 4)); };
-  return (to8(c[0]) << 16) | (to8(c[1]) << 8) | to8(c[2]);
-}
-
-// CGA colour numbers shown for 2-bit pixel values in mode 4.
-int CgaIndex(const VideoState& v, int value) {
-  if (value == 0) {
-    return v.cga_background & 0x0F;
-  }
-  const int intensity = (v.cga_background & 0x10) ? 8 : 0;
-  const int base = v.cga_palette == 0 ? value * 2 : value * 2 + 1;  // 2 4 6 / 3 5 7
-  return base + intensity;
-}
+std::uint32_t Dac(const VideoState& v, int index) { return DacRgb(v.dac[static_cast<std::size_t>(index & 0xFF)]); }
 
 int CgaPixel(const VideoState& v, int x, int y) {
   const std::size_t offset = static_cast<std::size_t>((y & 1) * 8192 + (y >> 1) * 80 + (x >> 2));

@@ -45,6 +45,7 @@ struct Drive {
 
 struct OpenFile {
   std::filebuf buffer;
+  fs::path host;
   OpenMode mode = OpenMode::kRead;
   // Kept here rather than in the host stream: DOS allows positions past the end.
   std::uint32_t position = 0;
@@ -381,6 +382,7 @@ std::optional<std::size_t> FreeSlot() {
 int OpenHost(const fs::path& host, OpenMode mode, std::ios::openmode host_mode, std::size_t slot, Handle& handle) {
   auto file = std::make_unique<OpenFile>();
   file->mode = mode;
+  file->host = host;
   // Unbuffered: a write goes to the host file at once, so that its count is
   // what reached the file when the disk is full or a size limit is met.
   file->buffer.pubsetbuf(nullptr, 0);
@@ -393,6 +395,58 @@ int OpenHost(const fs::path& host, OpenMode mode, std::ios::openmode host_mode, 
 }
 
 bool Failed(std::streampos position) { return position == std::streampos(std::streamoff(-1)); }
+
+// The host may cut a write at a boundary of its 4 KB pages when the process is
+// killed in the middle of it; a write within one page reaches the file whole.
+constexpr std::uint64_t kHostPage = 4096;
+
+bool CrossesHostPage(std::uint64_t from, std::uint64_t to) { return from / kHostPage != (to - 1) / kHostPage; }
+
+// Writes count bytes at the position into a copy of the file that then takes
+// its place, so that a process killed on the way leaves the file as it was
+// (at worst with a stray copy beside it that DOS cannot see). False when no
+// copy can be made there (a directory that cannot be written, say).
+bool WriteByReplacing(OpenFile& file, const void* buffer, std::uint32_t count, int& result) {
+  std::error_code ec;
+  // A link inside the drive stays a link: its target is replaced.
+  const fs::path target = fs::canonical(file.host, ec);
+  if (ec) {
+    return false;
+  }
+  const fs::path copy = target.parent_path() / ("." + HostNameOf(target) + ".new");
+  std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    return false;
+  }
+  std::ifstream in(target, std::ios::binary);
+  std::vector<char> chunk(65536);
+  while (in && out) {
+    in.read(chunk.data(), chunk.size());
+    out.write(chunk.data(), in.gcount());
+  }
+  const bool copied = in.eof() && !in.bad() && out.good();
+  out.seekp(file.position);
+  out.write(static_cast<const char*>(buffer), count);
+  out.close();
+  if (!copied || out.fail()) {
+    fs::remove(copy, ec);
+    result = kDiskWriteError;  // the disk is full: nothing was written
+    return true;
+  }
+  fs::permissions(copy, fs::status(target, ec).permissions(), ec);
+  file.buffer.close();
+  fs::rename(copy, target, ec);
+  result = ec ? kDiskWriteError : kOk;
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(copy, ignored);
+  }
+  file.buffer.pubsetbuf(nullptr, 0);
+  if (file.buffer.open(file.host, std::ios::in | std::ios::out | std::ios::binary) == nullptr) {
+    file.buffer.open(file.host, std::ios::in | std::ios::binary);
+  }
+  return true;
+}
 
 // ---- Searches -----------------------------------------------------------------
 
@@ -614,7 +668,10 @@ int Write(Handle handle, const void* buffer, std::uint32_t count, std::uint32_t&
     return kAccessDenied;
   }
   if (count == 0) {
-    return kOk;
+    // As on DOS: a write of nothing makes the file end at the position, shorter or longer.
+    std::error_code ec;
+    fs::resize_file(file->host, file->position, ec);
+    return ec ? kAccessDenied : kOk;
   }
   if (buffer == nullptr) {
     return kInvalidFunction;
@@ -626,6 +683,19 @@ int Write(Handle handle, const void* buffer, std::uint32_t count, std::uint32_t&
   const std::streampos end = host.pubseekoff(0, std::ios::end, std::ios::out);
   if (Failed(end)) {
     return kDiskWriteError;
+  }
+  // A write that lengthens the file across a host page goes in whole or not at all.
+  const std::uint64_t stop = std::uint64_t{file->position} + count;
+  if (file->position <= std::streamoff(end) && stop > static_cast<std::uint64_t>(std::streamoff(end)) &&
+      CrossesHostPage(file->position, stop)) {
+    int code = kOk;
+    if (WriteByReplacing(*file, buffer, count, code)) {
+      if (code == kOk) {
+        written = count;
+        file->position += count;
+      }
+      return code;
+    }
   }
   // A write past the end fills the gap; DOS leaves whatever the disk held, we write zeros.
   if (static_cast<std::streamoff>(file->position) > std::streamoff(end)) {

@@ -57,6 +57,8 @@ int Create(std::string_view dos_path, Handle& handle);
 int Close(Handle handle);
 // Reads up to count bytes; got is what arrived (fewer at the end of the file).
 int Read(Handle handle, void* buffer, std::uint32_t count, std::uint32_t& got);
+// A short write (disk full) reports what reached the file. A count of 0
+// makes the file end at the current position (shorter or longer).
 int Write(Handle handle, const void* buffer, std::uint32_t count, std::uint32_t& written);
 int Seek(Handle handle, std::uint32_t position);  // from the start
 int Size(Handle handle, std::uint32_t& size);

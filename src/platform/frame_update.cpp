@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/monitor_colours.h"
 #include "platform/rom_font.h"
 #include "platform/video_state.h"
 
@@ -27,20 +28,6 @@ constexpr std::array<std::uint64_t, 256> MakeSpread() {
   return t;
 }
 constexpr std::array<std::uint64_t, 256> kSpread = MakeSpread();
-
-std::uint32_t Dac6(const std::array<std::uint8_t, 3>& c) {
-  const auto to8 = [](std::uint8_t six) { return static_cast<std::uint32_t>((six << 2) | (six >> 4)); };
-  return (to8(c[0]) << 16) | (to8(c[1]) << 8) | to8(c[2]);
-}
-
-// The CGA colour number shown for a 2-bit pixel in mode 4.
-int CgaIndex(const VideoState& v, int value) {
-  if (value == 0) {
-    return v.cga_background & 0x0F;
-  }
-  const int intensity = (v.cga_background & 0x10) ? 8 : 0;
-  return (v.cga_palette == 0 ? value * 2 : value * 2 + 1) + intensity;
-}
 
 struct Geometry {
   int width, height;
@@ -74,7 +61,7 @@ void BuildTables(FrameKeeper& k, const VideoState& v) {
   }
   if (v.mode == 0x13) {
     for (std::size_t i = 0; i < 256; ++i) {
-      k.source.dac_colours[i] = Dac6(v.dac[i]);
+      k.source.dac_colours[i] = DacRgb(v.dac[i]);
     }
   }
   if (v.mode == 4) {

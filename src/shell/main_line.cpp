@@ -5,15 +5,19 @@
 
 #include "game/board.h"
 #include "game/dealing.h"
+#include "graphics/game_screen.h"
+#include "images/icon_import.h"
 #include "images/library_files.h"
+#include "images/slideshow.h"
 #include "platform/system.h"
 #include "shell/configuration.h"
 #include "shell/exit_sequence.h"
-#include "shell/game_screen.h"
 #include "shell/main_menu.h"
 #include "shell/title_screen.h"
+#include "toolkit/directory_list.h"
 #include "toolkit/message_screen.h"
 #include "toolkit/text_helpers.h"
+#include "toolkit/toolkit_startup.h"
 
 std::string ProgramName;
 
@@ -46,10 +50,10 @@ void MainLine() {
   }
   InitBoard(28);
 
-  // "!ICO" anywhere wins over every other parameter. The icon import
-  // (listing the start directory's .ICO files and importing them) is not in
-  // this build yet: the mode ends at once, before any library is opened.
+  // "!ICO" anywhere wins over every other parameter; no library is opened.
   if (ParameterGiven("!ICO")) {
+    ListDirectory(StartDirectory, "ICO", IconFileCount);
+    ImportIcons();
     sys::Halt(0);
   }
 
@@ -57,9 +61,9 @@ void MainLine() {
   OpenLibrary();
   sys::Randomize();
 
-  // "/DEMO" and "/USER" show the open library as a slideshow and end. The
-  // slideshow is not in this build yet: the mode ends at once.
+  // "/DEMO" and "/USER" show the open library as a slideshow and end.
   if (ParameterGiven("/DEMO") || ParameterGiven("/USER")) {
+    Slideshow(0);
     sys::Halt(0);
   }
 

@@ -194,6 +194,15 @@ void WriteBlock(DataFile& file, std::span<const std::uint8_t> bytes) {
   }
 }
 
+void TruncateDataFile(DataFile& file) {
+  CheckOpen(file);
+  std::uint32_t written = 0;
+  // DOS: writing nothing sets the file's end at the current position.
+  if (const int code = dos::Write(file.handle, nullptr, 0, written); code != dos::kOk) {
+    StopOnError(code);
+  }
+}
+
 void SeekDataFile(DataFile& file, std::uint32_t position) {
   CheckOpen(file);
   if (const int code = dos::Seek(file.handle, position); code != dos::kOk) {
@@ -223,4 +232,16 @@ std::int16_t TrySeekDataFile(DataFile& file, std::uint32_t position) {
     return Code(dos::kFileNotOpen);
   }
   return Code(dos::Seek(file.handle, position));
+}
+
+std::int16_t TryWriteBlock(DataFile& file, std::span<const std::uint8_t> bytes) {
+  if (!file.open) {
+    return Code(dos::kFileNotOpen);
+  }
+  std::uint32_t written = 0;
+  const int code = dos::Write(file.handle, bytes.data(), static_cast<std::uint32_t>(bytes.size()), written);
+  if (code != dos::kOk) {
+    return Code(code);
+  }
+  return Code(written < bytes.size() ? dos::kDiskWriteError : dos::kOk);
 }

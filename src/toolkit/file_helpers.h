@@ -53,9 +53,14 @@ std::uint16_t ReadBlock(DataFile& file, std::span<std::uint8_t> buffer, std::uin
 // Fills the whole buffer from the current position; a short read stops too.
 void ReadWholeBlock(DataFile& file, std::span<std::uint8_t> buffer);
 void WriteBlock(DataFile& file, std::span<const std::uint8_t> bytes);
+// The file ends at the current position (the run-time's Truncate).
+void TruncateDataFile(DataFile& file);
 void SeekDataFile(DataFile& file, std::uint32_t position);
 std::uint32_t DataFileSize(DataFile& file);
 void CloseDataFile(DataFile& file);
 
 // Positions the file and reports, instead of stopping: the I/O result code.
 std::int16_t TrySeekDataFile(DataFile& file, std::uint32_t position);
+// Writes the bytes and reports, instead of stopping: the I/O result code
+// (101 when the disk took only part of them).
+std::int16_t TryWriteBlock(DataFile& file, std::span<const std::uint8_t> bytes);

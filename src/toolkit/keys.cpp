@@ -52,8 +52,6 @@ std::uint8_t MapExtendedKey(std::uint8_t scan) {
   }
 }
 
-std::uint8_t UpperCaseKey(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c; }
-
 // The full screen as the console window, the cursor on the same cell.
 void FullScreenWindow(int x, int y) {
   crt::Window(1, 1, 80, 25);
@@ -81,6 +79,8 @@ std::uint8_t GetKey() {
   BackToToolkitWindow(x, y);
   return result;
 }
+
+std::uint8_t UpperCaseKey(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c; }
 
 std::uint8_t ControlKey(std::uint8_t c) { return static_cast<std::uint8_t>(UpperCaseKey(c) - 64); }
 

@@ -23,6 +23,8 @@ extern bool TextCursorVisible;
 // Waits for a key: ordinary keys as typed, arrows 11/10/0/21, Ctrl-End 254,
 // Ctrl-Home 255, Insert 210, other extended keys scan code + 128.
 std::uint8_t GetKey();
+// A key code upper-cased: only a-z change.
+std::uint8_t UpperCaseKey(std::uint8_t c);
 // The control code of a letter: A 1 .. Z 26, either case.
 std::uint8_t ControlKey(std::uint8_t c);
 // Alt-Q, Ctrl-Q and Ctrl-X.

@@ -1,4 +1,4 @@
-// Text helpers on short texts: upper-casing, trimming, decimal numbers, the drive of a path.
+// Text helpers on short texts: upper-casing, trimming, decimal numbers, a name without its extension, the drive of a path.
 #include "toolkit/text_helpers.h"
 
 #include "toolkit/toolkit_startup.h"
@@ -24,6 +24,11 @@ std::string TrimRight(std::string_view text) {
 }
 
 std::string IntToText(std::int16_t n) { return std::to_string(static_cast<int>(n)); }
+
+std::string BaseName(std::string_view name) {
+  const std::string text = ShortText(name);
+  return text.substr(0, text.find('.'));
+}
 
 std::string DriveOfPath(std::string_view path) {
   const std::string text = ShortText(path);

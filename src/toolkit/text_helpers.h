@@ -1,4 +1,4 @@
-// Text helpers on short texts: upper-casing, trimming, decimal numbers, the drive of a path.
+// Text helpers on short texts: upper-casing, trimming, decimal numbers, a name without its extension, the drive of a path.
 #pragma once
 
 #include <cstddef>
@@ -18,5 +18,7 @@ std::string UpperCase(std::string_view text);
 std::string TrimRight(std::string_view text);
 // Decimal, with a leading "-" for negative values.
 std::string IntToText(std::int16_t n);
+// The part of a file name before its first full stop; the whole name when it has none.
+std::string BaseName(std::string_view name);
 // The drive part of a path up to its first ":", upper-cased; StartDrive when it has none.
 std::string DriveOfPath(std::string_view path);

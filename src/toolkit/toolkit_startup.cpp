@@ -5,6 +5,7 @@
 #include "platform/dos_files.h"
 #include "platform/system.h"
 #include "platform/video_bios.h"
+#include "toolkit/directory_list.h"
 #include "toolkit/keys.h"
 #include "toolkit/message_screen.h"
 #include "toolkit/pauses.h"
@@ -45,6 +46,7 @@ void StartToolkit() {
   InitialColors = ColourPair{static_cast<std::int16_t>(attribute % 16), static_cast<std::int16_t>(attribute / 16)};
   ScreenColors("Save", static_cast<std::uint8_t>(InitialColors.foreground),
                static_cast<std::uint8_t>(InitialColors.background));
+  ClearEntryList();
   crt::NoSound();
 }
 

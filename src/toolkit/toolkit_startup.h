@@ -11,7 +11,7 @@ extern std::string StartDrive;
 // The process exit code; only ExitWithCode sets it.
 extern std::int16_t ToolkitExitCode;
 
-// The toolkit module's start-up: state, start directory, exit procedure, cursor, colours.
+// The toolkit module's start-up: state, start directory, exit procedure, cursor, colours, an empty directory list.
 void StartToolkit();
 // Run by the exit chain: start-up colours and directory back, then halts
 // again with ToolkitExitCode.

@@ -76,10 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         LibraryCase{"LowerCaseUserIsIgnored", {{"TAVELON.LIB", Records(27)}}, {"/user"}, "Nb_TVN = 27"},
         LibraryCase{"LowerCaseDemoIsIgnored", {{"TAVELON.LIB", Records(27)}}, {"/demo"}, "Nb_TVN = 27"},
         LibraryCase{"LowerCaseIcoIsIgnored", {}, {"!ico"}, "Fichier TAVELON.LIB absent !"},
-        // The import and the slideshow end their runs; no library for the import.
-        LibraryCase{"ImportOpensNoLibrary", {}, {"/DEMO", "/USER", "!ICO"}, ""},
-        LibraryCase{"SlideshowOfTheLibrary", {{"TAVELON.LIB", Records(27)}}, {"/DEMO"}, ""},
-        LibraryCase{"SlideshowOfTheUserLibrary", {{"TAVELON.USR", Records(3)}}, {"/USER"}, ""},
+        // The import and the slideshow themselves: icon_import_e2e_test.cpp, slideshow_e2e_test.cpp.
         LibraryCase{"UserLibraryShorterThanARecord", {{"TAVELON.USR", Records(0, 100)}}, {"/USER"}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,5 +1,5 @@
 // PrepareGameScreen: graphics mode through the EGA driver, the game palette, a white screen.
-#include "shell/game_screen.h"
+#include "graphics/game_screen.h"
 
 #include "graphics/adapter.h"
 #include "platform/graphics_library.h"
