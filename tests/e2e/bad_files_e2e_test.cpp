@@ -409,3 +409,84 @@ TEST(FullDisk, ImportLosesNothingAlreadyInTheUserLibrary) {
 }
 
 }  // namespace
+
+namespace {
+
+// The icon import over one damaged icon file (or user library): what
+// TAVELON.USR holds afterwards and how often the bell rang. Escape waits
+// from the start, so the import makes its 27 steps, one more, and ends.
+struct BadIcon {
+  const char* name;
+  const char* file;  // X.ICO, or TAVELON.USR
+  Damage damage;
+  std::size_t size;
+  int records;       // whole icon bitmaps appended
+  int bells;
+  const char* message;  // a message screen instead, or empty
+  friend void PrintTo(const BadIcon& c, std::ostream* os) { *os << c.name; }
+};
+
+constexpr int kSteps = 28;
+
+class BadIconFile : public ::testing::TestWithParam<BadIcon> {};
+
+TEST_P(BadIconFile, ImportGivesItsOutcomeAndNothingElse) {
+  const BadIcon& c = GetParam();
+  if (c.damage == Damage::kUnreadable && ::geteuid() == 0) {
+    GTEST_SKIP() << "root reads a file of mode 000";
+  }
+  const e2e::TempDir dir;
+  const std::string icon = ReadAll(e2e::BundledData() / "samples" / "KITE.ICO");
+  dir.Write("X.ICO", icon);
+  std::string user;
+  if (std::string(c.file) == "TAVELON.USR") {
+    user = std::string(1000, '\x44');  // not whole records: appended at its exact end all the same
+    dir.Write("TAVELON.USR", user);
+  }
+  BadFile spoil{c.name, c.file, c.damage, c.size, Outcome::kSilentEnd, "", {}, false};
+  Spoil(dir.path / c.file, spoil);
+  const std::string icon_now = fs::is_regular_file(dir.path / "X.ICO") ? ReadAll(dir.path / "X.ICO") : "";
+  const auto mode_before = fs::status(dir.path / c.file).permissions();
+
+  // A message waits for its own key; else Escape waits from the start.
+  const auto r = e2e::RunTavelon({"--dir", dir.path.string(), "--", "!ICO"},
+                                 *c.message != '\0' ? "idle 8000\nscreen\nkey enter\nwait 2000\n"
+                                                     : "key esc\nwait 20000\ntones\nkey enter\nwait 2000\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("Thanks for playing TAVELON"), std::string::npos) << r.err;
+  if (*c.message != '\0') {
+    const std::size_t at = e2e::FindLine(r, "mode 3");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(MessageLine(r, at), c.message);
+    return;
+  }
+  int bells = 0;
+  for (const auto& line : r.out) bells += line.rfind("bell ", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(bells, c.bells);
+  std::string expected = user;
+  for (int k = 0; k < c.records; ++k) expected += icon_now.substr(126, kRecord);
+  const fs::path usr = dir.path / "TAVELON.USR";
+  EXPECT_EQ(fs::exists(usr) ? ReadAll(usr) : std::string(), expected);
+  EXPECT_EQ(fs::status(dir.path / c.file).permissions(), mode_before);
+}
+
+std::string IconCaseName(const ::testing::TestParamInfo<BadIcon>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Icons, BadIconFile,
+    ::testing::Values(
+        BadIcon{"IcoMissing", "X.ICO", Damage::kMissing, 0, 0, 0, ""},
+        BadIcon{"IcoEmpty", "X.ICO", Damage::kEmpty, 0, 0, kSteps, ""},
+        BadIcon{"IcoOneShort", "X.ICO", Damage::kCut, 637, 0, kSteps, ""},
+        BadIcon{"IcoJustWhole", "X.ICO", Damage::kCut, 638, kSteps, 0, ""},
+        BadIcon{"IcoHuge", "X.ICO", Damage::kHuge, 0, kSteps, 0, ""},
+        BadIcon{"IcoDirectory", "X.ICO", Damage::kDirectory, 0, 0, 0, ""},
+        BadIcon{"IcoReadOnly", "X.ICO", Damage::kReadOnly, 0, kSteps, 0, ""},
+        BadIcon{"IcoUnreadable", "X.ICO", Damage::kUnreadable, 0, 0, 0, ""},
+        BadIcon{"IcoAllFF", "X.ICO", Damage::kAllFF, 766, kSteps, 0, ""},
+        BadIcon{"UsrCutShort", "TAVELON.USR", Damage::kCut, 1000, kSteps, 0, ""},
+        BadIcon{"UsrReadOnly", "TAVELON.USR", Damage::kReadOnly, 0, kSteps, 0, ""},
+        BadIcon{"UsrDirectory", "TAVELON.USR", Damage::kDirectory, 0, 0, 0, "Pb. creation TAVELON.USR"}),
+    IconCaseName);
+
+}  // namespace
