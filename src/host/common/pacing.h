@@ -13,6 +13,13 @@ inline constexpr WallMicros kPaceSlackUs = 8000;
 // Further behind than this (a blocked window, a slow machine) the backlog is
 // dropped instead of run at full speed.
 inline constexpr WallMicros kMaxLagUs = 100000;
+// A back end takes control at least this often (emulated time), to pace,
+// present and read input.
+inline constexpr std::int64_t kSyncEveryUs = 5000;
+// The text cursor and blinking characters change phase this often.
+inline constexpr WallMicros kBlinkUs = 266667;
+inline bool BlinkPhase(WallMicros wall) { return (wall / kBlinkUs) % 2 == 0; }
+inline WallMicros NextBlinkAt(WallMicros wall) { return (wall / kBlinkUs + 1) * kBlinkUs; }
 
 // The host's steady clock.
 WallMicros WallNow();

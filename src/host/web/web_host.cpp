@@ -24,12 +24,8 @@ namespace {
 
 using platform::Micros;
 
-// The host takes control at least this often (emulated time), to pace, present and read input.
-constexpr Micros kSyncEveryUs = 5000;
 // While the machine runs flat out, the page gets control this often to paint and deliver events.
 constexpr WallMicros kYieldEveryUs = 12000;
-// The text cursor and blinking characters change phase this often.
-constexpr WallMicros kBlinkUs = 266667;
 
 struct State {
   Pacer pacer;
@@ -45,7 +41,6 @@ struct State {
 
 std::unique_ptr<State> g;
 
-bool BlinkPhase(WallMicros wall) { return (wall / kBlinkUs) % 2 == 0; }
 
 bool TextMode() { return platform::Video().mode == 3; }
 
@@ -83,7 +78,7 @@ WallMicros NextShowAt(WallMicros wall) {
     at = std::max(wall, NextPresentAt(g->frames));
   }
   if (TextMode()) {
-    at = std::min(at, (wall / kBlinkUs + 1) * kBlinkUs);
+    at = std::min(at, NextBlinkAt(wall));
   }
   return at;
 }
