@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr int kSolidLine = 0;
-constexpr int kSolidFill = 1;
-constexpr int kCopyPut = 0;
 constexpr auto kRecordBytes = static_cast<std::uint16_t>(IconRecordSize);
 
 bool IsSlot(std::int16_t slot) { return slot >= 1 && slot <= MaxSlots; }
@@ -40,7 +37,7 @@ void PutDoublePixel(int x, int y, int colour) {
 void CardShadow() {
   const int x = CardX;
   const int y = CardY;
-  bgi::setlinestyle(kSolidLine, 0, 3);
+  bgi::setlinestyle(bgi::kSolidLine, 0, 3);
   bgi::setcolor(0);
   bgi::line(x + 66, y + 3, x + 66, y - 61);
   bgi::line(x + 2, y + 3, x + 67, y + 3);
@@ -65,7 +62,7 @@ void CardFrame() { bgi::rectangle(CardX - 1, CardY + 2, CardX + 64, CardY - 63);
 
 void DrawIcon(std::int16_t n) {
   CardShadow();
-  bgi::setlinestyle(kSolidLine, 0, 1);
+  bgi::setlinestyle(bgi::kSolidLine, 0, 1);
   bgi::setcolor(8);
   CardFrame();
 
@@ -91,8 +88,8 @@ void DrawIconAtSlot(std::int16_t n, std::int16_t slot) {
 void ShowBack(std::int16_t slot) {
   if (!IsSlot(slot)) return;
   MoveToSlot(slot);
-  bgi::putimage(CardX - 1, CardY - 64, CardPicture[0], kCopyPut);
-  bgi::setlinestyle(kSolidLine, 0, 1);
+  bgi::putimage(CardX - 1, CardY - 64, CardPicture[0], bgi::kCopyPut);
+  bgi::setlinestyle(bgi::kSolidLine, 0, 1);
   bgi::setcolor(8);
   CardFrame();
 }
@@ -101,14 +98,14 @@ void ShowFace(std::int16_t slot) {
   if (!IsSlot(slot)) return;
   MoveToSlot(slot);
   // The saved picture carries the light grey frame; the black one follows after a moment.
-  bgi::putimage(CardX - 1, CardY - 64, CardPicture[slot], kCopyPut);
+  bgi::putimage(CardX - 1, CardY - 64, CardPicture[slot], bgi::kCopyPut);
   Pause(1);
-  bgi::setlinestyle(kSolidLine, 0, 1);
+  bgi::setlinestyle(bgi::kSolidLine, 0, 1);
   bgi::setcolor(0);
   CardFrame();
 }
 
 void ClearInner(std::int16_t x, std::int16_t y) {
-  bgi::setfillstyle(kSolidFill, 15);
+  bgi::setfillstyle(bgi::kSolidFill, 15);
   bgi::bar(x - 8, y - 8, bgi::getmaxx() - x + 8, bgi::getmaxy() - y + 10);
 }

@@ -21,8 +21,6 @@ std::int16_t GroupsFound = 0;
 
 namespace {
 
-constexpr int kSolidLine = 0;
-constexpr int kCopyPut = 0;
 constexpr std::uint8_t kSpace = 32;
 
 std::int16_t PickAt(int k) { return Picks[static_cast<std::size_t>(k)]; }
@@ -78,7 +76,7 @@ void PlayTurns(std::int16_t groupSize, std::int16_t n, bool& completed) {
       const std::int16_t slot = PickAt(k);
       CardX = SlotX[slot];
       CardY = SlotY[slot];
-      bgi::setlinestyle(kSolidLine, 0, 1);
+      bgi::setlinestyle(bgi::kSolidLine, 0, 1);
       bgi::setcolor(8);
       CardFrame();
       SlotGroup[slot] = 0;
@@ -101,7 +99,7 @@ void RevealRemaining(std::int16_t n) {
     if (g == 0) continue;
     for (int j = 1; j <= n; ++j) {
       if (SlotGroup[j] != g) continue;
-      bgi::putimage(SlotX[j] - 1, SlotY[j] - 64, CardPicture[j], kCopyPut);
+      bgi::putimage(SlotX[j] - 1, SlotY[j] - 64, CardPicture[j], bgi::kCopyPut);
       Pause(5);
       SlotGroup[j] = 0;
     }

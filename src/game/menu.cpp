@@ -23,9 +23,6 @@ const std::array<std::int16_t, 19> BorderSlots = {0, 1, 2, 3, 4, 5, 6, 7, 8, 14,
 
 namespace {
 
-constexpr int kSolidLine = 0;
-constexpr int kSolidFill = 1;
-constexpr int kHorizontal = 0;
 constexpr int kBoxHeight = 24;
 constexpr int kTextSize = 5;
 // The ring changes one card every this many turns of the waiting loop.
@@ -71,14 +68,14 @@ std::int16_t RunMenu(const std::string& hotKeys, std::int16_t n) {
     Pause(10);
     const int l = left[static_cast<std::size_t>(i)];
     const int b = bottom[static_cast<std::size_t>(i)];
-    bgi::setlinestyle(kSolidLine, 0, 1);
-    bgi::setfillstyle(kSolidFill, 8);
+    bgi::setlinestyle(bgi::kSolidLine, 0, 1);
+    bgi::setfillstyle(bgi::kSolidFill, 8);
     bgi::setcolor(8);
     bgi::rectangle(l, b, 640 - l, b - kBoxHeight);
-    bgi::setfillstyle(kSolidFill, 12);
+    bgi::setfillstyle(bgi::kSolidFill, 12);
     bgi::setcolor(12);
     bgi::bar(l + 1, b + 1, 639 - l, b - 25);
-    bgi::setlinestyle(kSolidLine, 0, 3);
+    bgi::setlinestyle(bgi::kSolidLine, 0, 3);
     bgi::setcolor(0);
     bgi::line(642 - l, b + 2, 642 - l, b - 22);
     bgi::line(l + 2, b + 2, 643 - l, b + 2);
@@ -86,7 +83,7 @@ std::int16_t RunMenu(const std::string& hotKeys, std::int16_t n) {
     bgi::setcolor(16);
     if (LanguageCode == "FR") {
       bgi::settextjustify(bgi::kCenterText, bgi::kCenterText);
-      bgi::settextstyle(bgi::kSmallFont, kHorizontal, kTextSize);
+      bgi::settextstyle(bgi::kSmallFont, bgi::kHorizontal, kTextSize);
       bgi::outtextxy(320, b - 12, text);
     } else {
       BitmapTextColour = 0;

@@ -27,7 +27,6 @@ const std::array<HandRows, 2> HandPattern = {{
 
 namespace {
 
-constexpr int kCopyPut = 0;
 constexpr int kCell = 16;
 // The hot spot is the fifth pixel of the cell's top row.
 constexpr int kHotSpot = 4;
@@ -62,7 +61,7 @@ void DrawHandCursor() {
 
 void EraseHandCursor() {
   if (!HandBuffer.empty()) {
-    bgi::putimage(HandX - kHotSpot, HandY, HandBuffer, kCopyPut);
+    bgi::putimage(HandX - kHotSpot, HandY, HandBuffer, bgi::kCopyPut);
   }
 }
 

@@ -46,7 +46,6 @@ constexpr std::array<FillPattern, 13> kFillPatterns = {{
     {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00},          // close dots
     {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},          // user
 }};
-constexpr int kSolidFill = 1;
 
 // Capital height in pixels of the stroked fonts at sizes 1..10 (index 0
 // unused); size 4 is the fonts' own size. The default font (0) stands in for

@@ -53,6 +53,11 @@ enum Font : int {
   kScriptFont = 5,
 };
 enum Justify : int { kLeftText = 0, kCenterText = 1, kRightText = 2, kBottomText = 0, kTopText = 2 };
+enum Direction : int { kHorizontal = 0 };
+// Line style, fill pattern and picture-copy operation the program uses.
+enum LineStyle : int { kSolidLine = 0 };
+enum FillStyle : int { kSolidFill = 1 };
+enum PutOp : int { kCopyPut = 0 };
 
 // The linked-in drivers and fonts a program registers (the library carries them).
 enum class LinkedDriver { kCGA, kEGAVGA };

@@ -18,10 +18,6 @@
 
 namespace {
 
-constexpr int kSolidLine = 0;
-constexpr int kSolidFill = 1;
-constexpr int kCopyPut = 0;
-constexpr int kHorizontal = 0;
 constexpr int kBlack = 16;
 constexpr int kBlue = 4;
 constexpr int kLightGrey = 8;
@@ -55,7 +51,7 @@ void MoveToSlot(std::int16_t slot) {
 
 // The card's face and the top line of its frame, blank light blue.
 void BlankCard() {
-  bgi::setfillstyle(kSolidFill, kLightBlue);
+  bgi::setfillstyle(bgi::kSolidFill, kLightBlue);
   bgi::bar(CardX, CardY + 1, CardX + 63, CardY - 63);
 }
 
@@ -77,7 +73,7 @@ void MakeCardBack() {
 
 void WriteCredits() {
   bgi::setcolor(kBlack);
-  bgi::settextstyle(bgi::kSmallFont, kHorizontal, 5);
+  bgi::settextstyle(bgi::kSmallFont, bgi::kHorizontal, 5);
   bgi::settextjustify(bgi::kLeftText, bgi::kTopText);
   for (std::size_t i = 0; i < kCredits.size(); ++i) {
     bgi::outtextxy(CardX + kCredits[i].dx, CardY + kCredits[i].dy, kCredits[i].text);
@@ -88,7 +84,7 @@ void WriteCredits() {
 }
 
 void PutCardBack() {
-  bgi::putimage(CardX - 1, CardY - 64, CardPicture[0], kCopyPut);
+  bgi::putimage(CardX - 1, CardY - 64, CardPicture[0], bgi::kCopyPut);
 }
 
 bool ButtonDown() {
@@ -116,7 +112,7 @@ void ShowTitleScreen() {
 
   MoveToSlot(kBackCardSlot);
   PutCardBack();
-  bgi::setlinestyle(kSolidLine, 0, 1);
+  bgi::setlinestyle(bgi::kSolidLine, 0, 1);
   bgi::setcolor(kLightGrey);
   bgi::rectangle(CardX - 1, CardY + 2, CardX + 64, CardY - 63);
   bgi::setcolor(kBlack);

@@ -68,20 +68,6 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
   return files;
 }
 
-// Row 13 of the message screen, inside its frame, trimmed.
-std::string MessageLine(const e2e::RunResult& r, std::size_t at) {
-  const auto rows = e2e::ScreenRows(r, at);
-  if (rows.size() != 25) return "(no text screen)";
-  const std::string& row = rows[12];
-  const auto left = row.find("\u2551");
-  const auto right = row.rfind("\u2551");
-  if (left == std::string::npos || right == left) return "(no message)";
-  std::string inner = row.substr(left + 3, right - left - 3);
-  inner.erase(0, inner.find_first_not_of(' '));
-  inner.erase(inner.find_last_not_of(' ') + 1);
-  return inner;
-}
-
 // Blue pixels on the card back of slot 22: the logo drawn from TAVELON.PFT.
 bool LogoShown(const e2e::Picture& shot) {
   constexpr int kX = 24 + 88 * 0;

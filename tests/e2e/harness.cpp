@@ -135,4 +135,24 @@ std::string ToMainMenu() { return "key enter\nwait 2500\nidle\nkey space\nidle\n
 
 fs::path BundledData() { return fs::path(TAVELON_BINARY).parent_path() / "data"; }
 
+std::string MessageLine(const RunResult& r, std::size_t at) {
+  const auto rows = ScreenRows(r, at);
+  if (rows.size() != 25) return "(no text screen)";
+  // Rows in UTF-8: the frame's "\u2551" is three bytes.
+  const std::string& row = rows[12];
+  const auto left = row.find("\u2551");
+  const auto right = row.rfind("\u2551");
+  if (left == std::string::npos || right == left) return "(no message)";
+  std::string inner = row.substr(left + 3, right - left - 3);
+  inner.erase(0, inner.find_first_not_of(' '));
+  inner.erase(inner.find_last_not_of(' ') + 1);
+  return inner;
+}
+
+std::string MessageLine(const RunResult& r) {
+  const std::size_t at = FindLine(r, "mode 3");
+  if (at == std::string::npos) return "(no text screen)";
+  return MessageLine(r, at);
+}
+
 }  // namespace e2e

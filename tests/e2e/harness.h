@@ -41,6 +41,11 @@ std::vector<std::string> ScreenRows(const RunResult& r, std::size_t from);
 // Index of the first output line equal to text at or after from, or npos.
 std::size_t FindLine(const RunResult& r, const std::string& text, std::size_t from = 0);
 
+// Row 13 of a message screen, inside its frame and trimmed, from the `screen`
+// answer that starts at out[at]; or from the run's first text screen.
+std::string MessageLine(const RunResult& r, std::size_t at);
+std::string MessageLine(const RunResult& r);
+
 // A PNG file as 0xRRGGBB pixels (width 0 when it cannot be read).
 struct Picture {
   int width = 0;

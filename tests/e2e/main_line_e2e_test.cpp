@@ -14,23 +14,6 @@ using e2e::TempDir;
 
 std::string Records(int count, int extra = 0) { return std::string(static_cast<std::size_t>(count) * 512 + static_cast<std::size_t>(extra), '\x12'); }
 
-// The text of row 13 of the first message screen of a run, inside the frame and trimmed.
-std::string MessageLine(const e2e::RunResult& r) {
-  const std::size_t at = FindLine(r, "mode 3");
-  if (at == std::string::npos) return "(no text screen)";
-  const auto rows = e2e::ScreenRows(r, at);
-  if (rows.size() != 25) return "(no text screen)";
-  // Rows in UTF-8: the frame's "║" is three bytes.
-  const std::string& row = rows[12];
-  const auto left = row.find("\u2551");
-  const auto right = row.rfind("\u2551");
-  if (left == std::string::npos || right == left) return "(no message)";
-  std::string inner = row.substr(left + 3, right - left - 3);
-  inner.erase(0, inner.find_first_not_of(' '));
-  inner.erase(inner.find_last_not_of(' ') + 1);
-  return inner;
-}
-
 struct LibraryCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> files;  // in the game directory

@@ -372,22 +372,6 @@ TEST(TitleScreen, TheKeysThatEndTheWaitAreDiscarded) {
   }
 }
 
-// The text of row 13 of the first message screen of a run, inside the frame and trimmed.
-std::string MessageLine(const e2e::RunResult& r) {
-  const std::size_t at = e2e::FindLine(r, "mode 3");
-  if (at == std::string::npos) return "(no text screen)";
-  const auto rows = e2e::ScreenRows(r, at);
-  if (rows.size() != 25) return "(no text screen)";
-  const std::string& row = rows[12];
-  const auto left = row.find("\u2551");
-  const auto right = row.rfind("\u2551");
-  if (left == std::string::npos || right == left) return "(no message)";
-  std::string inner = row.substr(left + 3, right - left - 3);
-  inner.erase(0, inner.find_first_not_of(' '));
-  inner.erase(inner.find_last_not_of(' ') + 1);
-  return inner;
-}
-
 TEST(TitleScreen, MissingOrShortTitleIconsAreReportedAndEndTheProgram) {
   struct Case {
     std::optional<std::size_t> records;  // of TAVELON.NDX; none: no file
