@@ -31,7 +31,9 @@ for t in $targets; do
   pids=""
   w=1
   while [ "$w" -le "$workers" ]; do
-    "$fuzzer" -runs=$((runs / workers)) -seed="$w" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+    # The first RUNS % N workers take one run more, so that the total is RUNS.
+    share=$((runs / workers + (w <= runs % workers ? 1 : 0)))
+    "$fuzzer" -runs="$share" -seed="$w" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$build/findings/$t-" "$work" "$root/fuzz/corpus/$t" >"$build/findings/$t.$w.log" 2>&1 &
     pids="$pids $!"
     w=$((w + 1))

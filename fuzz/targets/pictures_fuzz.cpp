@@ -76,9 +76,14 @@ std::uint8_t CgaColour(std::uint8_t v) {
 
 std::array<std::uint8_t, 0x4000 * 2> g_cga_screen{};
 bool g_cga_seen = false;
+// When the program first waited for a key: the picture was whole by then.
+std::optional<platform::Micros> g_first_wait;
 
 // The host sees the CGA picture while its colour cycle waits for a key.
 void WatchPicture(platform::SyncReason reason) {
+  if (reason == platform::SyncReason::kIdle && !g_first_wait) {
+    g_first_wait = platform::Now();
+  }
   if (platform::Video().mode == 4) {
     std::copy_n(platform::Video().b800.begin(), g_cga_screen.size(), g_cga_screen.begin());
     g_cga_seen = true;
@@ -98,6 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteGameFile("TAVELON.PCZ", file);
   platform::InstallHost(&kWatchingHost);
   g_cga_seen = false;
+  g_first_wait.reset();
+  const platform::Micros start = platform::Now();
   const int status = fuzz::StatusOf([&] {
     if (vga) {
       ShowVgaPicture("TAVELON.PCZ");
@@ -106,6 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   });
   fuzz::Check(status == -1, "a damaged picture ended the program");
+  // Reading the file itself, a block at a time, then at most about two
+  // seconds of the buffer's old bytes coming round again.
+  fuzz::Check(!g_first_wait || *g_first_wait - start <= 2'500'000 + 2 * static_cast<platform::Micros>(size),
+              "a damaged picture held the program for minutes");
   const platform::VideoState& v = platform::Video();
   if (!vga) {
     fuzz::Check(v.mode == 3, "the CGA picture returns in another mode than text");

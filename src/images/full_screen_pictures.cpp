@@ -31,7 +31,11 @@ struct PictureDecoder {
   int carry = 0;  // pixels of the last run that fell beyond the previous line
   std::vector<std::uint8_t> line;
   bool file_used_up = false;  // a block read brought nothing more
-  bool stalled = false;       // nothing but empty runs forever: the rest is blank
+  // Since the file was used up: bytes taken from the buffer's old contents
+  // and the pixels they gave, counted a buffer's worth at a time.
+  std::size_t old_bytes = 0;
+  int old_pixels = 0;
+  bool stalled = false;  // the old bytes give almost nothing: the rest is blank
 };
 
 PictureDecoder MakeDecoder(dos::Handle file, std::size_t buffer_size, std::size_t line_size) {
@@ -72,27 +76,40 @@ void DecodePictureLine(PictureDecoder& d, int length) {
     Fill(d, 0, d.carry, d.current);
     p = d.carry;
   }
-  // Past the end of the file the buffer's old bytes come round again; when
-  // they are nothing but empty runs, no pixel would ever follow.
-  std::size_t empty_runs = 0;
+  // Past the end of the file the buffer's old bytes come round again and
+  // again. When a buffer's worth of them gives less than a line, the picture
+  // would take minutes, or for ever, to fill: the rest shows as value 0.
   while (p < length) {
+    const int p_before = p;
     NextPictureByte(d);
+    std::size_t bytes = 1;
     if ((d.current & 0xC0) == 0xC0) {
       const int n = d.current & 0x3F;
       NextPictureByte(d);
+      ++bytes;
       Fill(d, p, n, d.current);
       p += n;
-      empty_runs = n == 0 ? empty_runs + 1 : 0;
-      if (d.file_used_up && empty_runs > d.buffer.size()) {
-        d.stalled = true;
-        Fill(d, p, length - p, 0);
-        p = length;
-      }
     } else {
       d.line[static_cast<std::size_t>(p)] = d.current;
       ++p;
-      empty_runs = 0;
     }
+    if (!d.file_used_up) {
+      continue;
+    }
+    d.old_bytes += bytes;
+    d.old_pixels += p - p_before;
+    if (d.old_bytes < d.buffer.size()) {
+      continue;
+    }
+    if (d.old_pixels < length) {
+      d.stalled = true;
+      if (p < length) {
+        Fill(d, p, length - p, 0);
+        p = length;
+      }
+    }
+    d.old_bytes = 0;
+    d.old_pixels = 0;
   }
   d.carry = p - length;
 }

@@ -393,4 +393,62 @@ TEST_F(PictureTest, TheLinesBeforeTheDamageAreShown) {
   for (int y = 0; y < 10; ++y) EXPECT_EQ(VgaLine(y), Bytes(320, 7)) << y;
 }
 
+struct OldBytesCase {
+  const char* name;
+  bool vga;
+  std::uint16_t line_length;  // the 256-colour form's; the CGA form's is 320
+  friend void PrintTo(const OldBytesCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OldBytes : public PictureTest, public ::testing::WithParamInterface<OldBytesCase> {};
+
+// Two pixels, then empty runs to the end of the first block: past the end
+// of the file each pass of the buffer's old bytes would give two pixels, and
+// the picture would take minutes of reads to fill.
+TEST_P(OldBytes, ThatGiveLessThanALineEndTheDecodingWithTheRestBlank) {
+  const OldBytesCase& c = GetParam();
+  Write(Concat({Header(1, c.line_length), Bytes{7, 7}, Bytes(c.vga ? 4094 : 8190, 0xC0)}));
+  const platform::Micros start = platform::Now();
+  platform::Micros shown = 0;
+  Bytes memory;
+  OnIdle([&] {
+    shown = platform::Now();
+    const auto& b800 = platform::Video().b800;
+    memory.assign(b800.begin(), b800.begin() + 16384);
+    Press(kEnter);
+  });
+  if (c.vga) {
+    ShowVgaPicture("PICTURE.PCX");
+    EXPECT_EQ(VgaLine(0)[0], 7);
+    EXPECT_EQ(VgaLine(1), Bytes(320, 0));
+    EXPECT_EQ(VgaLine(199), Bytes(320, 0));
+  } else {
+    ShowCgaPicture("PICTURE.PCX");
+    EXPECT_EQ(CgaLine(memory, 0)[0], CgaOf(7));
+    EXPECT_EQ(CgaLine(memory, 1), AsCga(Bytes(320, 0)));
+    EXPECT_EQ(CgaLine(memory, 199), AsCga(Bytes(320, 0)));
+  }
+  EXPECT_GT(shown, start);
+  EXPECT_LT(shown - start, 1000 * program_test::kMs) << "the picture waited on its old bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OldBytes,
+                         ::testing::Values(OldBytesCase{"Cga", false, 320}, OldBytesCase{"Vga", true, 320},
+                                           OldBytesCase{"VgaLongestLine", true, 3940}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Old bytes that give at least a line a pass go on filling the picture, as
+// the DOS program did: a file cut after ten lines repeats what its buffer held.
+TEST_F(PictureTest, OldBytesThatGiveALineAPassGoOnFillingThePicture) {
+  ShowVga(Concat({Header(), Runs(300, 7), Literal(Pattern(20))}));
+  // The first block: 30 bytes of data, then the buffer's 4,066 zeros as
+  // pixels: 4,386 pixels a pass, which then come round again and again.
+  EXPECT_EQ(VgaLine(0), WithLast(Concat({Bytes(300, 7), Pattern(20)})));
+  EXPECT_EQ(VgaLine(1), Bytes(320, 0));
+  for (const int pass : {1, 2, 14}) {
+    const int at = pass * 4386;
+    EXPECT_EQ(VgaLine(at / 320)[static_cast<std::size_t>(at % 320)], 7) << "pass " << pass;
+  }
+}
+
 }  // namespace
