@@ -13,20 +13,11 @@
 
 #include "game/board.h"
 #include "images/library_files.h"
-#include "mouse/mouse.h"
 #include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/dos_files.h"
-#include "platform/graphics_library.h"
 #include "platform/host_interface.h"
 #include "platform/keyboard.h"
-#include "platform/mouse_driver.h"
-#include "platform/speaker.h"
-#include "platform/system.h"
-#include "platform/video_state.h"
-#include "toolkit/keys.h"
-#include "toolkit/message_screen.h"
-#include "toolkit/pauses.h"
+#include "tests/support/power_on.h"
 #include "toolkit/toolkit_startup.h"
 
 namespace fuzz {
@@ -90,23 +81,7 @@ inline constexpr platform::HostInterface kFuzzHost{AnswerWaits, NoSpeaker, Count
 // C: mounted on the empty game directory, the start directory its root,
 // the toolkit started.
 inline void FreshMachine() {
-  platform::ResetClock();
-  crt::ResetConsole();
-  platform::keyboard::ResetKeyboard();
-  sys::ResetSystem();
-  dos::ResetDos();
-  mouse33::SetInstalled(true);
-  mouse33::ResetMouse();
-  platform::speaker::ResetSpeaker();
-  bgi::ResetLibrary();
-  platform::Video() = platform::VideoState{};
-  InsertMode = false;
-  TextCursorVisible = false;
-  MouseInstalled = false;
-  ToolkitWindow = TextWindow{};
-  ToolkitExitCode = 0;
-  LastPauseLength = 0;
-  PauseStep = 10;
+  test_support::ResetToPowerOn();
   LibraryFile = DataFile{};
   LibraryName = "TAVELON.LIB";
   LibraryOpen = false;

@@ -15,20 +15,12 @@
 #include <utility>
 #include <vector>
 
-#include "mouse/mouse.h"
 #include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/dos_files.h"
-#include "platform/graphics_library.h"
 #include "platform/host_interface.h"
 #include "platform/keyboard.h"
-#include "platform/mouse_driver.h"
-#include "platform/speaker.h"
-#include "platform/system.h"
 #include "platform/video_state.h"
-#include "toolkit/keys.h"
-#include "toolkit/message_screen.h"
-#include "toolkit/pauses.h"
+#include "support/power_on.h"
 #include "toolkit/screen_colors.h"
 #include "toolkit/toolkit_startup.h"
 
@@ -67,23 +59,7 @@ inline Machine* g_machine = nullptr;
 class Machine : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::ResetClock();
-    crt::ResetConsole();
-    platform::keyboard::ResetKeyboard();
-    sys::ResetSystem();
-    dos::ResetDos();
-    mouse33::SetInstalled(true);
-    mouse33::ResetMouse();
-    platform::speaker::ResetSpeaker();
-    bgi::ResetLibrary();
-    platform::Video() = platform::VideoState{};
-    InsertMode = false;
-    TextCursorVisible = false;
-    MouseInstalled = false;
-    ToolkitWindow = TextWindow{};
-    ToolkitExitCode = 0;
-    LastPauseLength = 0;
-    PauseStep = 10;
+    test_support::ResetToPowerOn();
     static std::atomic<int> counter{0};
     // Test processes may run side by side: the directory is the process's own.
     dir = std::filesystem::temp_directory_path() /

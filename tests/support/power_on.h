@@ -1,0 +1,42 @@
+// Every platform device and toolkit module back to its state at power-on: where each test and each fuzz input starts.
+#pragma once
+
+#include "mouse/mouse.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "platform/graphics_library.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/speaker.h"
+#include "platform/system.h"
+#include "platform/video_state.h"
+#include "toolkit/keys.h"
+#include "toolkit/message_screen.h"
+#include "toolkit/pauses.h"
+#include "toolkit/toolkit_startup.h"
+
+namespace test_support {
+
+// A mouse driver is installed, as on the player's machine; C: is not mounted.
+inline void ResetToPowerOn() {
+  platform::ResetClock();
+  crt::ResetConsole();
+  platform::keyboard::ResetKeyboard();
+  sys::ResetSystem();
+  dos::ResetDos();
+  mouse33::SetInstalled(true);
+  mouse33::ResetMouse();
+  platform::speaker::ResetSpeaker();
+  bgi::ResetLibrary();
+  platform::Video() = platform::VideoState{};
+  InsertMode = false;
+  TextCursorVisible = false;
+  MouseInstalled = false;
+  ToolkitWindow = TextWindow{};
+  ToolkitExitCode = 0;
+  LastPauseLength = 0;
+  PauseStep = 10;
+}
+
+}  // namespace test_support
