@@ -206,8 +206,17 @@ bool OpenWindow(const WindowSettings& settings, std::string& error) {
   if (first.fullscreen) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   }
-  g_screen->window.reset(SDL_CreateWindow("TAVELON", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
-                                          size.h, flags));
+  // A GPU renderer made for a window without OpenGL would replace the
+  // window with a new one, which the desktop shows as a window that goes and
+  // comes back; without OpenGL at all the window is made as for the processor.
+  if (settings.gpu) {
+    g_screen->window.reset(SDL_CreateWindow("TAVELON", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                                            size.h, flags | SDL_WINDOW_OPENGL));
+  }
+  if (!g_screen->window) {
+    g_screen->window.reset(SDL_CreateWindow("TAVELON", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                                            size.h, flags));
+  }
   if (!g_screen->window) {
     error = SDL_GetError();
     g_screen.reset();
