@@ -14,15 +14,16 @@
 #ifdef TAVELON_WINDOW_TESTS
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
 #include <signal.h>
-#include "support/pitch_track.h"
-#include "support/spawn.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
+
+#include "support/pitch_track.h"
+#include "support/spawn.h"
+#include "virtual_display.h"
 #endif
 
 namespace {
@@ -64,13 +65,7 @@ int Mismatches(const Picture& window, const Picture& frame) {
   return bad;
 }
 
-// Patience, not a measurement: the machine may be busy. No test here asserts
-// a wall-clock duration or rate; they wait up to this long for what must come.
-constexpr auto kPatience = std::chrono::seconds(30);
-
-bool OnPath(const std::string& tool) {
-  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
+constexpr auto kPatience = e2e::kWindowPatience;
 
 using test_support::Spawn;
 
@@ -89,46 +84,11 @@ std::optional<int> WaitExit(pid_t pid, std::chrono::seconds patience) {
 // One virtual X server for the suite.
 class WindowE2E : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!OnPath("Xvfb") || !OnPath("xdotool")) {
-      return;
-    }
-    int fds[2];
-    if (pipe(fds) != 0) {
-      return;
-    }
-    const fs::path log = fs::temp_directory_path() / ("tavelon_xvfb_" + std::to_string(getpid()) + ".log");
-    server_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"}, {}, log, log,
-                    fds[1]);
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (server_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') {
-      number += c;
-    }
-    close(fds[0]);
-    if (!number.empty()) {
-      display_name_ = ":" + number;
-      display_ = XOpenDisplay(display_name_.c_str());
-      // A window that has just gone (its process ended) must not end the tests.
-      XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    }
-  }
-
-  static void TearDownTestSuite() {
-    if (display_ != nullptr) {
-      XCloseDisplay(display_);
-      display_ = nullptr;
-    }
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      waitpid(server_, nullptr, 0);
-      server_ = -1;
-    }
-  }
+  static void SetUpTestSuite() { x_ = e2e::StartVirtualDisplay("1600x1200x24", "window"); }
+  static void TearDownTestSuite() { e2e::StopVirtualDisplay(x_); }
 
   void SetUp() override {
-    if (display_ == nullptr) {
+    if (x_.display == nullptr) {
       GTEST_SKIP() << "no Xvfb or xdotool here (tools/install_dependencies.sh installs them)";
     }
   }
@@ -143,7 +103,7 @@ class WindowE2E : public ::testing::Test {
   // Starts a binary in its window on the virtual server.
   void Launch(const std::string& binary, std::vector<std::string> args, std::vector<std::string> env = {}) {
     args.insert(args.begin(), binary);
-    env.push_back("DISPLAY=" + display_name_);
+    env.push_back("DISPLAY=" + x_.name);
     env.push_back("XDG_CONFIG_HOME=" + (dir_.path / "config").string());  // never the player's own settings
     bool audio_set = false;
     for (const auto& e : env) audio_set = audio_set || e.rfind("SDL_AUDIODRIVER=", 0) == 0;
@@ -158,42 +118,15 @@ class WindowE2E : public ::testing::Test {
     ASSERT_NE(window_, 0u) << "no window appeared";
   }
 
-  Window FindWindow() {
-    const auto end = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < end) {
-      Window root = 0, parent = 0;
-      Window* children = nullptr;
-      unsigned count = 0;
-      if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) != 0) {
-        for (unsigned i = 0; i < count; ++i) {
-          char* name = nullptr;
-          XWindowAttributes attributes{};
-          XGetWindowAttributes(display_, children[i], &attributes);
-          if (attributes.map_state == IsViewable && XFetchName(display_, children[i], &name) != 0 &&
-              name != nullptr) {
-            const bool ours = std::string(name) == "TAVELON";
-            XFree(name);
-            if (ours) {
-              const Window w = children[i];
-              XFree(children);
-              return w;
-            }
-          }
-        }
-        if (children != nullptr) XFree(children);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return 0;
-  }
+  Window FindWindow() { return e2e::FindProgramWindow(x_.display); }
 
   Picture Screenshot() {
     XWindowAttributes a{};
     Picture p;
-    if (XGetWindowAttributes(display_, window_, &a) == 0) {
+    if (XGetWindowAttributes(x_.display, window_, &a) == 0) {
       return p;
     }
-    XImage* image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(a.width),
+    XImage* image = XGetImage(x_.display, window_, 0, 0, static_cast<unsigned>(a.width),
                               static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
     if (image == nullptr) {
       return p;
@@ -226,7 +159,7 @@ class WindowE2E : public ::testing::Test {
 
   // A key typed on the X server's keyboard into the window.
   void Key(const std::string& name) {
-    const std::string command = "DISPLAY=" + display_name_ + " xdotool windowfocus --sync " +
+    const std::string command = "DISPLAY=" + x_.name + " xdotool windowfocus --sync " +
                                 std::to_string(window_) + " key " + name;
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
@@ -236,12 +169,12 @@ class WindowE2E : public ::testing::Test {
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = window_;
-    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    e.xclient.message_type = XInternAtom(x_.display, "WM_PROTOCOLS", False);
     e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(x_.display, "WM_DELETE_WINDOW", False));
     e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, window_, False, NoEventMask, &e);
-    XFlush(display_);
+    XSendEvent(x_.display, window_, False, NoEventMask, &e);
+    XFlush(x_.display);
   }
 
   std::string Err() const {
@@ -249,9 +182,7 @@ class WindowE2E : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  static inline pid_t server_ = -1;
-  static inline Display* display_ = nullptr;
-  static inline std::string display_name_;
+  static inline e2e::VirtualDisplay x_;
   e2e::TempDir dir_;
   pid_t pid_ = -1;
   Window window_ = 0;
@@ -281,11 +212,11 @@ TEST_F(WindowE2E, ModesShownAsTheHeadlessRenderAtTheMonitorShape) {
     args.push_back("MODES");
     Launch(PROBE_BINARY, args);
     if (way.width != 1280) {
-      XMoveResizeWindow(display_, window_, 0, 0, static_cast<unsigned>(way.width), static_cast<unsigned>(way.height));
-      XSync(display_, False);
+      XMoveResizeWindow(x_.display, window_, 0, 0, static_cast<unsigned>(way.width), static_cast<unsigned>(way.height));
+      XSync(x_.display, False);
     }
     XWindowAttributes a{};
-    XGetWindowAttributes(display_, window_, &a);
+    XGetWindowAttributes(x_.display, window_, &a);
     EXPECT_EQ(a.width, way.width);  // --scale 2 of the monitor's 640 x 480, or the size it was given
     EXPECT_EQ(a.height, way.height);
     EXPECT_EQ(AwaitPicture(ReadPng(shot("m4.png")), 0), 0) << "mode 4";

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "support/spawn.h"
+#include "virtual_display.h"
 #endif
 
 namespace {
@@ -29,12 +30,7 @@ namespace fs = std::filesystem;
 
 #ifdef TAVELON_WINDOW_TESTS
 
-// Generous bounds: the machine may be busy; no test measures speed.
-constexpr auto kPatience = std::chrono::seconds(30);
-
-bool OnPath(const std::string& tool) {
-  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
+constexpr auto kPatience = e2e::kWindowPatience;
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -49,45 +45,11 @@ struct Geometry {
 // (so the usable area is the whole screen).
 class WindowSizeE2E : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!OnPath("Xvfb") || !OnPath("xdotool")) {
-      return;
-    }
-    int fds[2];
-    if (pipe(fds) != 0) {
-      return;
-    }
-    const fs::path log = fs::temp_directory_path() / ("tavelon_xvfb_size_" + std::to_string(getpid()) + ".log");
-    server_ = test_support::Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"},
-                                  {}, log, log, fds[1]);
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (server_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') {
-      number += c;
-    }
-    close(fds[0]);
-    if (!number.empty()) {
-      display_name_ = ":" + number;
-      display_ = XOpenDisplay(display_name_.c_str());
-      XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    }
-  }
-
-  static void TearDownTestSuite() {
-    if (display_ != nullptr) {
-      XCloseDisplay(display_);
-      display_ = nullptr;
-    }
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      waitpid(server_, nullptr, 0);
-      server_ = -1;
-    }
-  }
+  static void SetUpTestSuite() { x_ = e2e::StartVirtualDisplay("1920x1080x24", "size"); }
+  static void TearDownTestSuite() { e2e::StopVirtualDisplay(x_); }
 
   void SetUp() override {
-    if (display_ == nullptr) {
+    if (x_.display == nullptr) {
       GTEST_SKIP() << "no Xvfb or xdotool here (tools/install_dependencies.sh installs them)";
     }
   }
@@ -108,7 +70,7 @@ class WindowSizeE2E : public ::testing::Test {
     args.push_back("FLASH");
     const char* asan = std::getenv("ASAN_OPTIONS");
     pid_ = test_support::Spawn(args,
-                               {"DISPLAY=" + display_name_, "SDL_AUDIODRIVER=dummy",
+                               {"DISPLAY=" + x_.name, "SDL_AUDIODRIVER=dummy",
                                 "XDG_CONFIG_HOME=" + (dir_.path / "config").string(),
                                 std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") +
                                     "detect_leaks=0"},
@@ -132,7 +94,7 @@ class WindowSizeE2E : public ::testing::Test {
     if (g.w <= 0 || g.h <= 0) {
       return false;
     }
-    XImage* image = XGetImage(display_, window_, g.w / 2, g.h / 2, 1, 1, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(x_.display, window_, g.w / 2, g.h / 2, 1, 1, AllPlanes, ZPixmap);
     if (image == nullptr) {
       return false;
     }
@@ -141,39 +103,15 @@ class WindowSizeE2E : public ::testing::Test {
     return drawn;
   }
 
-  Window FindWindow() {
-    const auto end = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < end) {
-      Window root = 0, parent = 0;
-      Window* children = nullptr;
-      unsigned count = 0;
-      Window found = 0;
-      if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) != 0) {
-        // The newest window is the last, on top.
-        for (unsigned i = count; i-- > 0 && found == 0;) {
-          char* name = nullptr;
-          XWindowAttributes a{};
-          XGetWindowAttributes(display_, children[i], &a);
-          if (a.map_state == IsViewable && XFetchName(display_, children[i], &name) != 0 && name != nullptr) {
-            found = std::string(name) == "TAVELON" ? children[i] : 0;
-            XFree(name);
-          }
-        }
-        if (children != nullptr) XFree(children);
-      }
-      if (found != 0) return found;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return 0;
-  }
+  Window FindWindow() { return e2e::FindProgramWindow(x_.display); }
 
   // The window's size; its window again if the program made it anew (a renderer may
   // replace the first window with one of its own kind).
   Geometry Size() {
     XWindowAttributes a{};
-    if (XGetWindowAttributes(display_, window_, &a) == 0) {
+    if (XGetWindowAttributes(x_.display, window_, &a) == 0) {
       window_ = FindWindow();
-      XGetWindowAttributes(display_, window_, &a);
+      XGetWindowAttributes(x_.display, window_, &a);
     }
     return Geometry{a.width, a.height};
   }
@@ -192,7 +130,7 @@ class WindowSizeE2E : public ::testing::Test {
   // A key typed on the X server's keyboard into the window; false when the window went first.
   bool TryKey(const std::string& name) {
     Size();
-    const std::string command = "DISPLAY=" + display_name_ + " xdotool windowfocus --sync " +
+    const std::string command = "DISPLAY=" + x_.name + " xdotool windowfocus --sync " +
                                 std::to_string(window_) + " key " + name + " 2>/dev/null";
     return std::system(command.c_str()) == 0;
   }
@@ -217,9 +155,7 @@ class WindowSizeE2E : public ::testing::Test {
     ADD_FAILURE() << "the program did not end";
   }
 
-  static inline pid_t server_ = -1;
-  static inline Display* display_ = nullptr;
-  static inline std::string display_name_;
+  static inline e2e::VirtualDisplay x_;
   e2e::TempDir dir_;
   pid_t pid_ = -1;
   Window window_ = 0;
@@ -235,8 +171,8 @@ TEST_F(WindowSizeE2E, FirstWindowFitsTheDesktopThenTheSizeIsRemembered) {
   EXPECT_FALSE(fs::exists(SettingsFile())) << "nothing changed, nothing to remember";
 
   Launch();
-  XResizeWindow(display_, window_, 1000, 750);
-  XFlush(display_);
+  XResizeWindow(x_.display, window_, 1000, 750);
+  XFlush(x_.display);
   const Geometry resized = AwaitSize(1000, 750);
   EXPECT_EQ(resized.w, 1000);
   EXPECT_EQ(resized.h, 750);
@@ -282,18 +218,18 @@ TEST_F(WindowSizeE2E, TheFirstWindowFitsTheWorkAreaLeftByPanels) {
     int w, h;
   };
   for (const Case& c : {Case{40, 1040, 1280, 960}, Case{0, 1000, 640, 480}}) {
-    const Atom workarea = XInternAtom(display_, "_NET_WORKAREA", False);
+    const Atom workarea = XInternAtom(x_.display, "_NET_WORKAREA", False);
     const long area[4] = {0, c.top, 1920, c.height};
-    XChangeProperty(display_, DefaultRootWindow(display_), workarea, XA_CARDINAL, 32, PropModeReplace,
+    XChangeProperty(x_.display, DefaultRootWindow(x_.display), workarea, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(area), 4);
-    XSync(display_, False);
+    XSync(x_.display, False);
     Launch();
     const Geometry g = Size();
     EXPECT_EQ(g.w, c.w) << "work area " << c.height << " high";
     EXPECT_EQ(g.h, c.h) << "work area " << c.height << " high";
     Quit();
-    XDeleteProperty(display_, DefaultRootWindow(display_), workarea);
-    XSync(display_, False);
+    XDeleteProperty(x_.display, DefaultRootWindow(x_.display), workarea);
+    XSync(x_.display, False);
   }
 }
 

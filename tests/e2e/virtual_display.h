@@ -1,0 +1,105 @@
+// A virtual X server for the window tests: started once per suite, the program's window found on it by its title.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "support/spawn.h"
+
+namespace e2e {
+
+// Patience, not a measurement: the machine may be busy. No window test
+// asserts a wall-clock duration or rate; they wait up to this long for what must come.
+inline constexpr auto kWindowPatience = std::chrono::seconds(30);
+
+inline bool OnPath(const std::string& tool) {
+  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+struct VirtualDisplay {
+  pid_t server = -1;
+  Display* display = nullptr;  // the tests' own connection, for looking at and sending to windows
+  std::string name;            // ":N", for the programs' DISPLAY
+};
+
+// Xvfb with one screen of the given size ("1600x1200x24"); no display when
+// Xvfb or xdotool is missing (the tests then skip).
+inline VirtualDisplay StartVirtualDisplay(const std::string& screen, const std::string& tag) {
+  VirtualDisplay v;
+  if (!OnPath("Xvfb") || !OnPath("xdotool")) {
+    return v;
+  }
+  int fds[2];
+  if (pipe(fds) != 0) {
+    return v;
+  }
+  const std::filesystem::path log =
+      std::filesystem::temp_directory_path() / ("tavelon_xvfb_" + tag + "_" + std::to_string(getpid()) + ".log");
+  // The server writes its display number to descriptor 3 once it accepts connections.
+  v.server = test_support::Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, {}, log,
+                                 log, fds[1]);
+  close(fds[1]);
+  std::string number;
+  char c = 0;
+  while (v.server > 0 && read(fds[0], &c, 1) == 1 && c != '\n') {
+    number += c;
+  }
+  close(fds[0]);
+  if (!number.empty()) {
+    v.name = ":" + number;
+    v.display = XOpenDisplay(v.name.c_str());
+    // A window that has just gone (its process ended) must not end the tests.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  }
+  return v;
+}
+
+inline void StopVirtualDisplay(VirtualDisplay& v) {
+  if (v.display != nullptr) {
+    XCloseDisplay(v.display);
+    v.display = nullptr;
+  }
+  if (v.server > 0) {
+    kill(v.server, SIGTERM);
+    waitpid(v.server, nullptr, 0);
+    v.server = -1;
+  }
+}
+
+// The program's window, shown and titled TAVELON; the newest when there are
+// two (a renderer may replace the first window with one of its own kind). 0 when none comes.
+inline Window FindProgramWindow(Display* display) {
+  const auto end = std::chrono::steady_clock::now() + kWindowPatience;
+  while (std::chrono::steady_clock::now() < end) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+      // The newest window is the last, on top.
+      for (unsigned i = count; i-- > 0 && found == 0;) {
+        char* name = nullptr;
+        XWindowAttributes a{};
+        XGetWindowAttributes(display, children[i], &a);
+        if (a.map_state == IsViewable && XFetchName(display, children[i], &name) != 0 && name != nullptr) {
+          found = std::string(name) == "TAVELON" ? children[i] : 0;
+          XFree(name);
+        }
+      }
+      if (children != nullptr) XFree(children);
+    }
+    if (found != 0) return found;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return 0;
+}
+
+}  // namespace e2e
