@@ -3,7 +3,6 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,9 +11,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,12 +38,14 @@ pid_t LaunchFocused(benchmark::State& state, Desk& desk, const std::string& bina
     state.SkipWithError("no window");
     return -1;
   }
-  XSetInputFocus(desk.display, w, RevertToParent, CurrentTime);
+  XSetInputFocus(desk.x_server.display, w, RevertToParent, CurrentTime);
   return pid;
 }
 
-// Whole-process CPU of a window that waits: the share of one core over a few seconds.
-void IdleCpu(benchmark::State& state, const std::string& binary, const std::vector<std::string>& args) {
+// Whole-process CPU of a window that waits, once lead_in has brought the
+// program to its wait: the share of one core over ten seconds.
+void IdleCpu(benchmark::State& state, const std::string& binary, const std::vector<std::string>& args,
+             const std::function<void(Desk&, Window)>& lead_in) {
   Desk& desk = TheDesk();
   if (!desk.Open()) {
     state.SkipWithError("no Xvfb");
@@ -57,7 +57,7 @@ void IdleCpu(benchmark::State& state, const std::string& binary, const std::vect
     if (pid < 0) {
       return;
     }
-    std::this_thread::sleep_for(std::chrono::seconds(3));  // past the start-up
+    lead_in(desk, w);
     if (waitpid(pid, nullptr, WNOHANG) == pid) {
       state.SkipWithError("the program ended before it waited");
       return;
@@ -72,6 +72,8 @@ void IdleCpu(benchmark::State& state, const std::string& binary, const std::vect
     state.counters["cpu_percent"] = 100.0 * cpu / wall;
   }
 }
+
+void PastTheStartUp(Desk&, Window) { std::this_thread::sleep_for(std::chrono::seconds(3)); }
 
 // From a key sent to the X server until the window's pixels show its effect.
 void KeyToPhoton(benchmark::State& state, const std::vector<std::string>& args) {
@@ -131,36 +133,19 @@ void BM_WindowCpuMenuWithItsRing(benchmark::State& state) {
       for (const auto& p : paths) fs::remove(p, ec);
     }
   } remove{copied};
-  for (auto _ : state) {
-    Window w = 0;
-    const pid_t pid = LaunchFocused(state, desk, TAVELON_BINARY, {}, w);
-    if (pid < 0) {
-      return;
-    }
+  IdleCpu(state, TAVELON_BINARY, {}, [](Desk& d, Window w) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    desk.Type(w, XK_Return);
+    d.Type(w, XK_Return);
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    desk.Type(w, XK_space);
+    d.Type(w, XK_space);
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    if (waitpid(pid, nullptr, WNOHANG) == pid) {
-      state.SkipWithError("the program ended before the menu");
-      return;
-    }
-    const double cpu0 = CpuSeconds(pid);
-    const auto t0 = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(10));
-    const double cpu = CpuSeconds(pid) - cpu0;
-    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    Stop(pid);
-    state.SetIterationTime(wall);
-    state.counters["cpu_percent"] = 100.0 * cpu / wall;
-    state.SetLabel("target under 5%");
-  }
+  });
+  state.SetLabel("target under 5%");
 }
 
-void BM_WindowIdleCpuWaitingForAKey(benchmark::State& state) { IdleCpu(state, PROBE_BINARY, {"FLASH"}); }
-void BM_WindowIdleCpuPollingLikeAMenu(benchmark::State& state) { IdleCpu(state, PROBE_BINARY, {"FLASH", "POLL"}); }
-void BM_WindowIdleCpuGame(benchmark::State& state) { IdleCpu(state, TAVELON_BINARY, {}); }
+void BM_WindowIdleCpuWaitingForAKey(benchmark::State& state) { IdleCpu(state, PROBE_BINARY, {"FLASH"}, PastTheStartUp); }
+void BM_WindowIdleCpuPollingLikeAMenu(benchmark::State& state) { IdleCpu(state, PROBE_BINARY, {"FLASH", "POLL"}, PastTheStartUp); }
+void BM_WindowIdleCpuGame(benchmark::State& state) { IdleCpu(state, TAVELON_BINARY, {}, PastTheStartUp); }
 void BM_WindowKeyToPhotonWaiting(benchmark::State& state) { KeyToPhoton(state, {"FLASH"}); }
 void BM_WindowKeyToPhotonPolling(benchmark::State& state) { KeyToPhoton(state, {"FLASH", "POLL"}); }
 

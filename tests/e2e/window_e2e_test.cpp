@@ -23,7 +23,7 @@
 
 #include "support/pitch_track.h"
 #include "support/spawn.h"
-#include "virtual_display.h"
+#include "support/virtual_display.h"
 #endif
 
 namespace {
@@ -65,7 +65,7 @@ int Mismatches(const Picture& window, const Picture& frame) {
   return bad;
 }
 
-constexpr auto kPatience = e2e::kWindowPatience;
+constexpr auto kPatience = test_support::kWindowPatience;
 
 using test_support::Spawn;
 
@@ -84,8 +84,12 @@ std::optional<int> WaitExit(pid_t pid, std::chrono::seconds patience) {
 // One virtual X server for the suite.
 class WindowE2E : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { x_ = e2e::StartVirtualDisplay("1600x1200x24", "window"); }
-  static void TearDownTestSuite() { e2e::StopVirtualDisplay(x_); }
+  static void SetUpTestSuite() {
+    if (test_support::OnPath("xdotool")) {
+      x_ = test_support::StartVirtualDisplay("1600x1200x24", "window");
+    }
+  }
+  static void TearDownTestSuite() { test_support::StopVirtualDisplay(x_); }
 
   void SetUp() override {
     if (x_.display == nullptr) {
@@ -118,7 +122,7 @@ class WindowE2E : public ::testing::Test {
     ASSERT_NE(window_, 0u) << "no window appeared";
   }
 
-  Window FindWindow() { return e2e::FindProgramWindow(x_.display); }
+  Window FindWindow() { return test_support::FindProgramWindow(x_.display); }
 
   Picture Screenshot() {
     XWindowAttributes a{};
@@ -182,7 +186,7 @@ class WindowE2E : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  static inline e2e::VirtualDisplay x_;
+  static inline test_support::VirtualDisplay x_;
   e2e::TempDir dir_;
   pid_t pid_ = -1;
   Window window_ = 0;

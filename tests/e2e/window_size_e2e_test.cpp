@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "support/spawn.h"
-#include "virtual_display.h"
+#include "support/virtual_display.h"
 #endif
 
 namespace {
@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 
 #ifdef TAVELON_WINDOW_TESTS
 
-constexpr auto kPatience = e2e::kWindowPatience;
+constexpr auto kPatience = test_support::kWindowPatience;
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -45,8 +45,12 @@ struct Geometry {
 // (so the usable area is the whole screen).
 class WindowSizeE2E : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { x_ = e2e::StartVirtualDisplay("1920x1080x24", "size"); }
-  static void TearDownTestSuite() { e2e::StopVirtualDisplay(x_); }
+  static void SetUpTestSuite() {
+    if (test_support::OnPath("xdotool")) {
+      x_ = test_support::StartVirtualDisplay("1920x1080x24", "size");
+    }
+  }
+  static void TearDownTestSuite() { test_support::StopVirtualDisplay(x_); }
 
   void SetUp() override {
     if (x_.display == nullptr) {
@@ -103,7 +107,7 @@ class WindowSizeE2E : public ::testing::Test {
     return drawn;
   }
 
-  Window FindWindow() { return e2e::FindProgramWindow(x_.display); }
+  Window FindWindow() { return test_support::FindProgramWindow(x_.display); }
 
   // The window's size; its window again if the program made it anew (a renderer may
   // replace the first window with one of its own kind).
@@ -155,7 +159,7 @@ class WindowSizeE2E : public ::testing::Test {
     ADD_FAILURE() << "the program did not end";
   }
 
-  static inline e2e::VirtualDisplay x_;
+  static inline test_support::VirtualDisplay x_;
   e2e::TempDir dir_;
   pid_t pid_ = -1;
   Window window_ = 0;

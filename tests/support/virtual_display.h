@@ -1,4 +1,4 @@
-// A virtual X server for the window tests: started once per suite, the program's window found on it by its title.
+// A virtual X server for the window tests and benchmarks: started once per suite, the program's window found on it by its title.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +15,7 @@
 
 #include "support/spawn.h"
 
-namespace e2e {
+namespace test_support {
 
 // Patience, not a measurement: the machine may be busy. No window test
 // asserts a wall-clock duration or rate; they wait up to this long for what must come.
@@ -30,11 +31,10 @@ struct VirtualDisplay {
   std::string name;            // ":N", for the programs' DISPLAY
 };
 
-// Xvfb with one screen of the given size ("1600x1200x24"); no display when
-// Xvfb or xdotool is missing (the tests then skip).
+// Xvfb with one screen of the given size ("1600x1200x24"); no display when Xvfb is missing.
 inline VirtualDisplay StartVirtualDisplay(const std::string& screen, const std::string& tag) {
   VirtualDisplay v;
-  if (!OnPath("Xvfb") || !OnPath("xdotool")) {
+  if (!OnPath("Xvfb")) {
     return v;
   }
   int fds[2];
@@ -75,10 +75,11 @@ inline void StopVirtualDisplay(VirtualDisplay& v) {
 }
 
 // The program's window, shown and titled TAVELON; the newest when there are
-// two (a renderer may replace the first window with one of its own kind). 0 when none comes.
-inline Window FindProgramWindow(Display* display) {
-  const auto end = std::chrono::steady_clock::now() + kWindowPatience;
-  while (std::chrono::steady_clock::now() < end) {
+// two. Looked for at least once, then until patience runs out; 0 when none came.
+inline Window FindProgramWindow(Display* display,
+                                std::chrono::milliseconds patience = std::chrono::milliseconds(kWindowPatience)) {
+  const auto end = std::chrono::steady_clock::now() + patience;
+  do {
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
@@ -97,9 +98,9 @@ inline Window FindProgramWindow(Display* display) {
       if (children != nullptr) XFree(children);
     }
     if (found != 0) return found;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+    std::this_thread::sleep_for(std::min(std::chrono::milliseconds(50), patience));
+  } while (std::chrono::steady_clock::now() < end);
   return 0;
 }
 
-}  // namespace e2e
+}  // namespace test_support
