@@ -1,4 +1,5 @@
 // The window's and the headless run's figures beside their targets: memory, CPU in the deal, where it goes, launch time, emulated speed.
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,6 +62,7 @@ struct WindowFigures {
   double peak_mb = -1;     // the whole process's peak resident memory, to the end of the deal
   int threads = 0;
   double deal_cpu_percent = -1;  // whole process, during the title deal slowed ten times
+  double cycle_cpu_percent = -1;  // whole process, while the start picture's colours cycle, waiting for a key
   std::string profile;     // where that CPU goes
 };
 
@@ -94,7 +96,7 @@ WindowFigures MeasureWindow(Desk& desk, const std::string& renderer, bool profil
     const pid_t pid = desk.Launch(PROBE_BINARY, {"--renderer", renderer, "MODES"});
     Window w = 0;
     while (Seconds(t0) < 30) {
-      // Looked for again each time: the GPU renderer makes the window anew for its GL context.
+      // Looked for again each time, until the window shows its first picture.
       w = desk.FindWindow(std::chrono::milliseconds(1));
       if (w != 0 && (desk.Pixel(w, 640, 480) & 0xFFFFFF) != 0) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -107,20 +109,37 @@ WindowFigures MeasureWindow(Desk& desk, const std::string& renderer, bool profil
   std::sort(launches.begin(), launches.end());
   f.launch_ms = launches[launches.size() / 2];
 
-  // The title deal at a tenth of the speed: from about 1.1 s to 8.9 s after the start.
+  // The start picture's colour cycle, then past it with Enter to the title
+  // deal at a tenth of the speed: it starts when the game screen turns white
+  // and lasts about 7.8 s.
   const pid_t pid = desk.Launch(TAVELON_BINARY, {"--renderer", renderer, "--speed", "0.1"});
-  if (desk.FindWindow() == 0) {
+  const Window w = desk.FindWindow();
+  if (w == 0) {
+    Stop(pid);
+    return f;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  double cpu0 = CpuSeconds(pid);
+  auto t0 = Clock::now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  f.cycle_cpu_percent = 100.0 * (CpuSeconds(pid) - cpu0) / Seconds(t0);
+  XSetInputFocus(desk.x_server.display, w, RevertToParent, CurrentTime);
+  desk.Type(w, XK_Return);
+  const auto typed = Clock::now();
+  while ((desk.Pixel(w, 640, 480) & 0xFFFFFF) != 0xFFFFFF && Seconds(typed) < 30) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (Seconds(typed) >= 30) {
     Stop(pid);
     return f;
   }
   const auto start = Clock::now();
-  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-  const double cpu0 = CpuSeconds(pid);
-  const auto t0 = Clock::now();
+  cpu0 = CpuSeconds(pid);
+  t0 = Clock::now();
   if (profile) {
     f.profile = Profile(pid, 3.0, desk.dir);
   }
-  while (Seconds(start) < 8.5) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  while (Seconds(start) < 6.5) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   f.deal_cpu_percent = 100.0 * (CpuSeconds(pid) - cpu0) / Seconds(t0);
   f.threads = Threads(pid);
   f.peak_mb = static_cast<double>(StatusKb(pid, "VmHWM")) / 1024.0;
@@ -159,7 +178,8 @@ double HeadlessRatio() {
       std::fflush(out);
       return std::fgets(line, sizeof line, in) != nullptr ? std::string(line) : std::string();
     };
-    // To the start of the deal: the game screen turns white just before it.
+    // Past the start picture to the start of the deal: the game screen turns white just before it.
+    ask("key enter\n");
     for (int step = 0; step < 400 && ask("wait 5\n").rfind("ok", 0) == 0 && ask("pixel 320 175\n") != "ok 15\n";) {
       ++step;
     }
@@ -206,6 +226,8 @@ int main() {
               Figure(w[1].threads, "%.0f").c_str(), "");
   std::printf("%-58s %-16s %-16s %s\n", "CPU during the title deal at --speed 0.1 (% of a core)",
               Figure(w[0].deal_cpu_percent, "%.1f").c_str(), Figure(w[1].deal_cpu_percent, "%.1f").c_str(), "under 5");
+  std::printf("%-58s %-16s %-16s %s\n", "CPU while the start picture's colours cycle (% of a core)",
+              Figure(w[0].cycle_cpu_percent, "%.1f").c_str(), Figure(w[1].cycle_cpu_percent, "%.1f").c_str(), "");
   std::printf("%-58s %-16s %-16s %s\n", "launch to a visible window and picture (ms, median of 5)", Figure(w[0].launch_ms, "%.0f").c_str(),
               Figure(w[1].launch_ms, "%.0f").c_str(), "under 150");
   const double ratio = HeadlessRatio();
