@@ -10,6 +10,7 @@
 #include "fuzz/fuzz_machine.h"
 #include "images/full_screen_pictures.h"
 #include "platform/video_state.h"
+#include "tests/support/pcx_files.h"
 
 namespace {
 
@@ -62,16 +63,6 @@ std::optional<std::vector<std::uint8_t>> ModelPicture(std::string_view file, std
     picture.insert(picture.end(), line.begin(), line.begin() + kWidth);
   }
   return picture;
-}
-
-std::uint8_t CgaColour(std::uint8_t v) {
-  switch (v) {
-    case 0: return 3;
-    case 5: return 2;
-    case 251: return 1;
-    case 255: return 0;
-    default: return v & 3;
-  }
 }
 
 std::array<std::uint8_t, 0x4000 * 2> g_cga_screen{};
@@ -127,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (int x = 0; x < kWidth; ++x) {
         const std::size_t at = static_cast<std::size_t>((y & 1) * 8192 + (y / 2) * 80 + x / 4);
         const int shown = (g_cga_screen[at] >> (6 - 2 * (x % 4))) & 3;
-        fuzz::Check(shown == CgaColour((*model)[static_cast<std::size_t>(y * kWidth + x)]),
+        fuzz::Check(shown == pcx::CgaColourOf((*model)[static_cast<std::size_t>(y * kWidth + x)]),
                     "a CGA picture pixel differs from the model");
       }
     }

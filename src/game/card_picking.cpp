@@ -9,12 +9,6 @@
 #include "platform/console.h"
 #include "toolkit/keys.h"
 
-namespace {
-
-std::uint8_t UpperCase(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c; }
-
-}  // namespace
-
 std::int16_t SlotUnder(std::int16_t n, std::int16_t x, std::int16_t y) {
   const int last = n < MaxSlots ? n : MaxSlots;
   for (int i = 1; i <= last; ++i) {
@@ -42,7 +36,7 @@ std::int16_t PickCard(std::int16_t n) {
         return slot;
       }
     } else if (crt::KeyPressed()) {
-      const std::uint8_t k = UpperCase(GetKey());
+      const std::uint8_t k = UpperCaseKey(GetKey());
       FlushKeyboard();
       if (IsQuitKey(k) || k == KeyEscape) {
         EraseHandCursor();

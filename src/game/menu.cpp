@@ -31,8 +31,6 @@ constexpr int kIdleTurns = 100;
 // Clockwise from the top-left corner.
 constexpr std::array<std::int16_t, 18> kRingOrder = {1, 2, 3, 4, 5, 6, 7, 14, 21, 28, 27, 26, 25, 24, 23, 22, 15, 8};
 
-std::uint8_t UpperCase(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c; }
-
 int Rand(int m) { return sys::Random(m); }
 
 // The origin of the boxes: one card and one gap right of slot 1, one gap below its bottom.
@@ -120,7 +118,7 @@ std::int16_t RunMenu(const std::string& hotKeys, std::int16_t n) {
         if (l < x && x < 640 - l && b - kBoxHeight < y && y < b) return Leave(i % n);
       }
     } else if (crt::KeyPressed()) {
-      const std::uint8_t k = UpperCase(GetKey());
+      const std::uint8_t k = UpperCaseKey(GetKey());
       FlushKeyboard();
       const std::size_t p = hotKeys.find(static_cast<char>(k));
       if (p != std::string::npos) return Leave(static_cast<int>((p + 1) % hotKeys.size()));

@@ -66,6 +66,18 @@ inline Bytes PaletteBlock(std::uint8_t marker = 12) {
   return out;
 }
 
+// The CGA form's colour number for a decoded value: four values have their
+// own, every other value shows its low two bits.
+inline std::uint8_t CgaColourOf(std::uint8_t v) {
+  switch (v) {
+    case 0: return 3;
+    case 5: return 2;
+    case 251: return 1;
+    case 255: return 0;
+    default: return v & 3;
+  }
+}
+
 inline std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 }  // namespace pcx

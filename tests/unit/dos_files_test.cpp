@@ -1,8 +1,5 @@
 // Tests of the emulated DOS files and directories on host-mounted drives.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include <chrono>
 #include <cstdint>
@@ -18,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/dos_files.h"
 #include "platform/dos_path.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -526,17 +524,14 @@ TEST_F(DosFilesTest, AWriteThatMeetsTheLimitReportsWhatReachedTheFile) {
   for (const LimitCase& c : cases) {
     Handle handle = -1;
     ASSERT_EQ(dos::Create("FULL.DAT", handle), dos::kOk);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit limited = saved;
-    limited.rlim_cur = c.limit;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
     std::uint32_t first = 0, second = 0;
-    const int first_result = dos::Write(handle, bytes.data(), c.first, first);
-    const int second_result = dos::Write(handle, bytes.data(), c.second, second);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, old_handler);
+    int first_result = 0, second_result = 0;
+    {
+      const test_support::FileSizeLimit limit(c.limit);
+      ASSERT_TRUE(limit.ok());
+      first_result = dos::Write(handle, bytes.data(), c.first, first);
+      second_result = dos::Write(handle, bytes.data(), c.second, second);
+    }
     EXPECT_EQ(first_result, dos::kOk);
     EXPECT_EQ(first, c.first);
     EXPECT_EQ(second, c.second_written) << c.first << "+" << c.second;

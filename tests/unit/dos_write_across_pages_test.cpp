@@ -1,14 +1,13 @@
 // Tests of a write that lengthens a file across a 4 KB host page: it goes in whole through a copy that takes the file's place.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/clock.h"
 #include "platform/dos_files.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -103,16 +102,13 @@ TEST_F(WriteAcrossPagesTest, AFullDiskWritesNothing) {
   ASSERT_EQ(dos::Open("USER.DAT", dos::OpenMode::kReadWrite, handle), dos::kOk);
   const std::string record = Pattern(512, 'R');
   std::uint32_t written = 99;
-  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit limited = saved;
-  limited.rlim_cur = 4200;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  ASSERT_EQ(dos::Seek(handle, 3884), dos::kOk);
-  const int result = dos::Write(handle, record.data(), 512, written);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, old_handler);
+  int result = 0;
+  {
+    const test_support::FileSizeLimit limit(4200);
+    ASSERT_TRUE(limit.ok());
+    ASSERT_EQ(dos::Seek(handle, 3884), dos::kOk);
+    result = dos::Write(handle, record.data(), 512, written);
+  }
   EXPECT_EQ(result, dos::kDiskWriteError);
   EXPECT_EQ(written, 0u);
   EXPECT_EQ(dos::Close(handle), dos::kOk);

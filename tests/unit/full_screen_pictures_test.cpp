@@ -20,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using pcx::Bytes;
+using pcx::CgaColourOf;
 using program_test::key::kEnter;
 
 using pcx::Concat;
@@ -86,18 +87,9 @@ class PictureTest : public program_test::Machine {
 };
 
 // What both forms show of a decoded line: the 256-colour form the values, the CGA form their mapping.
-std::uint8_t CgaOf(std::uint8_t v) {
-  switch (v) {
-    case 0: return 3;
-    case 5: return 2;
-    case 251: return 1;
-    case 255: return 0;
-    default: return v & 3;
-  }
-}
 Bytes AsCga(const Bytes& line) {
   Bytes out;
-  for (std::uint8_t v : line) out.push_back(CgaOf(v));
+  for (std::uint8_t v : line) out.push_back(CgaColourOf(v));
   return out;
 }
 
@@ -424,7 +416,7 @@ TEST_P(OldBytes, ThatGiveLessThanALineEndTheDecodingWithTheRestBlank) {
     EXPECT_EQ(VgaLine(199), Bytes(320, 0));
   } else {
     ShowCgaPicture("PICTURE.PCX");
-    EXPECT_EQ(CgaLine(memory, 0)[0], CgaOf(7));
+    EXPECT_EQ(CgaLine(memory, 0)[0], CgaColourOf(7));
     EXPECT_EQ(CgaLine(memory, 1), AsCga(Bytes(320, 0)));
     EXPECT_EQ(CgaLine(memory, 199), AsCga(Bytes(320, 0)));
   }

@@ -2,14 +2,13 @@
 #include "host/common/game_directory.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
+
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -97,15 +96,9 @@ TEST_F(GameDirectoryTest, ACopyIsWholeOrAbsentAndALaterRunRepairsIt) {
   Write(dir / "TAVELON.USR", "own");
   std::string error;
   {
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit limited = saved;
-    limited.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const test_support::FileSizeLimit limit(1000);
+    ASSERT_TRUE(limit.ok());
     host::PrepareGameDirectory(root_ / "bundle" / "data", error);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, old_handler);
   }
   EXPECT_EQ(Read(dir / "TAVELON.LIB"), "library");  // the small ones fit
   EXPECT_FALSE(fs::exists(dir / "TAVELON.PCZ"));

@@ -1,39 +1,15 @@
 // Appending to the user library on a full disk: the write fails and TAVELON.USR keeps exactly its old bytes.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <string>
 
 #include "images/library_files.h"
+#include "support/file_size_limit.h"
 #include "toolkit_machine.h"
 
 namespace {
 
-// Files of this process may grow to limit bytes, no further (as a disk that
-// is full there); exceeding it is a failed write, not a signal.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit lowered = previous_;
-    lowered.rlim_cur = limit;
-    ok_ = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, previous_handler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-  bool ok() const { return ok_; }
-
- private:
-  rlimit previous_{};
-  void (*previous_handler_)(int) = nullptr;
-  bool ok_ = false;
-};
+using test_support::FileSizeLimit;
 
 class FullDiskTest : public program_test::Machine {};
 
