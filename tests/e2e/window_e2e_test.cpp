@@ -185,6 +185,10 @@ class WindowE2E : public ::testing::Test {
     std::ifstream in(dir_.path / "err.txt");
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
+  std::string Out() const {
+    std::ifstream in(dir_.path / "out.txt");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
 
   static inline test_support::VirtualDisplay x_;
   e2e::TempDir dir_;
@@ -257,6 +261,34 @@ TEST_F(WindowE2E, ScriptThenKeysThenTheCloseButton) {
   EXPECT_NE(Err().find("1E61 0000"), std::string::npos) << Err();
   EXPECT_NE(Err().find("2D18 0000"), std::string::npos) << Err();
   EXPECT_NE(Err().find("5200 0080"), std::string::npos) << Err();
+}
+
+// A script replayed in the window answers nothing on the standard output; its errors go to the standard error.
+TEST_F(WindowE2E, AScriptInTheWindowPrintsOnlyItsErrors) {
+  std::ofstream(dir_.path / "demo.txt") << "idle\ntime\nscreen\nnonsense\nkey a\nidle\n";
+  Launch(PROBE_BINARY, {"--dir", dir_.path.string(), "--script", (dir_.path / "demo.txt").string(), "KEYS"});
+  Key("ctrl+x");
+  CloseButton();
+  EXPECT_EQ(WaitExit(pid_, kPatience), 0);
+  EXPECT_EQ(Out(), "");
+  EXPECT_NE(Err().find("error unknown command nonsense\n"), std::string::npos) << Err();
+  EXPECT_EQ(Err().find("ok"), std::string::npos) << Err();
+}
+
+// Without a sound device the audio libraries' own complaints stay out of sight: one line of ours, once.
+TEST_F(WindowE2E, NoSoundDeviceIsOneLineOfOurOwn) {
+  // An empty ALSA configuration has no default device, whatever the machine has.
+  std::ofstream(dir_.path / "alsa.conf") << "";
+  Launch(PROBE_BINARY, {"--dir", dir_.path.string(), "KEYS"},
+         {"SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + (dir_.path / "alsa.conf").string()});
+  CloseButton();
+  EXPECT_EQ(WaitExit(pid_, kPatience), 0);
+  const std::string err = Err();
+  const std::string line = "tavelon: no sound device, playing without sound\n";
+  const auto at = err.find(line);
+  ASSERT_NE(at, std::string::npos) << err;
+  EXPECT_EQ(err.find(line, at + 1), std::string::npos) << err;
+  EXPECT_EQ(err.find("ALSA"), std::string::npos) << err;
 }
 
 // Keys typed into the window and its close button, recorded, replay headless to the same final screen.
