@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "harness.h"
 
 #ifdef TAVELON_WINDOW_TESTS
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -261,6 +263,42 @@ TEST_F(WindowE2E, ScriptThenKeysThenTheCloseButton) {
   EXPECT_NE(Err().find("1E61 0000"), std::string::npos) << Err();
   EXPECT_NE(Err().find("2D18 0000"), std::string::npos) << Err();
   EXPECT_NE(Err().find("5200 0080"), std::string::npos) << Err();
+}
+
+// The window carries the desktop icon (64 x 64, its opaque pixels as in the PNG), for the task bar and the switcher.
+TEST_F(WindowE2E, TheWindowHasTheDesktopIcon) {
+  Launch(PROBE_BINARY, {"--dir", dir_.path.string(), "KEYS"});
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(x_.display, window_, XInternAtom(x_.display, "_NET_WM_ICON", False), 0, 1 << 16, False,
+                               XA_CARDINAL, &type, &format, &count, &after, &data),
+            Success);
+  // Format 32 comes as longs, sign-extended: the low 32 bits are the value.
+  std::vector<std::uint32_t> icon(count);
+  for (unsigned long i = 0; i < count; ++i) {
+    icon[i] = static_cast<std::uint32_t>(reinterpret_cast<const unsigned long*>(data)[i]);
+  }
+  if (data != nullptr) {
+    XFree(data);
+  }
+  ASSERT_EQ(icon.size(), 2u + 64u * 64u);
+  EXPECT_EQ(icon[0], 64u);
+  EXPECT_EQ(icon[1], 64u);
+  const Picture desktop = ReadPng(TAVELON_SOURCE_DIR "/packaging/icons/64x64/tavelon.png");
+  ASSERT_EQ(desktop.width, 64);
+  int opaque = 0, unlike = 0;
+  for (std::size_t i = 0; i < desktop.rgb.size(); ++i) {
+    if ((icon[2 + i] >> 24) == 0xFF) {
+      ++opaque;
+      unlike += (icon[2 + i] & 0xFFFFFFu) != desktop.rgb[i] ? 1 : 0;
+    }
+  }
+  EXPECT_GT(opaque, 64 * 64 / 2);
+  EXPECT_EQ(unlike, 0);
+  CloseButton();
+  EXPECT_EQ(WaitExit(pid_, kPatience), 0);
 }
 
 // A script replayed in the window answers nothing on the standard output; its errors go to the standard error.
