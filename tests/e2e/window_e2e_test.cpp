@@ -267,20 +267,26 @@ TEST_F(WindowE2E, ScriptThenKeysThenTheCloseButton) {
 // The window carries the desktop icon (64 x 64, its opaque pixels as in the PNG), for the task bar and the switcher.
 TEST_F(WindowE2E, TheWindowHasTheDesktopIcon) {
   Launch(PROBE_BINARY, {"--dir", dir_.path.string(), "KEYS"});
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  ASSERT_EQ(XGetWindowProperty(x_.display, window_, XInternAtom(x_.display, "_NET_WM_ICON", False), 0, 1 << 16, False,
-                               XA_CARDINAL, &type, &format, &count, &after, &data),
-            Success);
-  // Format 32 comes as longs, sign-extended: the low 32 bits are the value.
-  std::vector<std::uint32_t> icon(count);
-  for (unsigned long i = 0; i < count; ++i) {
-    icon[i] = static_cast<std::uint32_t>(reinterpret_cast<const unsigned long*>(data)[i]);
-  }
-  if (data != nullptr) {
-    XFree(data);
+  // The icon is given just after the window appears: look until it is there.
+  std::vector<std::uint32_t> icon;
+  const auto until = std::chrono::steady_clock::now() + kPatience;
+  while (icon.empty() && std::chrono::steady_clock::now() < until) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x_.display, window_, XInternAtom(x_.display, "_NET_WM_ICON", False), 0, 1 << 16, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+      // Format 32 comes as longs, sign-extended: the low 32 bits are the value.
+      for (unsigned long i = 0; i < count; ++i) {
+        icon.push_back(static_cast<std::uint32_t>(reinterpret_cast<const unsigned long*>(data)[i]));
+      }
+      XFree(data);
+    }
+    if (icon.empty()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
   ASSERT_EQ(icon.size(), 2u + 64u * 64u);
   EXPECT_EQ(icon[0], 64u);
