@@ -250,7 +250,7 @@ std::string HelpText() {
       "\n"
       "Program parameters (as on DOS): /DEMO slideshow of the icon library, /USER slideshow\n"
       "of the user library, !ICO import the .ICO files of the game directory, /FR /GR language,\n"
-      "/CGA /EGA /VGA adapter, /? show the start picture and leave.\n"
+      "/CGA /EGA /VGA adapter, /? leave at once (through the exit picture).\n"
       "\n"
       "Host options:\n";
   for (const OptionRow& row : kOptions) {

@@ -41,6 +41,7 @@ struct State {
   std::istream* in = nullptr;
   std::ostream* out = nullptr;
   AtEndOfInput at_end = AtEndOfInput::kEndRun;
+  Answers answers = Answers::kEvery;
   void (*finish)() = nullptr;
   bool input_done = false;
   int held_buttons = 0;
@@ -62,6 +63,9 @@ State g;
 long long Ms(Micros us) { return static_cast<long long>(us / 1000); }
 
 void Answer(const std::string& line) {
+  if (g.answers == Answers::kErrorsOnly && !line.starts_with("error ")) {
+    return;
+  }
   *g.out << line << '\n';
   g.out->flush();
 }
@@ -554,11 +558,12 @@ bool OpenScript(const std::string& path, std::ifstream& file) {
   return file.is_open() && !file.bad();
 }
 
-void Start(std::istream& in, std::ostream& out, AtEndOfInput at_end, void (*finish)()) {
+void Start(std::istream& in, std::ostream& out, AtEndOfInput at_end, Answers answers, void (*finish)()) {
   g = State{};
   g.in = &in;
   g.out = &out;
   g.at_end = at_end;
+  g.answers = answers;
   g.finish = finish;
 }
 
