@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 using Record = std::array<std::uint8_t, 512>;
 using Shot = e2e::Picture;
@@ -261,8 +264,6 @@ struct MenuCase {
   int shown;          // menu shown afterwards, or -1 for the end of the program
 };
 
-void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
-
 class MenuKeys : public Menus, public ::testing::WithParamInterface<MenuCase> {};
 
 TEST_P(MenuKeys, LeadWhereTheyShould) {
@@ -301,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"SubmenuLastBox", "key 1\nidle 60000\nclick 320 239", 0},
         MenuCase{"SubmenuQIgnored", "key 1\nidle 60000\nkey q\nidle 60000\nkey esc", 1},
         MenuCase{"SubmenuQuitKeyLeavesIt", "key 2\nidle 60000\nkey ctrl+x", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 TEST_F(Menus, WithoutAMouseTheKeysWorkAndAGameCanBeAbandoned) {
   const auto r = e2e::RunTavelon(Args(false), e2e::ToMainMenu() + "shot " + Path("main.png") + "\nkey 1\nidle 60000\nshot " +
@@ -331,8 +332,6 @@ struct Variant {
   int size;
   bool symmetric;
 };
-
-void PrintTo(const Variant& v, std::ostream* os) { *os << v.name; }
 
 // A game in one run: the menus, the faces during the show time, the board turned down.
 class Game : public GameRun {
@@ -498,7 +497,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Variant{"SymmetricQuadruplets", '2', '2', 4, 4, true},
                       Variant{"QuadrupletsOf28", '2', '3', 7, 4, false}, Variant{"SeptupletsOf14", '3', '1', 2, 7, false},
                       Variant{"SeptupletsOf21", '3', '2', 3, 7, false}, Variant{"SeptupletsOf28", '3', '3', 4, 7, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 TEST_F(Game, AMismatchIsTurnedBackAndRepeatedOrFoundCardsAreIgnored) {
   const Variant v{"QuadrupletsOf16", '2', '1', 4, 4, false};
