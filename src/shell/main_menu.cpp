@@ -115,6 +115,7 @@ void RunSubmenu(int k) {
     const std::int16_t choice = ShowMenu(k);
     if (choice < 1 || choice > 3) return;
     const GameVariant& v = GameVariants[static_cast<std::size_t>(k)][static_cast<std::size_t>(choice)];
+    VariantPath = static_cast<std::int16_t>(10 * k + choice);
     PlayGame(v.groupCount, v.groupSize, v.showTime, v.dealMode, v.symmetryMode);
   }
 }

@@ -141,6 +141,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       }
     } else if (a == "--record") {
       if (!value(o.record)) return result;
+    } else if (a == "--results") {
+      if (!value(o.results)) return result;
+      if (o.results.empty()) {
+        result.error = "tavelon: --results wants a file name";
+        return result;
+      }
+    } else if (a == "--stats") {
+      o.stats = true;
     } else if (a == "--help") {
       o.help = true;
     } else if (a == "--version") {
@@ -184,6 +192,10 @@ std::string HelpText() {
          "                       card's renderer, for very large full screens)\n"
          "  --record FILE        write the run's keys, mouse and waits to FILE as automation commands;\n"
          "                       --script FILE with the same --clock replays the same game\n"
+         "  --results FILE       add each finished game to FILE (the window: the game's data\n"
+         "                       directory's results.tsv; headless: only with this option)\n"
+         "  --stats              print the results per variant (of --results FILE, or the\n"
+         "                       window's file) and exit\n"
          "  --help, --version    print and exit\n";
 }
 
