@@ -7,7 +7,7 @@
 
 #include "fuzz/fuzz_machine.h"
 #include "host/common/command_line.h"
-#include "platform/clock.h"
+#include "platform/machine/clock.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "fuzz/fuzz_machine.h"
 #include "platform/dos_files.h"
-#include "platform/dos_path.h"
+#include "platform/private/dos_path.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/dos_path.h"
+#include "platform/machine/clock.h"
+#include "platform/private/dos_path.h"
 
 namespace dos {
 namespace {

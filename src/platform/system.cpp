@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "platform/clock.h"
-#include "platform/host_interface.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/host_interface.h"
 
 namespace sys {
 namespace {

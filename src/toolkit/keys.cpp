@@ -3,7 +3,7 @@
 
 #include "mouse/mouse.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/machine/keyboard.h"
 #include "platform/video_bios.h"
 #include "toolkit/message_screen.h"
 #include "toolkit/pauses.h"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/machine/clock.h"
 #include "toolkit/keys.h"
 #include "toolkit/toolkit_startup.h"
 

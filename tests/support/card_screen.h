@@ -12,9 +12,9 @@
 #include "game/board.h"
 #include "game/card_rendering.h"
 #include "library/library_files.h"
-#include "platform/clock.h"
 #include "platform/dos_files.h"
 #include "platform/graphics_library.h"
+#include "platform/machine/clock.h"
 #include "platform/system.h"
 
 namespace test_support {

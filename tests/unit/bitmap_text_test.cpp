@@ -11,7 +11,7 @@
 
 #include "graphics/bitmap_fonts.h"
 #include "platform/graphics_library.h"
-#include "platform/video_state.h"
+#include "platform/machine/video_state.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/clock.h"
 #include "platform/dos_files.h"
+#include "platform/machine/clock.h"
 #include "support/file_size_limit.h"
 
 namespace {

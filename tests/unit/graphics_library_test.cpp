@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/video_state.h"
 #include "platform/video_bios.h"
-#include "platform/video_state.h"
 
 namespace {
 

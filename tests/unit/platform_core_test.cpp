@@ -3,7 +3,7 @@
 
 #include "host/common/command_line.h"
 #include "host/common/key_spec.h"
-#include "platform/clock.h"
+#include "platform/machine/clock.h"
 #include "platform/system.h"
 
 namespace {

@@ -20,11 +20,11 @@
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_events.h"
 #include "host/sdl/sdl_window.h"
-#include "platform/clock.h"
-#include "platform/display.h"
-#include "platform/frame_update.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/display.h"
+#include "platform/machine/frame_update.h"
+#include "platform/machine/video_state.h"
 #include "platform/system.h"
-#include "platform/video_state.h"
 
 namespace host::sdl {
 namespace {

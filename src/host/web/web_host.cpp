@@ -14,10 +14,10 @@
 #include "host/web/web_canvas.h"
 #include "host/web/web_input.h"
 #include "host/web/web_page.h"
-#include "platform/clock.h"
 #include "platform/dos_files.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/video_state.h"
 #include "platform/mouse_driver.h"
-#include "platform/video_state.h"
 
 namespace host::web {
 namespace {

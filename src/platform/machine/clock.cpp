@@ -1,5 +1,5 @@
 // Emulated machine time, the speed profiles, the millisecond delay and the DOS clock.
-#include "platform/clock.h"
+#include "platform/machine/clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/host_interface.h"
+#include "platform/machine/host_interface.h"
 #include "platform/system.h"
 
 namespace platform {

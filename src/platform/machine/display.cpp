@@ -1,9 +1,9 @@
 // The monitor: draws the current video mode from video memory, palettes and the ROM font.
-#include "platform/display.h"
+#include "platform/machine/display.h"
 
-#include "platform/monitor_colours.h"
+#include "platform/machine/video_state.h"
+#include "platform/private/monitor_colours.h"
 #include "platform/rom_font.h"
-#include "platform/video_state.h"
 
 namespace platform {
 namespace {

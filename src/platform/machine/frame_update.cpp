@@ -1,12 +1,12 @@
 // Keeping a back end's frame up to date: rows compared with the memory they were drawn from, converted through small tables.
-#include "platform/frame_update.h"
+#include "platform/machine/frame_update.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/monitor_colours.h"
+#include "platform/machine/video_state.h"
+#include "platform/private/monitor_colours.h"
 #include "platform/rom_font.h"
-#include "platform/video_state.h"
 
 namespace platform {
 namespace {

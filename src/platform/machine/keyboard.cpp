@@ -1,10 +1,10 @@
 // The BIOS keyboard: the 15-key type-ahead buffer, the shift flags and Ctrl-Break.
-#include "platform/keyboard.h"
+#include "platform/machine/keyboard.h"
 
 #include <array>
 
-#include "platform/clock.h"
-#include "platform/host_interface.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/host_interface.h"
 #include "platform/system.h"
 
 namespace platform::keyboard {

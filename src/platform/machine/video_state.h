@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/video_palettes.h"
+#include "platform/machine/video_palettes.h"
 
 namespace platform {
 
