@@ -14,6 +14,7 @@
 #include "platform/machine/clock.h"
 #include "platform/machine/host_interface.h"
 #include "platform/machine/keyboard.h"
+#include "platform/machine/power_on.h"
 #include "shell/main_menu.h"
 #include "support/card_screen.h"
 

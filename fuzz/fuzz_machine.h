@@ -15,6 +15,7 @@
 #include "library/library_files.h"
 #include "platform/dos_files.h"
 #include "platform/machine/clock.h"
+#include "platform/machine/drives.h"
 #include "platform/machine/host_interface.h"
 #include "platform/machine/keyboard.h"
 #include "tests/support/power_on.h"

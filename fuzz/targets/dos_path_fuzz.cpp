@@ -9,6 +9,8 @@
 
 #include "fuzz/fuzz_machine.h"
 #include "platform/dos_files.h"
+#include "platform/machine/drives.h"
+#include "platform/machine/power_on.h"
 #include "platform/private/dos_path.h"
 
 namespace {

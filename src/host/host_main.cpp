@@ -13,13 +13,14 @@
 #include "host/common/protocol.h"
 #include "host/common/recorder.h"
 #include "host/headless/headless_host.h"
-#include "platform/console.h"
 #include "platform/dos_files.h"
-#include "platform/graphics_library.h"
 #include "platform/machine/clock.h"
+#include "platform/machine/drives.h"
 #include "platform/machine/host_interface.h"
 #include "platform/machine/keyboard.h"
-#include "platform/mouse_driver.h"
+#include "platform/machine/mouse_device.h"
+#include "platform/machine/run_control.h"
+#include "platform/machine/start_settings.h"
 #include "platform/system.h"
 
 #ifdef TAVELON_HAVE_SDL

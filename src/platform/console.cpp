@@ -6,7 +6,9 @@
 #include "platform/machine/clock.h"
 #include "platform/machine/host_interface.h"
 #include "platform/machine/keyboard.h"
+#include "platform/machine/power_on.h"
 #include "platform/machine/speaker.h"
+#include "platform/machine/start_settings.h"
 #include "platform/machine/video_state.h"
 #include "platform/video_bios.h"
 

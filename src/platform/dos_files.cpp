@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "platform/machine/clock.h"
+#include "platform/machine/drives.h"
+#include "platform/machine/power_on.h"
 #include "platform/private/dos_path.h"
 
 namespace dos {

@@ -6,6 +6,8 @@
 #include <span>
 
 #include "platform/machine/clock.h"
+#include "platform/machine/power_on.h"
+#include "platform/machine/start_settings.h"
 #include "platform/machine/video_state.h"
 #include "platform/private/stroked_font.h"
 #include "platform/video_bios.h"

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "platform/machine/clock.h"
+#include "platform/machine/mouse_device.h"
+#include "platform/machine/power_on.h"
 #include "platform/machine/video_state.h"
 
 namespace mouse33 {

@@ -9,6 +9,7 @@
 #include "platform/dos_files.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/keyboard.h"
+#include "platform/machine/run_control.h"
 #include "platform/machine/video_state.h"
 #include "platform/mouse_driver.h"
 #include "platform/system.h"

@@ -15,6 +15,8 @@
 #include "platform/dos_files.h"
 #include "platform/graphics_library.h"
 #include "platform/machine/clock.h"
+#include "platform/machine/drives.h"
+#include "platform/machine/power_on.h"
 #include "platform/system.h"
 
 namespace test_support {

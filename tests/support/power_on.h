@@ -7,6 +7,8 @@
 #include "platform/graphics_library.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/keyboard.h"
+#include "platform/machine/mouse_device.h"
+#include "platform/machine/power_on.h"
 #include "platform/machine/speaker.h"
 #include "platform/machine/video_state.h"
 #include "platform/mouse_driver.h"

@@ -8,6 +8,8 @@
 #include "platform/graphics_library.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/display.h"
+#include "platform/machine/power_on.h"
+#include "platform/machine/start_settings.h"
 #include "platform/machine/video_state.h"
 #include "platform/video_bios.h"
 

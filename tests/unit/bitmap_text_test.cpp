@@ -11,6 +11,7 @@
 
 #include "graphics/bitmap_fonts.h"
 #include "platform/graphics_library.h"
+#include "platform/machine/power_on.h"
 #include "platform/machine/video_state.h"
 
 namespace {

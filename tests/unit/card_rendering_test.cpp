@@ -20,6 +20,8 @@
 #include "platform/machine/clock.h"
 #include "platform/machine/host_interface.h"
 #include "platform/machine/keyboard.h"
+#include "platform/machine/power_on.h"
+#include "platform/machine/run_control.h"
 #include "platform/system.h"
 #include "support/card_screen.h"
 

@@ -19,6 +19,7 @@
 #include "platform/dos_files.h"
 #include "platform/graphics_library.h"
 #include "platform/machine/clock.h"
+#include "platform/machine/power_on.h"
 #include "platform/system.h"
 #include "support/card_screen.h"
 

@@ -7,6 +7,8 @@
 
 #include "platform/dos_files.h"
 #include "platform/machine/clock.h"
+#include "platform/machine/drives.h"
+#include "platform/machine/power_on.h"
 #include "support/file_size_limit.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "platform/machine/clock.h"
 #include "platform/machine/display.h"
+#include "platform/machine/power_on.h"
 #include "platform/machine/video_state.h"
 #include "platform/video_bios.h"
 

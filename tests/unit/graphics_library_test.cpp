@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/machine/clock.h"
+#include "platform/machine/power_on.h"
+#include "platform/machine/start_settings.h"
 #include "platform/machine/video_state.h"
 #include "platform/video_bios.h"
 

@@ -9,6 +9,7 @@
 
 #include "platform/graphics_library.h"
 #include "platform/machine/clock.h"
+#include "platform/machine/power_on.h"
 #include "platform/machine/video_state.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/graphics_library.h"
+#include "platform/machine/power_on.h"
 #include "platform/machine/video_state.h"
 
 namespace {

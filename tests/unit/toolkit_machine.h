@@ -17,8 +17,10 @@
 
 #include "platform/dos_files.h"
 #include "platform/machine/clock.h"
+#include "platform/machine/drives.h"
 #include "platform/machine/host_interface.h"
 #include "platform/machine/keyboard.h"
+#include "platform/machine/power_on.h"
 #include "platform/machine/video_state.h"
 #include "support/power_on.h"
 #include "toolkit/screen_colors.h"

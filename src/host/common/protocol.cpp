@@ -18,9 +18,9 @@
 #include "host/common/text_screen.h"
 #include "platform/machine/display.h"
 #include "platform/machine/keyboard.h"
+#include "platform/machine/mouse_device.h"
+#include "platform/machine/run_control.h"
 #include "platform/machine/video_state.h"
-#include "platform/mouse_driver.h"
-#include "platform/system.h"
 
 namespace host::protocol {
 namespace {

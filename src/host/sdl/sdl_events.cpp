@@ -11,8 +11,8 @@
 #include "host/common/screen_fit.h"
 #include "host/sdl/sdl_window.h"
 #include "platform/machine/keyboard.h"
+#include "platform/machine/mouse_device.h"
 #include "platform/machine/video_state.h"
-#include "platform/mouse_driver.h"
 
 namespace host::sdl {
 namespace {

@@ -3,6 +3,7 @@
 
 #include "platform/machine/clock.h"
 #include "platform/machine/host_interface.h"
+#include "platform/machine/power_on.h"
 
 namespace platform::speaker {
 namespace {
