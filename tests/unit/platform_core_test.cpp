@@ -151,7 +151,7 @@ TEST(CommandLine, BadOptionsGiveOneLine) {
   ASSERT_TRUE(ok.error.empty());
   EXPECT_EQ(ok.options.drives[0].first, 'D');
   EXPECT_EQ(ok.options.attr, 0x1E);
-  const platform::TimeOfDay& t = ok.options.clock;
+  const dos::TimeOfDay& t = ok.options.clock;
   EXPECT_EQ((std::vector<int>{t.hour, t.minute, t.second, t.hundredths}), (std::vector<int>{23, 59, 59, 99}));
 }
 
