@@ -1,7 +1,7 @@
 // Reports of the game's play, handed straight to the host.
 #include "platform/game_events.h"
 
-#include "platform/host_interface.h"
+#include "platform/machine/host_interface.h"
 
 namespace platform::game_events {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "host/common/results_file.h"
-#include "platform/clock.h"
-#include "platform/host_interface.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/host_interface.h"
 
 namespace host::progress {
 

@@ -3,7 +3,7 @@
 
 #include "host/common/game_progress.h"
 #include "host/common/protocol.h"
-#include "platform/clock.h"
+#include "platform/machine/clock.h"
 
 namespace host::headless {
 namespace {
@@ -28,7 +28,7 @@ constexpr platform::HostInterface kHeadless{Sync, Speaker, Bell, ProgramEnded, G
 }  // namespace
 
 const platform::HostInterface* Start(std::istream& in, std::ostream& out) {
-  protocol::Start(in, out, protocol::AtEndOfInput::kEndRun, nullptr);
+  protocol::Start(in, out, protocol::AtEndOfInput::kEndRun, protocol::Answers::kEvery, nullptr);
   return &kHeadless;
 }
 
