@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "game/board.h"
-#include "images/library_files.h"
+#include "library/library_files.h"
 #include "platform/clock.h"
 #include "platform/dos_files.h"
 #include "platform/host_interface.h"

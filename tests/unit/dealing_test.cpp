@@ -15,7 +15,7 @@
 
 #include "game/board.h"
 #include "game/card_rendering.h"
-#include "images/library_files.h"
+#include "library/library_files.h"
 #include "platform/clock.h"
 #include "platform/dos_files.h"
 #include "platform/graphics_library.h"

@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "graphics/language.h"
-#include "images/library_files.h"
+#include "library/library_files.h"
 #include "toolkit_machine.h"
 
 namespace {

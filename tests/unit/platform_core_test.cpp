@@ -132,7 +132,7 @@ TEST(CommandLine, HostOptionsComeBeforeALoneDoubleDash) {
   ASSERT_TRUE(r.error.empty()) << r.error;
   ASSERT_EQ(r.options.drives.size(), 1u);
   EXPECT_EQ(r.options.drives[0].first, 'C');
-  EXPECT_EQ(r.options.adapter, "ega");
+  EXPECT_EQ(r.options.adapter, 3);  // the driver code of EGA
   EXPECT_EQ(r.options.parameters, (std::vector<std::string>{"/DEMO", "--x", "!ICO"}));
 }
 
@@ -148,6 +148,8 @@ TEST(CommandLine, BadOptionsGiveOneLine) {
   ASSERT_TRUE(ok.error.empty());
   EXPECT_EQ(ok.options.drives[0].first, 'D');
   EXPECT_EQ(ok.options.attr, 0x1E);
+  const platform::TimeOfDay& t = ok.options.clock;
+  EXPECT_EQ((std::vector<int>{t.hour, t.minute, t.second, t.hundredths}), (std::vector<int>{23, 59, 59, 99}));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "images/library_files.h"
+#include "library/library_files.h"
 #include "support/file_size_limit.h"
 #include "toolkit_machine.h"
 

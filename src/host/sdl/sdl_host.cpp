@@ -269,7 +269,10 @@ const platform::HostInterface* Start(const host::Options& options) {
       return Fail("tavelon: cannot read the script " + options.script, 2);
     }
     g->script = true;
-    protocol::Start(recorder::Tee(g->script_file), std::cout, protocol::AtEndOfInput::kGoOn, FinishHook);
+    // A player watches the window, not a terminal: only a script's errors are
+    // worth a line (on the standard error stream).
+    protocol::Start(recorder::Tee(g->script_file), std::cerr, protocol::AtEndOfInput::kGoOn,
+                    protocol::Answers::kErrorsOnly, FinishHook);
   }
   std::string error;
   g->remembered = host::LoadWindowSettings(host::WindowSettingsFile());
@@ -280,6 +283,9 @@ const platform::HostInterface* Start(const host::Options& options) {
   }
   g->frames.interval_us = RefreshIntervalUs();
   g->sound = !options.mute && OpenAudio();
+  if (!options.mute && !g->sound) {
+    std::fprintf(stderr, "tavelon: no sound device, playing without sound\n");
+  }
   g->last_events_us = WallNow();
   return &kWindow;
 }

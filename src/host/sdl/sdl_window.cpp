@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/common/sharp_scaler.h"
+#include "host/sdl/window_icon.h"
 
 namespace host::sdl {
 namespace {
@@ -224,6 +225,7 @@ bool OpenWindow(const WindowSettings& settings, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(g_screen->window.get(), 320, 240);
+  SetWindowIcon(g_screen->window.get());
   if (settings.gpu) {
     // No vertical sync: the program's own flow must never block in a present;
     // the host limits frames to the refresh rate itself.

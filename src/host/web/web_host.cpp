@@ -205,7 +205,7 @@ const platform::HostInterface* Start(const host::Options&) {
   g->last_yield_us = WallNow();
   if (AutomationWanted()) {
     g->automation = true;
-    protocol::Start(CommandStream(BeforeCommand), AnswerStream(), protocol::AtEndOfInput::kGoOn, Finish);
+    protocol::Start(CommandStream(BeforeCommand), AnswerStream(), protocol::AtEndOfInput::kGoOn, protocol::Answers::kEvery, Finish);
   }
   return &kPage;
 }
