@@ -45,7 +45,7 @@ bool ParseNumber(const std::string& text, int base, int& value) {
 }
 
 // HH:MM:SS.hh, two decimal digits each (no sign): hour below 24, minute and second below 60.
-std::optional<platform::TimeOfDay> ParseClock(const std::string& text) {
+std::optional<dos::TimeOfDay> ParseClock(const std::string& text) {
   if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') {
     return std::nullopt;
   }
@@ -54,7 +54,7 @@ std::optional<platform::TimeOfDay> ParseClock(const std::string& text) {
                         std::isdigit(static_cast<unsigned char>(text[at + 1])) != 0;
     return digits ? (text[at] - '0') * 10 + (text[at + 1] - '0') : -1;
   };
-  const platform::TimeOfDay t{field(0), field(3), field(6), field(9)};
+  const dos::TimeOfDay t{field(0), field(3), field(6), field(9)};
   if (t.hour < 0 || t.hour >= 24 || t.minute < 0 || t.minute >= 60 || t.second < 0 || t.second >= 60 ||
       t.hundredths < 0) {
     return std::nullopt;

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/clock.h"
+#include "platform/dos_services.h"
 
 namespace host {
 
@@ -16,7 +16,7 @@ struct Options {
   bool no_mouse = false;
   bool insert = false;
   int attr = 0x07;
-  platform::TimeOfDay clock{12, 0, 0, 0};  // DOS time of day at start
+  dos::TimeOfDay clock{12, 0, 0, 0};  // DOS time of day at start
   std::string speed;
   bool headless = false;
   std::string script;

@@ -2,7 +2,7 @@
 #include "host/headless/headless_host.h"
 
 #include "host/common/protocol.h"
-#include "platform/clock.h"
+#include "platform/machine/clock.h"
 
 namespace host::headless {
 namespace {
