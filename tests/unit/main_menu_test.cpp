@@ -91,11 +91,12 @@ TEST_F(MenuTextTest, EverySubmenuLineNamesItsVariantsGroupCount) {
         const std::string line = MenuTexts(k)[static_cast<std::size_t>(r - 1)];
         const std::string digits = line.substr(line.rfind('(') + 1);
         const GameVariant& v = GameVariants[static_cast<std::size_t>(k)][static_cast<std::size_t>(r)];
-        EXPECT_EQ(std::stoi(digits.substr(digits.find_first_not_of(' '))), v.groupCount) << code << " " << k << "." << r;
+        EXPECT_EQ(std::stoi(digits.substr(digits.find_first_not_of(' '))), v.group_count)
+            << code << " " << k << "." << r;
         EXPECT_EQ(line.substr(0, 4), std::to_string(k) + "." + std::to_string(r) + ")");
-        const int cards = v.groupCount * v.groupSize;
+        const int cards = v.group_count * v.group_size;
         EXPECT_TRUE(cards == 14 || cards == 16 || cards == 21 || cards == 28);
-        EXPECT_EQ(v.groupSize, k == 1 ? 2 : k == 2 ? 4 : 7);
+        EXPECT_EQ(v.group_size, k == 1 ? 2 : k == 2 ? 4 : 7);
       }
     }
   }
