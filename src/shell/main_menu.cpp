@@ -23,7 +23,7 @@ namespace {
 // included: the menu centres it by its length.
 struct MenuTable {
   std::array<std::array<const char*, 4>, 4> lines;
-  std::array<const char*, 4> hotKeys;
+  std::array<const char*, 4> hot_keys;
 };
 
 // Code page 437 (\x82 is e acute).
@@ -141,7 +141,7 @@ std::array<std::string, 4> MenuTexts(int menu) {
 
 std::string MenuHotKeys(int menu) {
   if (menu < 0 || menu > 3) return {};
-  return InLanguage(kMenus).hotKeys[static_cast<std::size_t>(menu)];
+  return InLanguage(kMenus).hot_keys[static_cast<std::size_t>(menu)];
 }
 
 void RunSubmenu(int k) {
