@@ -213,6 +213,7 @@ class GameRun : public ::testing::Test {
   std::vector<std::string> Args(bool mouse = true) const {
     std::vector<std::string> args = {"--dir", dir.path.string()};
     if (!mouse) args.emplace_back("--no-mouse");
+    args.insert(args.end(), parameters.begin(), parameters.end());
     return args;
   }
   std::string Path(const std::string& name) const { return (dir.path / name).string(); }
@@ -229,6 +230,8 @@ class GameRun : public ::testing::Test {
   }
 
   e2e::TempDir dir;
+  // The program's parameters ("/EN").
+  std::vector<std::string> parameters;
   std::vector<Record> records;
   // Each record's card as drawn and turned, in the order of kTurns.
   std::vector<std::array<Face, 4>> faces;
@@ -274,11 +277,18 @@ struct MenuCase {
   const char* name;
   const char* input;  // script lines
   int shown;          // menu shown afterwards, or -1 for the end of the program
+  const char* language = nullptr;  // the language option, for the reference menus too
 };
 
 void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
 
-class MenuKeys : public Menus, public ::testing::WithParamInterface<MenuCase> {};
+class MenuKeys : public Menus, public ::testing::WithParamInterface<MenuCase> {
+ protected:
+  void SetUp() override {
+    if (GetParam().language != nullptr) parameters = {GetParam().language};
+    Menus::SetUp();
+  }
+};
 
 TEST_P(MenuKeys, LeadWhereTheyShould) {
   const MenuCase& c = GetParam();
@@ -318,6 +328,20 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"SubmenuQuitKeyLeavesIt", "key 2\nidle 60000\nkey ctrl+x", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The English menus have the French hot keys.
+INSTANTIATE_TEST_SUITE_P(
+    English, MenuKeys,
+    ::testing::Values(MenuCase{"One", "key 1", 1, "/EN"}, MenuCase{"Two", "key 2", 2, "/EN"}, MenuCase{"Three", "key 3", 3, "/EN"},
+                      MenuCase{"QuitUpper", "key Q", -1, "/EN"}, MenuCase{"QuitLower", "key q", -1, "/EN"},
+                      MenuCase{"CtrlX", "key ctrl+x", -1, "/EN"}, MenuCase{"FourthBox", "click 320 239", -1, "/EN"},
+                      MenuCase{"XDoesNothing", "key x", 0, "/EN"}, MenuCase{"FirstBoxClicked", "click 320 116", 1, "/EN"},
+                      MenuCase{"SubmenuBack", "key 2\nidle 60000\nkey r", 0, "/EN"},
+                      MenuCase{"SubmenuBackUpper", "key 3\nidle 60000\nkey R", 0, "/EN"},
+                      MenuCase{"SubmenuLastBox", "key 1\nidle 60000\nclick 320 239", 0, "/EN"},
+                      MenuCase{"SubmenuQIgnored", "key 1\nidle 60000\nkey q\nidle 60000\nkey esc", 1, "/EN"},
+                      MenuCase{"SubmenuXIgnored", "key 3\nidle 60000\nkey x", 3, "/EN"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Menus, WithoutAMouseTheKeysWorkAndAGameCanBeAbandoned) {
   const auto r = e2e::RunTavelon(Args(false), e2e::ToMainMenu() + "shot " + Path("main.png") + "\nkey 1\nidle 60000\nshot " +
                                                   Path("sub.png") + "\nkey 1\nwait 1600\nkey esc\nidle 60000\nkey a\n"
@@ -345,6 +369,7 @@ struct Variant {
   int groups;
   int size;
   bool symmetric;
+  const char* language = nullptr;  // the language option
 };
 
 void PrintTo(const Variant& v, std::ostream* os) { *os << v.name; }
@@ -421,6 +446,7 @@ class GameWon : public Game, public ::testing::WithParamInterface<Variant> {};
 
 TEST_P(GameWon, EveryGroupFoundThenTheTonesTheBellAndTheSameSubmenu) {
   const Variant& v = GetParam();
+  if (v.language != nullptr) parameters = {v.language};
   ReadDeal(v);
   if (HasFatalFailure()) return;
   const int n = v.groups * v.size;
@@ -513,6 +539,17 @@ INSTANTIATE_TEST_SUITE_P(
                       Variant{"SymmetricQuadruplets", '2', '2', 4, 4, true},
                       Variant{"QuadrupletsOf28", '2', '3', 7, 4, false}, Variant{"SeptupletsOf14", '3', '1', 2, 7, false},
                       Variant{"SeptupletsOf21", '3', '2', 3, 7, false}, Variant{"SeptupletsOf28", '3', '3', 4, 7, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    AllNineInEnglish, GameWon,
+    ::testing::Values(Variant{"PairsOf16", '1', '1', 8, 2, false, "/EN"}, Variant{"SymmetricPairs", '1', '2', 8, 2, true, "/EN"},
+                      Variant{"PairsOf28", '1', '3', 14, 2, false, "/EN"}, Variant{"QuadrupletsOf16", '2', '1', 4, 4, false, "/EN"},
+                      Variant{"SymmetricQuadruplets", '2', '2', 4, 4, true, "/EN"},
+                      Variant{"QuadrupletsOf28", '2', '3', 7, 4, false, "/EN"},
+                      Variant{"SeptupletsOf14", '3', '1', 2, 7, false, "/EN"},
+                      Variant{"SeptupletsOf21", '3', '2', 3, 7, false, "/EN"},
+                      Variant{"SeptupletsOf28", '3', '3', 4, 7, false, "/EN"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Game, AMismatchIsTurnedBackAndRepeatedOrFoundCardsAreIgnored) {
