@@ -6,7 +6,8 @@
 
 #include "fuzz/fuzz_machine.h"
 #include "host/common/command_line.h"
-#include "platform/clock.h"
+#include "platform/dos_services.h"
+#include "platform/machine/clock.h"
 
 // The arguments are the input's pieces between NUL bytes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(letter >= 'A' && letter <= 'Z', "a drive letter beyond A..Z accepted");
   }
   // The clock's four fields, each in its range.
-  const platform::TimeOfDay& t = o.clock;
+  const dos::TimeOfDay& t = o.clock;
   fuzz::Check(t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60 && t.second >= 0 && t.second < 60 &&
                   t.hundredths >= 0 && t.hundredths < 100,
               "a clock out of range accepted");

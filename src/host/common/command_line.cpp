@@ -45,7 +45,7 @@ bool ParseNumber(const std::string& text, int base, int& value) {
 }
 
 // HH:MM:SS.hh, two decimal digits each (no sign): hour below 24, minute and second below 60.
-std::optional<platform::TimeOfDay> ParseClock(const std::string& text) {
+std::optional<dos::TimeOfDay> ParseClock(const std::string& text) {
   if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') {
     return std::nullopt;
   }
@@ -54,7 +54,7 @@ std::optional<platform::TimeOfDay> ParseClock(const std::string& text) {
                         std::isdigit(static_cast<unsigned char>(text[at + 1])) != 0;
     return digits ? (text[at] - '0') * 10 + (text[at + 1] - '0') : -1;
   };
-  const platform::TimeOfDay t{field(0), field(3), field(6), field(9)};
+  const dos::TimeOfDay t{field(0), field(3), field(6), field(9)};
   if (t.hour < 0 || t.hour >= 24 || t.minute < 0 || t.minute >= 60 || t.second < 0 || t.second >= 60 ||
       t.hundredths < 0) {
     return std::nullopt;
@@ -180,6 +180,21 @@ constexpr OptionRow kOptions[] = {
      "--script FILE with the same --clock replays the same game",
      [](Options& o, const std::string& v) {
        o.record = v;
+       return std::string();
+     }},
+    {"--results", "FILE",
+     "add each finished game to FILE (the window: results.tsv of the game's\n"
+     "data directory; headless: only with this option)",
+     [](Options& o, const std::string& v) {
+       if (v.empty()) {
+         return std::string("--results wants a file name");
+       }
+       o.results = v;
+       return std::string();
+     }},
+    {"--stats", "", "print the results per variant (of --results FILE, or the window's) and exit",
+     [](Options& o, const std::string&) {
+       o.stats = true;
        return std::string();
      }},
     {"--help", "", "print this text and exit",

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/clock.h"
+#include "platform/dos_services.h"
 
 namespace host {
 
@@ -16,7 +16,7 @@ struct Options {
   bool no_mouse = false;
   bool insert = false;
   int attr = 0x07;
-  platform::TimeOfDay clock{12, 0, 0, 0};  // DOS time of day at start
+  dos::TimeOfDay clock{12, 0, 0, 0};  // DOS time of day at start
   std::string speed;
   bool headless = false;
   std::string script;
@@ -26,6 +26,8 @@ struct Options {
   bool mute = false;
   std::string renderer = "software";  // or "gpu"
   std::string record;                 // file the run's inputs are written to
+  std::string results;                // file finished games are appended to; empty: the default
+  bool stats = false;                 // print the results table and exit
   bool help = false;
   bool version = false;
   std::vector<std::string> parameters;  // the program's, in order

@@ -16,11 +16,11 @@
 #include "host/common/key_translation.h"
 #include "host/common/png_writer.h"
 #include "host/common/text_screen.h"
-#include "platform/display.h"
-#include "platform/keyboard.h"
-#include "platform/mouse_driver.h"
-#include "platform/system.h"
-#include "platform/video_state.h"
+#include "platform/machine/display.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/mouse_device.h"
+#include "platform/machine/run_control.h"
+#include "platform/machine/video_state.h"
 
 namespace host::protocol {
 namespace {

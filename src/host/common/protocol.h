@@ -5,8 +5,8 @@
 #include <iosfwd>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/host_interface.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/host_interface.h"
 
 namespace host::protocol {
 

@@ -8,9 +8,9 @@
 #include "host/common/recorder.h"
 #include "host/common/screen_fit.h"
 #include "host/sdl/sdl_window.h"
-#include "platform/keyboard.h"
-#include "platform/mouse_driver.h"
-#include "platform/video_state.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/mouse_device.h"
+#include "platform/machine/video_state.h"
 
 namespace host::sdl {
 namespace {
