@@ -10,7 +10,9 @@
 #include "game/menu.h"
 #include "mouse/hand_cursor.h"
 #include "mouse/mouse.h"
+#include "graphics/language.h"
 #include "platform/console.h"
+#include "platform/game_events.h"
 #include "platform/graphics_library.h"
 #include "platform/system.h"
 #include "toolkit/keys.h"
@@ -18,6 +20,7 @@
 
 SlotArray Picks{};
 std::int16_t GroupsFound = 0;
+std::int16_t VariantPath = 0;
 
 namespace {
 
@@ -58,13 +61,16 @@ void PlayTurns(std::int16_t group_size, std::int16_t n, bool& completed) {
         Picks[static_cast<std::size_t>(k)] = slot;
         if (slot == 0) {
           HandTwoFingers = false;
+          platform::game_events::Abandoned();
           return;
         }
         if (IsNewPick(static_cast<std::int16_t>(k)) && SlotGroup[slot] != 0) break;
       }
       ShowFace(slot);
     }
-    if (GroupMismatch(group_size)) {
+    const bool mismatch = GroupMismatch(group_size);
+    platform::game_events::TurnEnded(!mismatch);
+    if (mismatch) {
       Pause(75);
       for (int k = 1; k <= group_size; ++k) {
         ShowBack(PickAt(k));
@@ -82,7 +88,9 @@ void PlayTurns(std::int16_t group_size, std::int16_t n, bool& completed) {
       SlotGroup[slot] = 0;
     }
     ++GroupsFound;
+    platform::game_events::GroupFound(GroupsFound);
     if (GroupsFound == n / group_size) {
+      platform::game_events::Won(GroupsFound);
       PlayTones(500, 500, 500, 3);
       completed = true;
       HandTwoFingers = false;
@@ -127,6 +135,7 @@ void PlayGame(std::int16_t group_count, std::int16_t group_size, std::int16_t sh
   if (symmetry_mode == 'I') MakeSymmetric(n);
   Pause(show_time);
   HideAll(n);
+  platform::game_events::Started(VariantPath, n, group_size, LanguageCode);
   bool completed = false;
   PlayTurns(group_size, n, completed);
   if (completed) {

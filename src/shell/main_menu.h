@@ -1,4 +1,4 @@
-// The main menu and its three submenus: the nine game variants and the menu texts in French and Greek.
+// The main menu and its three submenus: the nine game variants and the menu texts in French, Greek and English.
 #pragma once
 
 #include <array>
