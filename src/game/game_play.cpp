@@ -21,8 +21,6 @@ std::int16_t GroupsFound = 0;
 
 namespace {
 
-constexpr std::uint8_t kSpace = 32;
-
 std::int16_t PickAt(int k) { return Picks[static_cast<std::size_t>(k)]; }
 
 }  // namespace
@@ -109,7 +107,7 @@ void RevealRemaining(std::int16_t n) {
   do {
     k = GetKeyOrClick();
     if (k != KeyEscape && IsQuitKey(k)) sys::Halt(0);
-  } while (k != KeyEnter && k != KeyEscape && k != kSpace);
+  } while (k != KeyEnter && k != KeyEscape && k != KeySpace);
 }
 
 void RingBell() { crt::Write("\a"); }
@@ -137,8 +135,8 @@ void PlayGame(std::int16_t groupCount, std::int16_t groupSize, std::int16_t show
   Pause(10);
   std::uint8_t k = 0;
   do {
-    k = GetKey();
-  } while (k != KeyEnter && k != KeyEscape && k != kSpace);
+    k = GetKeyToGoOn();
+  } while (k != KeyEnter && k != KeyEscape && k != KeySpace);
   FlushKeyboard();
   InitBoard(28);
   DrawCardBorder();

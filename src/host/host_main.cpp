@@ -13,6 +13,7 @@
 #include "host/common/protocol.h"
 #include "host/common/recorder.h"
 #include "host/headless/headless_host.h"
+#include "platform/assist.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
@@ -68,6 +69,7 @@ std::string SetUpMachine(const host::Options& o, const char* argv0) {
   }
   bgi::SetFittedAdapter(*host::AdapterCode(o.adapter));
   mouse33::SetInstalled(!o.no_mouse);
+  assist::SetOn(o.assist);
   platform::keyboard::SetInsert(o.insert);
   crt::SetStartAttribute(static_cast<std::uint8_t>(o.attr));
   sys::SetParameters(o.parameters);

@@ -101,6 +101,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.adapter = v;
     } else if (a == "--no-mouse") {
       o.no_mouse = true;
+    } else if (a == "--assist") {
+      o.assist = true;
     } else if (a == "--insert") {
       o.insert = true;
     } else if (a == "--attr") {
@@ -169,6 +171,11 @@ std::string HelpText() {
          "  --adapter NAME       adapter the detection finds: vga (default), ega, ega64, egamono,\n"
          "                       cga, mcga, hercules, att400, ibm8514, pc3270, none\n"
          "  --no-mouse           no mouse driver\n"
+         "  --assist             helps for today's players: every click counts (the mouse driver\n"
+         "                       keeps quick clicks for the program's next reads), the arrows, Home\n"
+         "                       and End move the hand between cards or menu options and Enter or\n"
+         "                       Space click there, a click goes on where only keys would\n"
+         "                       (left Enter, right Escape)\n"
          "  --insert             the Insert state is on at start\n"
          "  --attr HEX           text attribute under the cursor at start (default 07)\n"
          "  --clock HH:MM:SS.hh  DOS time of day at start (default 12:00:00.00)\n"

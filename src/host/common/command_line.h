@@ -13,6 +13,7 @@ struct Options {
   std::string start_dir;                             // DOS path, empty = root of C:
   std::string adapter = "vga";
   bool no_mouse = false;
+  bool assist = false;  // the helps for today's players
   bool insert = false;
   int attr = 0x07;
   std::string clock = "12:00:00.00";
