@@ -62,16 +62,16 @@ Registers Call(int function, int cx, int dx) {
       --g_state.cursor_counter;
       break;
     case 3: {
+      const bool changed = g_state.buttons != g_state.seen_buttons || g_state.x != g_state.seen_x ||
+                           g_state.y != g_state.seen_y;
+      platform::NoteInputPoll(changed || g_state.buttons != 0 || assist::ReadsPending());
       // What the host did while the program waited at this poll is what the
       // poll reads (with the assist, the oldest change no read has reported
       // yet, at its place but inside the range the program has set since).
-      const bool pending = assist::ReadsPending();
       const assist::ButtonState read = assist::NextRead({g_state.buttons, g_state.x, g_state.y});
       r.bx = read.buttons;
       r.cx = std::clamp(read.x, g_state.min_x, g_state.max_x);
       r.dx = std::clamp(read.y, g_state.min_y, g_state.max_y);
-      const bool changed = r.bx != g_state.seen_buttons || r.cx != g_state.seen_x || r.dx != g_state.seen_y;
-      platform::NoteInputPoll(changed || r.bx != 0 || pending);
       g_state.seen_buttons = r.bx;
       g_state.seen_x = r.cx;
       g_state.seen_y = r.dx;
