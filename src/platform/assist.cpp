@@ -7,8 +7,11 @@
 #include <limits>
 #include <optional>
 
-#include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/power_on.h"
+#include "platform/machine/start_settings.h"
+#include "platform/private/assist_buttons.h"
 
 namespace assist {
 namespace {

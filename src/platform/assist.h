@@ -6,32 +6,9 @@
 namespace assist {
 
 // Off unless the host turns it on; off, the machine and the program behave
-// as on the period PC and none of the calls below changes anything.
+// as on the period PC and none of the calls below changes anything. With it
+// on the mouse driver also keeps every click for the program's reads.
 bool On();
-void SetOn(bool on);
-
-// ---- Every click counts: the mouse driver's button reads -------------------
-
-// What a read of the buttons (interrupt 33h function 3) reports.
-struct ButtonState {
-  int buttons = 0;  // bit 0 left, 1 right, 2 middle
-  int x = 0;
-  int y = 0;
-  friend bool operator==(const ButtonState&, const ButtonState&) = default;
-};
-
-// The host changed the buttons: state holds the new buttons and the pointer's
-// place at that moment. With the assist on the change waits for a read.
-void NoteButtons(const ButtonState& state);
-// What the next read reports when now is the buttons and place at this
-// moment: with the assist on, the oldest change no read has reported yet (so
-// a press that begins and ends between two reads is down at its place at the
-// next read and up at the read after); otherwise now.
-ButtonState NextRead(const ButtonState& now);
-// Changes wait for a read.
-bool ReadsPending();
-// The driver's reset forgets every change waiting.
-void ForgetButtons();
 
 // ---- The board and the menus by keyboard ----------------------------------
 
@@ -66,8 +43,5 @@ int MoveTo(Move move, std::span<const Area> areas, FromNowhere from_nowhere, int
 // Only a button pressed while the program waits this way makes such a click.
 bool KeyOrClickPressed();
 char ReadKeyOrClick();
-
-// Back to the power-on state (for tests): off, nothing waiting.
-void ResetAssist();
 
 }  // namespace assist

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 
-#include "platform/assist.h"
-#include "platform/clock.h"
-#include "platform/video_state.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/mouse_device.h"
+#include "platform/machine/power_on.h"
+#include "platform/machine/video_state.h"
+#include "platform/private/assist_buttons.h"
 
 namespace mouse33 {
 namespace {

@@ -2,15 +2,17 @@
 #pragma once
 
 #include "mouse/mouse.h"
-#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/graphics_library.h"
-#include "platform/keyboard.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/mouse_device.h"
+#include "platform/machine/power_on.h"
+#include "platform/machine/speaker.h"
+#include "platform/machine/video_state.h"
 #include "platform/mouse_driver.h"
-#include "platform/speaker.h"
 #include "platform/system.h"
-#include "platform/video_state.h"
 #include "toolkit/keys.h"
 #include "toolkit/message_screen.h"
 #include "toolkit/pauses.h"
@@ -27,6 +29,7 @@ inline void ResetToPowerOn() {
   dos::ResetDos();
   mouse33::SetInstalled(true);
   mouse33::ResetMouse();
+  assist::ResetAssist();
   platform::speaker::ResetSpeaker();
   bgi::ResetLibrary();
   platform::Video() = platform::VideoState{};
