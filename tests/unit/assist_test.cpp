@@ -189,7 +189,9 @@ TEST_F(AssistMachine, AClickIsAKeyWhereOnlyKeysAreWaitedFor) {
       At(platform::Now() + 500 * kMs, [] { Press(MakeKey(0x39, ' ')); });
     });
     EXPECT_EQ(GetKeyToGoOn(), c.key) << c.name;
-    if (c.key != 32) EXPECT_EQ(GetKey(), 32) << c.name << ": the Space is still to come";
+    if (c.key != 32) {
+      EXPECT_EQ(GetKey(), 32) << c.name << ": the Space is still to come";
+    }
   }
 }
 
