@@ -139,6 +139,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         result.error = "tavelon: --renderer wants gpu or software, not " + o.renderer;
         return result;
       }
+    } else if (a == "--flashing") {
+      if (!value(o.flashing)) return result;
+      if (o.flashing != "calm" && o.flashing != "period") {
+        result.error = "tavelon: --flashing wants calm or period, not " + o.flashing;
+        return result;
+      }
     } else if (a == "--record") {
       if (!value(o.record)) return result;
     } else if (a == "--help") {
@@ -182,6 +188,9 @@ std::string HelpText() {
          "  --renderer NAME      how the window draws: software (default; the picture scaled on the\n"
          "                       CPU into the window, no GL context, lightest) or gpu (the graphics\n"
          "                       card's renderer, for very large full screens)\n"
+         "  --flashing MODE      full-screen colour changes: calm (default; at most three a second)\n"
+         "                       or period (every one, as on the PC: the start picture strobes, a\n"
+         "                       risk for people with photosensitive epilepsy)\n"
          "  --record FILE        write the run's keys, mouse and waits to FILE as automation commands;\n"
          "                       --script FILE with the same --clock replays the same game\n"
          "  --help, --version    print and exit\n";

@@ -25,6 +25,7 @@ struct Options {
   bool mute = false;
   std::string renderer = "software";  // or "gpu"
   std::string record;                 // file the run's inputs are written to
+  std::string flashing = "calm";      // or "period": full-screen colour changes as the program makes them
   bool help = false;
   bool version = false;
   std::vector<std::string> parameters;  // the program's, in order
