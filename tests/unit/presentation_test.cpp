@@ -6,9 +6,9 @@
 #include <deque>
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/machine/power_on.h"
 #include "platform/video_bios.h"
-#include "platform/video_state.h"
+#include "platform/machine/video_state.h"
 
 namespace {
 

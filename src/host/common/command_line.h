@@ -1,21 +1,23 @@
 // The command line: host options (before a lone "--", starting with "--") and the program's DOS parameters.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "host/common/flashing.h"
+#include "platform/dos_services.h"
 
 namespace host {
 
 struct Options {
   std::vector<std::pair<char, std::string>> drives;  // letter, host directory
   std::string start_dir;                             // DOS path, empty = root of C:
-  std::string adapter = "vga";
+  int adapter = 9;                                   // driver code the detection finds (vga 9, ega 3, ...)
   bool no_mouse = false;
   bool insert = false;
   int attr = 0x07;
-  std::string clock = "12:00:00.00";
+  dos::TimeOfDay clock{12, 0, 0, 0};  // DOS time of day at start
   std::string speed;
   bool headless = false;
   std::string script;
@@ -24,8 +26,10 @@ struct Options {
   bool square_pixels = false;
   bool mute = false;
   std::string renderer = "software";  // or "gpu"
+  Flashing flashing = Flashing::kCalm;  // how the window and the page show full-screen colour changes
   std::string record;                 // file the run's inputs are written to
-  std::string flashing = "calm";      // or "period": full-screen colour changes as the program makes them
+  std::string results;                // file finished games are appended to; empty: the default
+  bool stats = false;                 // print the results table and exit
   bool help = false;
   bool version = false;
   std::vector<std::string> parameters;  // the program's, in order
@@ -38,9 +42,7 @@ struct ParseResult {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 
-// The driver code --adapter names (vga 9, ega 3, ...), or nullopt.
-std::optional<int> AdapterCode(const std::string& name);
-
+// --help's text, made from the table of host options.
 std::string HelpText();
 
 }  // namespace host

@@ -96,17 +96,22 @@ void InstallBundledFile(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
-fs::path PrepareGameDirectory(const fs::path& bundled, std::string& error) {
-  fs::path base;
+fs::path PlayerDataDirectory() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    base = fs::path(home) / ".local" / "share";
-  } else {
+    return fs::path(xdg) / "tavelon";
+  }
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    return fs::path(home) / ".local" / "share" / "tavelon";
+  }
+  return {};
+}
+
+fs::path PrepareGameDirectory(const fs::path& bundled, std::string& error) {
+  const fs::path dir = PlayerDataDirectory();
+  if (dir.empty()) {
     error = "tavelon: neither XDG_DATA_HOME nor HOME is set; use --dir DIR";
     return {};
   }
-  const fs::path dir = base / "tavelon";
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec || !fs::is_directory(dir, ec)) {

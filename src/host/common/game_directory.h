@@ -12,6 +12,11 @@ namespace host {
 // Empty when none is found.
 std::filesystem::path BundledDataDirectory(const std::filesystem::path& executable);
 
+// The player's own directory of the game, $XDG_DATA_HOME/tavelon (default
+// ~/.local/share/tavelon), as named; not created. Empty when neither
+// XDG_DATA_HOME nor HOME is set.
+std::filesystem::path PlayerDataDirectory();
+
 // The player's game directory ($XDG_DATA_HOME/tavelon, default
 // ~/.local/share/tavelon), created and filled with the bundled files that are
 // missing there or cut short (fewer bytes, the bundled file's first ones);

@@ -1,24 +1,12 @@
 // What a window or page shows of the machine's picture: every change at once, but full-screen colour changes at most three a second unless the period look is asked for.
 #pragma once
 
+#include "host/common/flashing.h"
 #include "host/common/pacing.h"
-#include "platform/display.h"
-#include "platform/frame_update.h"
+#include "platform/machine/display.h"
+#include "platform/machine/frame_update.h"
 
 namespace host {
-
-// calm (the default): a picture that changes more than a quarter of the
-// screen's colours from the one shown waits until the last such change is
-// kFlashGapUs old, so that no second shows more than three; smaller
-// changes are shown at once. period: every frame as the program makes it.
-enum class Flashing { kCalm, kPeriod };
-
-// Apart by this much, no four flashes fit in one second, with room for a
-// frame that reaches the display late.
-inline constexpr WallMicros kFlashGapUs = 400000;
-
-// A frame is a flash when more than 1/kFlashShare of its pixels change colour.
-inline constexpr int kFlashShare = 4;
 
 struct Presentation {
   Flashing flashing = Flashing::kCalm;

@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "host/common/game_progress.h"
 #include "host/common/pacing.h"
 #include "host/common/presentation.h"
 #include "host/common/protocol.h"
@@ -21,11 +22,11 @@
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_events.h"
 #include "host/sdl/sdl_window.h"
-#include "platform/clock.h"
-#include "platform/display.h"
-#include "platform/frame_update.h"
-#include "platform/system.h"
-#include "platform/video_state.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/display.h"
+#include "platform/machine/frame_update.h"
+#include "platform/machine/run_control.h"
+#include "platform/machine/video_state.h"
 
 namespace host::sdl {
 namespace {
@@ -62,15 +63,14 @@ void MaybePresent(WallMicros wall) {
   const bool blink = BlinkPhase(wall);
   const bool blink_changed = TextMode() && blink != g->blink_on;
   const bool flash_due = wall >= FlashDueAt(g->shown);
-  if (!platform::Video().dirty && !blink_changed && !g->redraw && !flash_due) {
+  if (!platform::VideoChanged() && !blink_changed && !g->redraw && !flash_due) {
     return;
   }
   if (!MayPresent(g->frames, wall)) {
     return;
   }
-  if (platform::Video().dirty || blink_changed || flash_due) {
+  if (platform::TakeVideoChanged() || blink_changed || flash_due) {
     g->blink_on = blink;
-    platform::Video().dirty = false;
     const ShownChange changed = TakePicture(g->shown, blink, wall);
     if (changed.Empty() && !g->redraw) {
       // The same picture (drawing over memory with what it held, a blink
@@ -92,7 +92,7 @@ void MaybePresent(WallMicros wall) {
 // The next moment at which something must be shown even without input.
 WallMicros NextShowAt(WallMicros wall) {
   WallMicros at = std::numeric_limits<WallMicros>::max();
-  if (platform::Video().dirty || g->redraw) {
+  if (platform::VideoChanged() || g->redraw) {
     at = std::max(wall, NextPresentAt(g->frames));
   }
   at = std::min(at, std::max(FlashDueAt(g->shown), NextPresentAt(g->frames)));
@@ -248,7 +248,15 @@ int ProgramEnded(int code) {
 
 void FinishHook() { Finish(); }
 
-constexpr platform::HostInterface kWindow{Sync, Speaker, Bell, ProgramEnded};
+// The title bar follows the game: the variant, the turn, the groups found, the best so far.
+void GameEvent(const platform::GameEvent& event) {
+  progress::Note(event, platform::Now());
+  if (!g->closing) {
+    SetWindowTitle(progress::WindowTitle());
+  }
+}
+
+constexpr platform::HostInterface kWindow{Sync, Speaker, Bell, ProgramEnded, GameEvent};
 
 // Without a window the run ends before the program starts.
 int g_failed_status = 1;
@@ -269,13 +277,16 @@ const platform::HostInterface* Fail(const std::string& message, int status) {
 
 const platform::HostInterface* Start(const host::Options& options) {
   g = std::make_unique<State>();
-  g->shown.flashing = options.flashing == "period" ? Flashing::kPeriod : Flashing::kCalm;
+  g->shown.flashing = options.flashing;
   if (!options.script.empty()) {
     if (!protocol::OpenScript(options.script, g->script_file)) {
       return Fail("tavelon: cannot read the script " + options.script, 2);
     }
     g->script = true;
-    protocol::Start(recorder::Tee(g->script_file), std::cout, protocol::AtEndOfInput::kGoOn, FinishHook);
+    // A player watches the window, not a terminal: only a script's errors are
+    // worth a line (on the standard error stream).
+    protocol::Start(recorder::Tee(g->script_file), std::cerr, protocol::AtEndOfInput::kGoOn,
+                    protocol::Answers::kErrorsOnly, FinishHook);
   }
   std::string error;
   g->remembered = host::LoadWindowSettings(host::WindowSettingsFile());
@@ -286,6 +297,9 @@ const platform::HostInterface* Start(const host::Options& options) {
   }
   g->frames.interval_us = RefreshIntervalUs();
   g->sound = !options.mute && OpenAudio();
+  if (!options.mute && !g->sound) {
+    std::fprintf(stderr, "tavelon: no sound device, playing without sound\n");
+  }
   g->last_events_us = WallNow();
   return &kWindow;
 }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "host/common/game_progress.h"
 #include "host/common/pacing.h"
 #include "host/common/protocol.h"
 #include "host/common/text_screen.h"
@@ -14,10 +15,11 @@
 #include "host/web/web_canvas.h"
 #include "host/web/web_input.h"
 #include "host/web/web_page.h"
-#include "platform/clock.h"
-#include "platform/dos_files.h"
-#include "platform/mouse_driver.h"
-#include "platform/video_state.h"
+#include "host/web/web_results.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/drives.h"
+#include "platform/machine/mouse_device.h"
+#include "platform/machine/video_state.h"
 
 namespace host::web {
 namespace {
@@ -49,14 +51,14 @@ void MaybePresent(WallMicros wall) {
   const bool blink = BlinkPhase(wall);
   const bool blink_changed = TextMode() && blink != g->blink_on;
   const bool flash_due = wall >= CanvasFlashDueAt();
-  if (g->shown_once && !platform::Video().dirty && !blink_changed && !flash_due) {
+  if (g->shown_once && !platform::VideoChanged() && !blink_changed && !flash_due) {
     return;
   }
   if (!MayPresent(g->frames, wall)) {
     return;
   }
   g->blink_on = blink;
-  platform::Video().dirty = false;
+  platform::TakeVideoChanged();
   g->shown_once = true;
   if (ShowMachine(blink, wall)) {
     NotePresented(g->frames, wall);
@@ -65,7 +67,7 @@ void MaybePresent(WallMicros wall) {
 
 // The picture as a still (cursor shown), for the automation channel and the run's end.
 void PresentStill() {
-  platform::Video().dirty = false;
+  platform::TakeVideoChanged();
   g->shown_once = true;
   g->blink_on = true;
   const WallMicros wall = WallNow();
@@ -76,7 +78,7 @@ void PresentStill() {
 // The next moment at which something must be shown even without input.
 WallMicros NextShowAt(WallMicros wall) {
   WallMicros at = std::numeric_limits<WallMicros>::max();
-  if (platform::Video().dirty) {
+  if (platform::VideoChanged()) {
     at = std::max(wall, NextPresentAt(g->frames));
   }
   at = std::min(at, std::max(CanvasFlashDueAt(), NextPresentAt(g->frames)));
@@ -198,18 +200,27 @@ void Finish() {
   NoteRunEnded(124);
 }
 
-constexpr platform::HostInterface kPage{Sync, Speaker, Bell, ProgramEnded};
+// The line under the picture follows the game; a finished game is kept in the browser's storage.
+void GameEvent(const platform::GameEvent& event) {
+  if (const auto finished = progress::Note(event, platform::Now())) {
+    StoreResult(results::Line(*finished));
+  }
+  ShowProgressLine(progress::Line());
+}
+
+constexpr platform::HostInterface kPage{Sync, Speaker, Bell, ProgramEnded, GameEvent};
 
 }  // namespace
 
 const platform::HostInterface* Start(const host::Options& options) {
   g = std::make_unique<State>();
-  SetFlashing(options.flashing == "period" ? Flashing::kPeriod : Flashing::kCalm);
+  SetFlashing(options.flashing);
   g->saved_closes = dos::WrittenFilesClosed();
   g->last_yield_us = WallNow();
+  progress::Start(results::Parse(StoredResults()), {});
   if (AutomationWanted()) {
     g->automation = true;
-    protocol::Start(CommandStream(BeforeCommand), AnswerStream(), protocol::AtEndOfInput::kGoOn, Finish);
+    protocol::Start(CommandStream(BeforeCommand), AnswerStream(), protocol::AtEndOfInput::kGoOn, protocol::Answers::kEvery, Finish);
   }
   return &kPage;
 }
