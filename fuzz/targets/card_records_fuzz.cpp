@@ -8,9 +8,9 @@
 #include "fuzz/fuzz_machine.h"
 #include "game/board.h"
 #include "game/card_rendering.h"
-#include "images/library_files.h"
+#include "library/library_files.h"
 #include "platform/graphics_library.h"
-#include "platform/video_state.h"
+#include "platform/machine/video_state.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/board.h"
-#include "images/library_files.h"
+#include "library/library_files.h"
 #include "platform/graphics_library.h"
 #include "platform/system.h"
 #include "toolkit/file_helpers.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "images/library_files.h"
+#include "library/library_files.h"
 
 // The card's shadow at (CardX, CardY): two black lines; leaves line thickness 3 and colour 0.
 void CardShadow();

@@ -5,7 +5,7 @@
 
 #include "game/board.h"
 #include "game/card_rendering.h"
-#include "images/library_files.h"
+#include "library/library_files.h"
 #include "platform/graphics_library.h"
 #include "platform/system.h"
 #include "toolkit/pauses.h"

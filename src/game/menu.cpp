@@ -8,7 +8,7 @@
 #include "game/card_rendering.h"
 #include "graphics/bitmap_text.h"
 #include "graphics/language.h"
-#include "images/library_files.h"
+#include "library/library_files.h"
 #include "mouse/hand_cursor.h"
 #include "mouse/mouse.h"
 #include "platform/console.h"

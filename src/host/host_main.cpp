@@ -13,13 +13,14 @@
 #include "host/common/protocol.h"
 #include "host/common/recorder.h"
 #include "host/headless/headless_host.h"
-#include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/dos_files.h"
-#include "platform/graphics_library.h"
-#include "platform/host_interface.h"
-#include "platform/keyboard.h"
-#include "platform/mouse_driver.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/drives.h"
+#include "platform/machine/host_interface.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/mouse_device.h"
+#include "platform/machine/run_control.h"
+#include "platform/machine/start_settings.h"
 #include "platform/system.h"
 
 #ifdef TAVELON_HAVE_SDL
@@ -41,11 +42,7 @@ std::string SetUpMachine(const host::Options& o, const char* argv0) {
   if (!o.speed.empty() && !platform::SelectSpeed(o.speed)) {
     return "tavelon: unknown speed " + o.speed;
   }
-  const int h = std::stoi(o.clock.substr(0, 2));
-  const int m = std::stoi(o.clock.substr(3, 2));
-  const int s = std::stoi(o.clock.substr(6, 2));
-  const int hh = std::stoi(o.clock.substr(9, 2));
-  platform::SetClockStart({h, m, s, hh});
+  platform::SetClockStart(o.clock);
   bool has_c = false;
   for (const auto& [letter, dir] : o.drives) {
     std::error_code ec;
@@ -66,7 +63,7 @@ std::string SetUpMachine(const host::Options& o, const char* argv0) {
   if (dos::SetStartDirectory(o.start_dir.empty() ? "C:\\" : o.start_dir) != dos::kOk) {
     return "tavelon: start directory not found: " + o.start_dir;
   }
-  bgi::SetFittedAdapter(*host::AdapterCode(o.adapter));
+  bgi::SetFittedAdapter(o.adapter);
   mouse33::SetInstalled(!o.no_mouse);
   platform::keyboard::SetInsert(o.insert);
   crt::SetStartAttribute(static_cast<std::uint8_t>(o.attr));

@@ -8,7 +8,7 @@
 #include "game/card_rendering.h"
 #include "graphics/game_screen.h"
 #include "images/card_show.h"
-#include "images/library_files.h"
+#include "library/library_files.h"
 #include "platform/console.h"
 #include "toolkit/directory_list.h"
 #include "toolkit/file_helpers.h"

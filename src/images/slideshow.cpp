@@ -4,7 +4,7 @@
 #include "game/card_rendering.h"
 #include "graphics/game_screen.h"
 #include "images/card_show.h"
-#include "images/library_files.h"
+#include "library/library_files.h"
 
 void Slideshow(std::int16_t start) {
   if (ImageCount < 1) {

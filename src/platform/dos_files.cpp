@@ -14,8 +14,10 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/dos_path.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/drives.h"
+#include "platform/machine/power_on.h"
+#include "platform/private/dos_path.h"
 
 namespace dos {
 namespace {

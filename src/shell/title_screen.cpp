@@ -8,7 +8,7 @@
 #include "game/board.h"
 #include "game/card_rendering.h"
 #include "images/glyph_sheets.h"
-#include "images/library_files.h"
+#include "library/library_files.h"
 #include "mouse/mouse.h"
 #include "platform/console.h"
 #include "platform/graphics_library.h"

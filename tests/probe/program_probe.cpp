@@ -12,7 +12,7 @@
 #include "graphics/language.h"
 #include "host/host_main.h"
 #include "images/glyph_sheets.h"
-#include "images/library_files.h"
+#include "library/library_files.h"
 #include "mouse/mouse.h"
 #include "platform/console.h"
 #include "platform/graphics_library.h"

@@ -14,12 +14,14 @@
 
 #include "game/board.h"
 #include "host/common/text_screen.h"
-#include "images/library_files.h"
-#include "platform/clock.h"
-#include "platform/host_interface.h"
-#include "platform/keyboard.h"
+#include "library/library_files.h"
 #include "platform/dos_files.h"
 #include "platform/graphics_library.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/host_interface.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/power_on.h"
+#include "platform/machine/run_control.h"
 #include "platform/system.h"
 #include "support/card_screen.h"
 

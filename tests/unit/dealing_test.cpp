@@ -15,10 +15,11 @@
 
 #include "game/board.h"
 #include "game/card_rendering.h"
-#include "images/library_files.h"
-#include "platform/clock.h"
+#include "library/library_files.h"
 #include "platform/dos_files.h"
 #include "platform/graphics_library.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/power_on.h"
 #include "platform/system.h"
 #include "support/card_screen.h"
 

@@ -5,8 +5,10 @@
 #include <fstream>
 #include <string>
 
-#include "platform/clock.h"
 #include "platform/dos_files.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/drives.h"
+#include "platform/machine/power_on.h"
 #include "support/file_size_limit.h"
 
 namespace {

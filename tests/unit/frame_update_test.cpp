@@ -1,15 +1,16 @@
 // The kept frame against the monitor's full drawing in every mode: after writes anywhere, palette changes, cursor moves and blinking.
-#include "platform/frame_update.h"
+#include "platform/machine/frame_update.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/display.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/display.h"
+#include "platform/machine/power_on.h"
+#include "platform/machine/video_state.h"
 #include "platform/video_bios.h"
-#include "platform/video_state.h"
 
 namespace {
 

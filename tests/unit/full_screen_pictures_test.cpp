@@ -11,8 +11,8 @@
 
 #include "images/full_screen_pictures.h"
 #include "platform/console.h"
+#include "platform/machine/video_palettes.h"
 #include "platform/video_bios.h"
-#include "platform/video_palettes.h"
 #include "support/pcx_files.h"
 #include "toolkit_machine.h"
 

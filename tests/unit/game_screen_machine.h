@@ -6,9 +6,10 @@
 
 #include "game/board.h"
 #include "game/card_rendering.h"
-#include "images/library_files.h"
+#include "library/library_files.h"
 #include "mouse/hand_cursor.h"
 #include "platform/graphics_library.h"
+#include "platform/machine/power_on.h"
 #include "toolkit_machine.h"
 
 namespace program_test {

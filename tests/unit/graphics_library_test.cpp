@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/power_on.h"
+#include "platform/machine/start_settings.h"
+#include "platform/machine/video_state.h"
 #include "platform/video_bios.h"
-#include "platform/video_state.h"
 
 namespace {
 

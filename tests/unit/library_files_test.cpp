@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "images/library_files.h"
+#include "library/library_files.h"
 #include "toolkit_machine.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "graphics/language.h"
-#include "platform/codepage.h"
+#include "platform/machine/codepage.h"
 
 namespace {
 

@@ -3,7 +3,10 @@
 
 #include "host/common/command_line.h"
 #include "host/common/key_spec.h"
-#include "platform/clock.h"
+#include "platform/dos_services.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/power_on.h"
+#include "platform/machine/run_control.h"
 #include "platform/system.h"
 
 namespace {
@@ -11,18 +14,18 @@ namespace {
 TEST(DosClock, StartsAtTheGivenTimeAndAdvancesInTimerTicks) {
   platform::ResetClock();
   platform::SetClockStart({12, 0, 0, 0});
-  auto t = platform::CurrentTimeOfDay();
+  auto t = dos::CurrentTimeOfDay();
   EXPECT_EQ(t.hour * 360000 + t.minute * 6000 + t.second * 100 + t.hundredths, 12 * 360000);
   // Within the first tick (54.9 ms) the clock stands still; after it, it moves by 5 or 6 hundredths.
   platform::Advance(54000);
-  t = platform::CurrentTimeOfDay();
+  t = dos::CurrentTimeOfDay();
   EXPECT_EQ(t.second * 100 + t.hundredths, 0);
   platform::Advance(1000);
-  t = platform::CurrentTimeOfDay();
+  t = dos::CurrentTimeOfDay();
   EXPECT_EQ(t.second * 100 + t.hundredths, 5);
   // After one second, 18 whole ticks have passed: 98 hundredths.
   platform::Advance(945000);
-  t = platform::CurrentTimeOfDay();
+  t = dos::CurrentTimeOfDay();
   EXPECT_EQ(t.second * 100 + t.hundredths, 98);
 }
 
@@ -31,7 +34,7 @@ TEST(DosClock, AReadCostsADosCallOfTheSpeedProfile) {
     platform::ResetClock();
     ASSERT_TRUE(platform::SelectSpeed(speed));
     const platform::Micros before = platform::Now();
-    platform::CurrentTimeOfDay();
+    dos::CurrentTimeOfDay();
     EXPECT_EQ(platform::Now() - before, platform::Speed().dos_call) << speed;
     EXPECT_GT(platform::Speed().dos_call, 0) << speed;
   }
@@ -42,7 +45,7 @@ TEST(DosClock, WrapsAtMidnight) {
   platform::ResetClock();
   platform::SetClockStart({23, 59, 59, 95});
   platform::Advance(200000);
-  const auto t = platform::CurrentTimeOfDay();
+  const auto t = dos::CurrentTimeOfDay();
   EXPECT_EQ(t.hour, 0);
   EXPECT_EQ(t.minute, 0);
   EXPECT_EQ(t.second, 0);
@@ -132,7 +135,7 @@ TEST(CommandLine, HostOptionsComeBeforeALoneDoubleDash) {
   ASSERT_TRUE(r.error.empty()) << r.error;
   ASSERT_EQ(r.options.drives.size(), 1u);
   EXPECT_EQ(r.options.drives[0].first, 'C');
-  EXPECT_EQ(r.options.adapter, "ega");
+  EXPECT_EQ(r.options.adapter, 3);  // the driver code of EGA
   EXPECT_EQ(r.options.parameters, (std::vector<std::string>{"/DEMO", "--x", "!ICO"}));
 }
 
@@ -148,6 +151,8 @@ TEST(CommandLine, BadOptionsGiveOneLine) {
   ASSERT_TRUE(ok.error.empty());
   EXPECT_EQ(ok.options.drives[0].first, 'D');
   EXPECT_EQ(ok.options.attr, 0x1E);
+  const dos::TimeOfDay& t = ok.options.clock;
+  EXPECT_EQ((std::vector<int>{t.hour, t.minute, t.second, t.hundredths}), (std::vector<int>{23, 59, 59, 99}));
 }
 
 }  // namespace

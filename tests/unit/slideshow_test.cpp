@@ -7,8 +7,9 @@
 
 #include "game/board.h"
 #include "graphics/adapter.h"
-#include "images/library_files.h"
+#include "library/library_files.h"
 #include "platform/graphics_library.h"
+#include "platform/machine/start_settings.h"
 #include "toolkit_machine.h"
 
 namespace {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine/power_on.h"
+#include "platform/machine/run_control.h"
 #include "toolkit/file_helpers.h"
 #include "toolkit_machine.h"
 

@@ -15,11 +15,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/dos_files.h"
-#include "platform/host_interface.h"
-#include "platform/keyboard.h"
-#include "platform/video_state.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/drives.h"
+#include "platform/machine/host_interface.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/power_on.h"
+#include "platform/machine/video_state.h"
 #include "support/power_on.h"
 #include "toolkit/screen_colors.h"
 #include "toolkit/toolkit_startup.h"

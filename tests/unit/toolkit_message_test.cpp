@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine/power_on.h"
+#include "platform/machine/start_settings.h"
 #include "platform/video_bios.h"
 #include "toolkit/message_screen.h"
 #include "toolkit_machine.h"

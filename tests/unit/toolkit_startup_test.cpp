@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/machine/drives.h"
+#include "platform/machine/run_control.h"
+#include "platform/machine/start_settings.h"
 #include "toolkit/toolkit_startup.h"
 #include "toolkit_machine.h"
 

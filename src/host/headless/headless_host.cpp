@@ -2,7 +2,7 @@
 #include "host/headless/headless_host.h"
 
 #include "host/common/protocol.h"
-#include "platform/clock.h"
+#include "platform/machine/clock.h"
 
 namespace host::headless {
 namespace {
@@ -24,7 +24,7 @@ constexpr platform::HostInterface kHeadless{Sync, Speaker, Bell, ProgramEnded};
 }  // namespace
 
 const platform::HostInterface* Start(std::istream& in, std::ostream& out) {
-  protocol::Start(in, out, protocol::AtEndOfInput::kEndRun, nullptr);
+  protocol::Start(in, out, protocol::AtEndOfInput::kEndRun, protocol::Answers::kEvery, nullptr);
   return &kHeadless;
 }
 

@@ -5,8 +5,8 @@
 
 #include "host/common/screen_fit.h"
 #include "host/common/window_settings.h"
-#include "platform/display.h"
-#include "platform/frame_update.h"
+#include "platform/machine/display.h"
+#include "platform/machine/frame_update.h"
 
 namespace host::sdl {
 

@@ -14,10 +14,10 @@
 #include "host/web/web_canvas.h"
 #include "host/web/web_input.h"
 #include "host/web/web_page.h"
-#include "platform/clock.h"
-#include "platform/dos_files.h"
-#include "platform/mouse_driver.h"
-#include "platform/video_state.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/drives.h"
+#include "platform/machine/mouse_device.h"
+#include "platform/machine/video_state.h"
 
 namespace host::web {
 namespace {
@@ -48,14 +48,14 @@ bool TextMode() { return platform::Video().mode == 3; }
 void MaybePresent(WallMicros wall) {
   const bool blink = BlinkPhase(wall);
   const bool blink_changed = TextMode() && blink != g->blink_on;
-  if (g->shown_once && !platform::Video().dirty && !blink_changed) {
+  if (g->shown_once && !platform::VideoChanged() && !blink_changed) {
     return;
   }
   if (!MayPresent(g->frames, wall)) {
     return;
   }
   g->blink_on = blink;
-  platform::Video().dirty = false;
+  platform::TakeVideoChanged();
   g->shown_once = true;
   if (ShowMachine(blink)) {
     NotePresented(g->frames, wall);
@@ -64,7 +64,7 @@ void MaybePresent(WallMicros wall) {
 
 // The picture as a still (cursor shown), for the automation channel and the run's end.
 void PresentStill() {
-  platform::Video().dirty = false;
+  platform::TakeVideoChanged();
   g->shown_once = true;
   g->blink_on = true;
   ShowMachine(true);
@@ -74,7 +74,7 @@ void PresentStill() {
 // The next moment at which something must be shown even without input.
 WallMicros NextShowAt(WallMicros wall) {
   WallMicros at = std::numeric_limits<WallMicros>::max();
-  if (platform::Video().dirty) {
+  if (platform::VideoChanged()) {
     at = std::max(wall, NextPresentAt(g->frames));
   }
   if (TextMode()) {
@@ -205,7 +205,7 @@ const platform::HostInterface* Start(const host::Options&) {
   g->last_yield_us = WallNow();
   if (AutomationWanted()) {
     g->automation = true;
-    protocol::Start(CommandStream(BeforeCommand), AnswerStream(), protocol::AtEndOfInput::kGoOn, Finish);
+    protocol::Start(CommandStream(BeforeCommand), AnswerStream(), protocol::AtEndOfInput::kGoOn, protocol::Answers::kEvery, Finish);
   }
   return &kPage;
 }

@@ -1,5 +1,5 @@
 // Layout of stroked-font text: glyph advances, capital height and segment counts at a size.
-#include "platform/stroked_font.h"
+#include "platform/private/stroked_font.h"
 
 namespace platform {
 

@@ -1,8 +1,9 @@
 // The PC speaker, reported to the host on every change.
-#include "platform/speaker.h"
+#include "platform/machine/speaker.h"
 
-#include "platform/clock.h"
-#include "platform/host_interface.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/host_interface.h"
+#include "platform/machine/power_on.h"
 
 namespace platform::speaker {
 namespace {

@@ -3,8 +3,9 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
-#include "platform/video_palettes.h"
+#include "platform/machine/video_palettes.h"
 
 namespace platform {
 
@@ -39,11 +40,16 @@ struct VideoState {
   std::uint8_t cursor_end = 14;
   std::uint16_t char_height = 16;  // 0040:0085
 
-  // Set by every write; the host presents when it is set and clears it.
+  // Set by every write; the host takes it when it presents (TakeVideoChanged).
   bool dirty = true;
 };
 
 VideoState& Video();
+
+// Whether anything was written since the host last took the change.
+inline bool VideoChanged() { return Video().dirty; }
+// The host presents what changed: true once for any number of writes since the last take.
+inline bool TakeVideoChanged() { return std::exchange(Video().dirty, false); }
 
 // Text mode geometry.
 inline constexpr int kTextColumns = 80;

@@ -1,5 +1,5 @@
 // Emulated machine time, the speed profiles, the millisecond delay and the DOS clock.
-#include "platform/clock.h"
+#include "platform/machine/clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "platform/host_interface.h"
-#include "platform/system.h"
+#include "platform/machine/host_interface.h"
+#include "platform/machine/power_on.h"
+#include "platform/machine/run_control.h"
 
 namespace platform {
 namespace {
@@ -65,7 +66,7 @@ SpeedProfile Scaled(double factor) {
 
 constexpr double kTicksPerSecond = 1193182.0 / 65536.0;  // 18.2065
 constexpr std::uint32_t kTicksPerDay = 0x1800B0;
-constexpr TimeOfDay kDefaultStart{12, 0, 0, 0};
+constexpr dos::TimeOfDay kDefaultStart{12, 0, 0, 0};
 
 Micros& g_now = clock_state::g_timeline.now;
 Micros& g_sync_at = clock_state::g_timeline.sync_at;
@@ -174,7 +175,7 @@ void NoteBlockingWait() {
   g_last_poll_empty = true;
 }
 
-void SetClockStart(const TimeOfDay& start) {
+void SetClockStart(const dos::TimeOfDay& start) {
   g_start_centiseconds = static_cast<std::uint32_t>(start.hour * 360000 + start.minute * 6000 + start.second * 100 +
                                                     start.hundredths);
   g_start_ticks = static_cast<std::uint32_t>(g_start_centiseconds / 100.0 * kTicksPerSecond) % kTicksPerDay;
@@ -189,19 +190,6 @@ std::uint64_t TicksSinceStart() { return static_cast<std::uint64_t>(static_cast<
 
 std::uint32_t TimerTicks() { return static_cast<std::uint32_t>((TicksAtStart() + TicksSinceStart()) % kTicksPerDay); }
 
-TimeOfDay CurrentTimeOfDay() {
-  Charge(g_speed.dos_call);  // DOS function 2Ch
-  TicksAtStart();
-  // The time advances only when the timer ticks: 5 or 6 hundredths at a time.
-  const auto elapsed = static_cast<std::uint64_t>(static_cast<double>(TicksSinceStart()) * 100.0 / kTicksPerSecond);
-  const std::uint64_t centiseconds = (g_start_centiseconds + elapsed) % 8640000;
-  TimeOfDay t{};
-  t.hundredths = static_cast<int>(centiseconds % 100);
-  t.second = static_cast<int>((centiseconds / 100) % 60);
-  t.minute = static_cast<int>((centiseconds / 6000) % 60);
-  t.hour = static_cast<int>(centiseconds / 360000);
-  return t;
-}
 
 void ResetClock() {
   clock_state::g_timeline.interrupt_pending = false;
@@ -213,3 +201,22 @@ void ResetClock() {
 }
 
 }  // namespace platform
+
+namespace dos {
+
+TimeOfDay CurrentTimeOfDay() {
+  platform::Charge(platform::g_speed.dos_call);  // DOS function 2Ch
+  platform::TicksAtStart();
+  // The time advances only when the timer ticks: 5 or 6 hundredths at a time.
+  const auto elapsed =
+      static_cast<std::uint64_t>(static_cast<double>(platform::TicksSinceStart()) * 100.0 / platform::kTicksPerSecond);
+  const std::uint64_t centiseconds = (platform::g_start_centiseconds + elapsed) % 8640000;
+  TimeOfDay t{};
+  t.hundredths = static_cast<int>(centiseconds % 100);
+  t.second = static_cast<int>((centiseconds / 100) % 60);
+  t.minute = static_cast<int>((centiseconds / 6000) % 60);
+  t.hour = static_cast<int>(centiseconds / 360000);
+  return t;
+}
+
+}  // namespace dos

@@ -1,5 +1,5 @@
 // Code pages 437 and 737 as Unicode, and UTF-8 text for the host.
-#include "platform/codepage.h"
+#include "platform/machine/codepage.h"
 
 #include <array>
 

@@ -8,6 +8,4 @@ void Off();
 bool IsOn();
 int Frequency();
 
-void ResetSpeaker();
-
 }  // namespace platform::speaker

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/video_state.h"
+#include "platform/machine/video_state.h"
 
 namespace platform {
 

@@ -23,14 +23,12 @@ void SetInsert(bool on);
 // is raised; its handler runs at the program's next platform call.
 void PressBreak();
 
-// Program side (int 16h): non-destructive peek and read; each poll costs time.
+// The BIOS side (int 16h), for the console and the video BIOS: non-destructive peek and read; each poll costs time.
 std::optional<KeyWord> Peek();
 KeyWord Read();  // waits
-void Flush();    // DOS 0Ch with AL=0
 
 std::uint8_t ShiftFlags();  // 0040:0017
 
 int BufferedCount();
-void ResetKeyboard();
 
 }  // namespace platform::keyboard

@@ -1,5 +1,5 @@
 // Icon library files: the open library, its record count, the title icons, appending to the user library.
-#include "images/library_files.h"
+#include "library/library_files.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,5 +1,5 @@
 // DOS path text: drive and separators, 8.3 names and their wildcard patterns.
-#include "platform/dos_path.h"
+#include "platform/private/dos_path.h"
 
 #include <algorithm>
 

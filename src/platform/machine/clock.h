@@ -5,6 +5,8 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/dos_services.h"
+
 namespace platform {
 
 using Micros = std::int64_t;
@@ -96,15 +98,8 @@ void SetSyncAt(Micros at);
 void NoteInputPoll(bool found_input);
 void NoteBlockingWait();  // a read that would block: idle at once
 
-// DOS time of day.
-struct TimeOfDay {
-  int hour, minute, second, hundredths;
-};
-void SetClockStart(const TimeOfDay& start);
-// The DOS call (charged as one): the time advances in timer ticks of 1/18.2065 s.
-TimeOfDay CurrentTimeOfDay();
+// The DOS time of day when the machine starts (dos::CurrentTimeOfDay reads it on).
+void SetClockStart(const dos::TimeOfDay& start);
 std::uint32_t TimerTicks();     // BIOS tick count since midnight
-
-void ResetClock();  // for tests: time 0, default profile, default clock
 
 }  // namespace platform

@@ -1,12 +1,12 @@
 // Keeping a back end's frame up to date: rows compared with the memory they were drawn from, converted through small tables.
-#include "platform/frame_update.h"
+#include "platform/machine/frame_update.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/monitor_colours.h"
+#include "platform/machine/video_state.h"
+#include "platform/private/monitor_colours.h"
 #include "platform/rom_font.h"
-#include "platform/video_state.h"
 
 namespace platform {
 namespace {
@@ -133,7 +133,7 @@ bool CursorShown(const VideoState& v, bool blink_on) { return blink_on && (v.cur
 
 // One row of cells: 16 lines of 640 pixels.
 void ConvertTextRow(FrameKeeper& k, const VideoState& v, int row, bool blink_on) {
-  const auto& font = RomFont8x16();
+  const auto& font = bios::RomFont8x16();
   const bool cursor_row = CursorShown(v, blink_on) && row == v.cursor_row;
   const int cursor_first = v.cursor_start & 0x1F, cursor_last = v.cursor_end & 0x1F;
   for (int col = 0; col < kTextColumns; ++col) {

@@ -1,9 +1,9 @@
 // The monitor: draws the current video mode from video memory, palettes and the ROM font.
-#include "platform/display.h"
+#include "platform/machine/display.h"
 
-#include "platform/monitor_colours.h"
+#include "platform/machine/video_state.h"
+#include "platform/private/monitor_colours.h"
 #include "platform/rom_font.h"
-#include "platform/video_state.h"
 
 namespace platform {
 namespace {
@@ -29,7 +29,7 @@ std::uint32_t TextPixel(const VideoState& v, int x, int y, bool blink_on) {
   if ((attr & 0x80) && !blink_on) {
     fg = bg;
   }
-  std::uint8_t bits = RomFont8x16()[static_cast<std::size_t>(ch) * 16 + static_cast<std::size_t>(line)];
+  std::uint8_t bits = bios::RomFont8x16()[static_cast<std::size_t>(ch) * 16 + static_cast<std::size_t>(line)];
   const bool cursor_here = blink_on && (v.cursor_start & 0x20) == 0 && col == v.cursor_col && row == v.cursor_row;
   if (cursor_here && line >= (v.cursor_start & 0x1F) && line <= (v.cursor_end & 0x1F)) {
     bits = 0xFF;

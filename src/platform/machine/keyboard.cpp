@@ -1,11 +1,13 @@
 // The BIOS keyboard: the 15-key type-ahead buffer, the shift flags and Ctrl-Break.
-#include "platform/keyboard.h"
+#include "platform/machine/keyboard.h"
 
 #include <array>
 
-#include "platform/clock.h"
-#include "platform/host_interface.h"
-#include "platform/system.h"
+#include "platform/dos_services.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/host_interface.h"
+#include "platform/machine/power_on.h"
+#include "platform/machine/run_control.h"
 
 namespace platform::keyboard {
 namespace {
@@ -74,11 +76,6 @@ KeyWord Read() {
   }
 }
 
-void Flush() {
-  Charge(Speed().dos_call);
-  g_head = g_tail = 0;
-}
-
 std::uint8_t ShiftFlags() { return g_flags; }
 
 int BufferedCount() { return static_cast<int>((g_tail + kSlots - g_head) % kSlots); }
@@ -89,3 +86,12 @@ void ResetKeyboard() {
 }
 
 }  // namespace platform::keyboard
+
+namespace dos {
+
+void FlushKeyboard() {
+  platform::Charge(platform::Speed().dos_call);
+  platform::keyboard::g_head = platform::keyboard::g_tail = 0;
+}
+
+}  // namespace dos

@@ -1,9 +1,9 @@
 // The installed host back end; a silent one until the entry point installs its own.
-#include "platform/host_interface.h"
+#include "platform/machine/host_interface.h"
 
 #include <limits>
 
-#include "platform/clock.h"
+#include "platform/machine/clock.h"
 
 namespace platform {
 namespace {
