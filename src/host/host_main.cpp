@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/common/command_line.h"
+#include "host/common/file_locks.h"
 #include "host/common/game_directory.h"
 #include "host/common/protocol.h"
 #include "host/common/recorder.h"
@@ -106,6 +107,8 @@ int HostMain(int argc, char** argv, ProgramEntry program) {
     std::cout << "tavelon " TAVELON_VERSION "\n";
     return 0;
   }
+  // Other games may share the game directory: their writers wait for each other.
+  host::InstallFileLocks();
   if (const std::string error = SetUpMachine(o, argv[0]); !error.empty()) {
     return Fail(error);
   }

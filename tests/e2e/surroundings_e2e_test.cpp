@@ -1,11 +1,13 @@
 // What happens around the program: runs started together, links to the game, odd homes, signals, full disks, low memory.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -215,6 +217,163 @@ TEST(Surroundings, ARelativeXdgHomeIsIgnored) {
   EXPECT_EQ(r.status, 124) << r.err;
   EXPECT_TRUE(fs::exists(io.path / "home" / ".local" / "share" / "tavelon" / "TAVELON.LIB"));
   EXPECT_TRUE(fs::is_empty(io.path / "cwd"));
+}
+
+// ---- The user library shared by two imports ---------------------------------------
+
+constexpr std::size_t kRecord = 512;
+
+// A directory to import in: the sample icons and a user library of 20
+// records from the game's own, plus extra bytes of a partial record.
+fs::path ImportDirectory(const fs::path& dir, std::size_t extra) {
+  fs::create_directories(dir);
+  for (const auto& entry : fs::directory_iterator(fs::path(TAVELON_SOURCE_DIR) / "data" / "samples")) {
+    fs::copy_file(entry.path(), dir / entry.path().filename());
+  }
+  const std::string library = ReadFile(e2e::BundledData() / "TAVELON.LIB");
+  std::ofstream(dir / "TAVELON.USR", std::ios::binary) << library.substr(0, 20 * kRecord + extra);
+  return dir;
+}
+
+// The records appended after the first `old` bytes, in sorted order.
+std::vector<std::string> AppendedRecords(const std::string& library, std::size_t old) {
+  std::vector<std::string> records;
+  for (std::size_t at = old; at + kRecord <= library.size(); at += kRecord) {
+    records.push_back(library.substr(at, kRecord));
+  }
+  std::sort(records.begin(), records.end());
+  return records;
+}
+
+struct TwoImportsCase {
+  const char* name;
+  std::size_t extra;  // bytes of a partial last record
+  int wait_ms;
+};
+
+void PrintTo(const TwoImportsCase& c, std::ostream* os) { *os << c.name; }
+
+class TwoImports : public ::testing::TestWithParam<TwoImportsCase> {};
+
+// Two imports into one TAVELON.USR for the same emulated time add exactly
+// twice what one adds alone: every record whole at the file's real end, the
+// old bytes as they were, no copy left beside it. Trials of two.
+TEST_P(TwoImports, AddExactlyTwiceWhatOneAdds) {
+  const TwoImportsCase& c = GetParam();
+  const TempDir io;
+  const fs::path script =
+      io.Write("import.txt", "wait " + std::to_string(c.wait_ms) + "\nkey esc\nwait 5000\n");
+  const std::size_t old = 20 * kRecord + c.extra;
+  Launch l;
+  l.script = script;
+  l.args = {"--dir", ImportDirectory(io.path / "solo", c.extra).string(), "!ICO"};
+  const RunResult solo = RunNow(l, io.path, "solo");
+  ASSERT_EQ(solo.status, 0) << solo.err;
+  const std::string alone = ReadFile(io.path / "solo" / "TAVELON.USR");
+  ASSERT_GT(alone.size(), old + 1000 * kRecord);
+  const std::vector<std::string> once = AppendedRecords(alone, old);
+  std::vector<std::string> twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  std::sort(twice.begin(), twice.end());
+  constexpr int kTrials = 3;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    const fs::path dir = ImportDirectory(io.path / ("two" + std::to_string(trial)), c.extra);
+    l.args = {"--dir", dir.string(), "!ICO"};
+    const Started a = Start(l, io.path, "a" + std::to_string(trial));
+    const Started b = Start(l, io.path, "b" + std::to_string(trial));
+    EXPECT_EQ(Finish(a).status, 0);
+    EXPECT_EQ(Finish(b).status, 0);
+    const std::string both = ReadFile(dir / "TAVELON.USR");
+    EXPECT_EQ(both.size(), old + 2 * (alone.size() - old)) << "trial " << trial;
+    EXPECT_EQ(both.substr(0, old), alone.substr(0, old)) << "trial " << trial;
+    EXPECT_TRUE(AppendedRecords(both, old) == twice) << "trial " << trial;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Surroundings, TwoImports,
+    ::testing::Values(TwoImportsCase{"WholeRecords", 0, 600000}, TwoImportsCase{"APartialRecordAtTheEnd", 100, 300000}),
+    [](const ::testing::TestParamInfo<TwoImportsCase>& info) { return std::string(info.param.name); });
+
+// Rewriting TAVELON.USR by a copy keeps the owner, group and mode of the file it replaces.
+TEST(Surroundings, TheUserLibraryKeepsItsOwnerAndMode) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "giving a file another owner needs root";
+  }
+  const TempDir io;
+  const fs::path dir = ImportDirectory(io.path / "dir", 100);  // unaligned: every 4 KB crossing makes a copy
+  const fs::path user = dir / "TAVELON.USR";
+  ASSERT_EQ(chown(user.c_str(), 4321, 4322), 0);
+  ASSERT_EQ(chmod(user.c_str(), 0640), 0);
+  Launch l;
+  l.script = io.Write("import.txt", "wait 30000\nkey esc\nwait 5000\n");
+  l.args = {"--dir", dir.string(), "!ICO"};
+  const RunResult r = RunNow(l, io.path, "owner");
+  ASSERT_EQ(r.status, 0) << r.err;
+  struct stat after {};
+  ASSERT_EQ(stat(user.c_str(), &after), 0);
+  EXPECT_GT(after.st_size, 20 * 512 + 100 + 8 * 512);
+  EXPECT_EQ(after.st_uid, 4321u);
+  EXPECT_EQ(after.st_gid, 4322u);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+}
+
+// A small file system mounted for one test, when this machine lets a test mount one.
+struct SmallDisk {
+  explicit SmallDisk(const fs::path& at, const std::string& size) : path(at) {
+    fs::create_directories(at);
+    mounted = geteuid() == 0 &&
+              std::system(("mount -t tmpfs -o size=" + size + " tavelon_test " + at.string() + " 2>/dev/null").c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted) {
+      std::system(("umount " + path.string()).c_str());
+    }
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  std::uintmax_t Free() const { return fs::space(path).available; }
+  fs::path path;
+  bool mounted = false;
+};
+
+constexpr const char* kNoSmallDisk = "no small file system can be mounted here (needs root and the right to mount)";
+
+// With room for records but not for a copy of the whole library, the import
+// appends in place until the disk is really full; what the last write could
+// not take whole is cut off again.
+TEST(Surroundings, AnImportWithoutRoomForACopyAppendsInPlaceToTheFullDisk) {
+  const TempDir io;
+  const SmallDisk disk(io.path / "disk", "64k");
+  if (!disk.mounted) {
+    GTEST_SKIP() << kNoSmallDisk;
+  }
+  fs::copy_file(fs::path(TAVELON_SOURCE_DIR) / "data" / "samples" / "KITE.ICO", disk.path / "KITE.ICO");
+  const std::string library = ReadFile(e2e::BundledData() / "TAVELON.LIB");
+  const std::size_t old = 68 * kRecord + 100;  // 34.9 KB: more than the room that is left
+  std::string start = library;
+  while (start.size() < old) start += library;
+  start.resize(old);
+  std::ofstream(disk.path / "TAVELON.USR", std::ios::binary) << start;
+  const std::uintmax_t free_before = disk.Free();
+  ASSERT_LT(free_before, old);
+  ASSERT_GT(free_before, 3 * 4096u);  // more than the 8 records before the first 4 KB boundary
+  Launch l;
+  l.script = io.Write("import.txt", "wait 60000\nkey esc\nwait 5000\n");
+  l.args = {"--dir", disk.path.string(), "!ICO"};
+  const RunResult r = RunNow(l, io.path, "full");
+  EXPECT_NE(r.status, 124) << "the import stops at the full disk";
+  const std::string after = ReadFile(disk.path / "TAVELON.USR");
+  EXPECT_EQ(after.substr(0, old), start);
+  EXPECT_EQ((after.size() - old) % kRecord, 0u) << "whole records only";
+  EXPECT_GT(after.size() - old, free_before - 4096) << "went on until the disk was full";
+  EXPECT_LT(disk.Free(), 4096u + kRecord);
+  for (const auto& entry : fs::directory_iterator(disk.path)) {
+    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "platform/machine/host_files.h"
+
 namespace host {
 namespace {
 
@@ -82,5 +84,20 @@ bool KeepOwner(const std::filesystem::path& model, const std::filesystem::path& 
   }
   return chown(file.c_str(), was.st_uid, was.st_gid) == 0;
 }
+
+namespace {
+
+// The DOS files' writers lock the directory that holds the file: it stays
+// the same object while copies are renamed over the file, and it is what a
+// first run's filling locks too.
+int LockForWriting(const std::filesystem::path& file) { return LockNow(file.parent_path()); }
+
+void LetGo(int token) { close(token); }
+
+constexpr platform::HostFiles kHostFiles{LockForWriting, LetGo, KeepOwner};
+
+}  // namespace
+
+void InstallFileLocks() { platform::InstallHostFiles(&kHostFiles); }
 
 }  // namespace host

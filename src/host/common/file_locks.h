@@ -25,7 +25,8 @@ struct PathLock {
 // false when they differ afterwards.
 bool KeepOwner(const std::filesystem::path& model, const std::filesystem::path& file);
 
-// Lets the emulated PC's DOS files use these locks and owners.
+// Lets the emulated PC's DOS files use these locks and owners: a file is
+// written under the lock of the directory that holds it.
 void InstallFileLocks();
 
 }  // namespace host
