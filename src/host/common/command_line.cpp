@@ -182,6 +182,21 @@ constexpr OptionRow kOptions[] = {
        o.record = v;
        return std::string();
      }},
+    {"--results", "FILE",
+     "add each finished game to FILE (the window: results.tsv of the game's\n"
+     "data directory; headless: only with this option)",
+     [](Options& o, const std::string& v) {
+       if (v.empty()) {
+         return std::string("--results wants a file name");
+       }
+       o.results = v;
+       return std::string();
+     }},
+    {"--stats", "", "print the results per variant (of --results FILE, or the window's) and exit",
+     [](Options& o, const std::string&) {
+       o.stats = true;
+       return std::string();
+     }},
     {"--help", "", "print this text and exit",
      [](Options& o, const std::string&) {
        o.help = true;

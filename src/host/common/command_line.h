@@ -26,6 +26,8 @@ struct Options {
   bool mute = false;
   std::string renderer = "software";  // or "gpu"
   std::string record;                 // file the run's inputs are written to
+  std::string results;                // file finished games are appended to; empty: the default
+  bool stats = false;                 // print the results table and exit
   bool help = false;
   bool version = false;
   std::vector<std::string> parameters;  // the program's, in order

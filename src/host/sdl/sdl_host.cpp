@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "host/common/game_progress.h"
 #include "host/common/pacing.h"
 #include "host/common/protocol.h"
 #include "host/common/recorder.h"
@@ -242,7 +243,15 @@ int ProgramEnded(int code) {
 
 void FinishHook() { Finish(); }
 
-constexpr platform::HostInterface kWindow{Sync, Speaker, Bell, ProgramEnded};
+// The title bar follows the game: the variant, the turn, the groups found, the best so far.
+void GameEvent(const platform::GameEvent& event) {
+  progress::Note(event, platform::Now());
+  if (!g->closing) {
+    SetWindowTitle(progress::WindowTitle());
+  }
+}
+
+constexpr platform::HostInterface kWindow{Sync, Speaker, Bell, ProgramEnded, GameEvent};
 
 // Without a window the run ends before the program starts.
 int g_failed_status = 1;

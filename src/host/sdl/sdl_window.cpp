@@ -270,6 +270,12 @@ void HideWindow() {
   }
 }
 
+void SetWindowTitle(const std::string& title) {
+  if (g_screen) {
+    SDL_SetWindowTitle(g_screen->window.get(), title.c_str());
+  }
+}
+
 void Present(const platform::Frame& frame, platform::RowSpan changed) {
   if (!g_screen || frame.width <= 0 || frame.height <= 0) {
     return;

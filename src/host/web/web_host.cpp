@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "host/common/game_progress.h"
 #include "host/common/pacing.h"
 #include "host/common/protocol.h"
 #include "host/common/text_screen.h"
@@ -14,6 +15,7 @@
 #include "host/web/web_canvas.h"
 #include "host/web/web_input.h"
 #include "host/web/web_page.h"
+#include "host/web/web_results.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/drives.h"
 #include "platform/machine/mouse_device.h"
@@ -195,7 +197,15 @@ void Finish() {
   NoteRunEnded(124);
 }
 
-constexpr platform::HostInterface kPage{Sync, Speaker, Bell, ProgramEnded};
+// The line under the picture follows the game; a finished game is kept in the browser's storage.
+void GameEvent(const platform::GameEvent& event) {
+  if (const auto finished = progress::Note(event, platform::Now())) {
+    StoreResult(results::Line(*finished));
+  }
+  ShowProgressLine(progress::Line());
+}
+
+constexpr platform::HostInterface kPage{Sync, Speaker, Bell, ProgramEnded, GameEvent};
 
 }  // namespace
 
@@ -203,6 +213,7 @@ const platform::HostInterface* Start(const host::Options&) {
   g = std::make_unique<State>();
   g->saved_closes = dos::WrittenFilesClosed();
   g->last_yield_us = WallNow();
+  progress::Start(results::Parse(StoredResults()), {});
   if (AutomationWanted()) {
     g->automation = true;
     protocol::Start(CommandStream(BeforeCommand), AnswerStream(), protocol::AtEndOfInput::kGoOn, protocol::Answers::kEvery, Finish);
