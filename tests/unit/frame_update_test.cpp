@@ -12,8 +12,11 @@
 #include "platform/machine/power_on.h"
 #include "platform/machine/video_state.h"
 #include "platform/video_bios.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 using platform::FrameKeeper;
 using platform::RowSpan;
@@ -22,6 +25,7 @@ struct ModeCase {
   std::uint8_t mode;
   int unit;  // frame lines per compared row
 };
+std::string CaseName(const ModeCase& c) { return "Mode" + std::to_string(c.mode); }
 
 class FrameUpdateTest : public ::testing::TestWithParam<ModeCase> {
  protected:
@@ -139,7 +143,7 @@ TEST_P(FrameUpdateTest, PaletteChangesRecolourTheWholePicture) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, FrameUpdateTest,
                          ::testing::Values(ModeCase{0x10, 1}, ModeCase{0x13, 1}, ModeCase{4, 1}, ModeCase{3, 16}),
-                         [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
+                         test_support::CaseNames());
 
 // The text cursor and blinking cells follow the phase given; moving the cursor redraws its old and new rows.
 TEST(FrameUpdateText, CursorAndBlinkingCellsFollowThePhase) {
