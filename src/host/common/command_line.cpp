@@ -184,6 +184,17 @@ constexpr OptionRow kOptions[] = {
        o.renderer = v;
        return std::string();
      }},
+    {"--flashing", "MODE",
+     "full-screen colour changes: calm (default; at most three a second)\n"
+     "or period (every one, as on the PC: the start picture strobes, a\n"
+     "risk for people with photosensitive epilepsy)",
+     [](Options& o, const std::string& v) {
+       if (v != "calm" && v != "period") {
+         return "--flashing wants calm or period, not " + v;
+       }
+       o.flashing = v == "period" ? Flashing::kPeriod : Flashing::kCalm;
+       return std::string();
+     }},
     {"--record", "FILE",
      "write the run's keys, mouse and waits to FILE as automation commands;\n"
      "--script FILE with the same --clock replays the same game",

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/common/flashing.h"
 #include "platform/dos_services.h"
 
 namespace host {
@@ -26,6 +27,7 @@ struct Options {
   bool square_pixels = false;
   bool mute = false;
   std::string renderer = "software";  // or "gpu"
+  Flashing flashing = Flashing::kCalm;  // how the window and the page show full-screen colour changes
   std::string record;                 // file the run's inputs are written to
   std::string results;                // file finished games are appended to; empty: the default
   bool stats = false;                 // print the results table and exit
