@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/common/command_line.h"
+#include "host/common/file_locks.h"
 #include "host/common/game_directory.h"
 #include "host/common/game_progress.h"
 #include "host/common/results_file.h"
@@ -69,6 +70,7 @@ std::string SetUpMachine(const host::Options& o, const char* argv0) {
   }
   bgi::SetFittedAdapter(o.adapter);
   mouse33::SetInstalled(!o.no_mouse);
+  assist::SetOn(o.assist);
   platform::keyboard::SetInsert(o.insert);
   crt::SetStartAttribute(static_cast<std::uint8_t>(o.attr));
   sys::SetParameters(o.parameters);
@@ -129,6 +131,8 @@ int HostMain(int argc, char** argv, ProgramEntry program) {
     std::cout << host::ResultsTable(host::results::ReadFile(file));
     return 0;
   }
+  // Other games may share the game directory: their writers wait for each other.
+  host::InstallFileLocks();
   if (const std::string error = SetUpMachine(o, argv[0]); !error.empty()) {
     return Fail(error);
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/named_cases.h"
 
 #ifdef TAVELON_WINDOW_TESTS
 #include <X11/Xlib.h>
@@ -29,6 +30,8 @@
 #include "support/spawn.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 using Record = std::array<std::uint8_t, 512>;
 using Shot = e2e::Picture;
@@ -280,8 +283,6 @@ struct MenuCase {
   const char* language = nullptr;  // the language option, for the reference menus too
 };
 
-void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
-
 class MenuKeys : public Menus, public ::testing::WithParamInterface<MenuCase> {
  protected:
   void SetUp() override {
@@ -326,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"SubmenuLastBox", "key 1\nidle 60000\nclick 320 239", 0},
         MenuCase{"SubmenuQIgnored", "key 1\nidle 60000\nkey q\nidle 60000\nkey esc", 1},
         MenuCase{"SubmenuQuitKeyLeavesIt", "key 2\nidle 60000\nkey ctrl+x", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 // The English menus have the French hot keys.
 INSTANTIATE_TEST_SUITE_P(
@@ -340,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuCase{"SubmenuLastBox", "key 1\nidle 60000\nclick 320 239", 0, "/EN"},
                       MenuCase{"SubmenuQIgnored", "key 1\nidle 60000\nkey q\nidle 60000\nkey esc", 1, "/EN"},
                       MenuCase{"SubmenuXIgnored", "key 3\nidle 60000\nkey x", 3, "/EN"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 TEST_F(Menus, WithoutAMouseTheKeysWorkAndAGameCanBeAbandoned) {
   const auto r = e2e::RunTavelon(Args(false), e2e::ToMainMenu() + "shot " + Path("main.png") + "\nkey 1\nidle 60000\nshot " +
@@ -371,8 +372,6 @@ struct Variant {
   bool symmetric;
   const char* language = nullptr;  // the language option
 };
-
-void PrintTo(const Variant& v, std::ostream* os) { *os << v.name; }
 
 // A game in one run: the menus, the faces during the show time, the board turned down.
 class Game : public GameRun {
@@ -539,7 +538,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Variant{"SymmetricQuadruplets", '2', '2', 4, 4, true},
                       Variant{"QuadrupletsOf28", '2', '3', 7, 4, false}, Variant{"SeptupletsOf14", '3', '1', 2, 7, false},
                       Variant{"SeptupletsOf21", '3', '2', 3, 7, false}, Variant{"SeptupletsOf28", '3', '3', 4, 7, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 INSTANTIATE_TEST_SUITE_P(
     AllNineInEnglish, GameWon,
@@ -550,7 +549,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Variant{"SeptupletsOf14", '3', '1', 2, 7, false, "/EN"},
                       Variant{"SeptupletsOf21", '3', '2', 3, 7, false, "/EN"},
                       Variant{"SeptupletsOf28", '3', '3', 4, 7, false, "/EN"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 TEST_F(Game, AMismatchIsTurnedBackAndRepeatedOrFoundCardsAreIgnored) {
   const Variant v{"QuadrupletsOf16", '2', '1', 4, 4, false};

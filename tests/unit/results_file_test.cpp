@@ -9,8 +9,11 @@
 #include <sstream>
 
 #include "support/file_size_limit.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 namespace fs = std::filesystem;
 using host::results::Game;
@@ -39,8 +42,6 @@ struct DamagedCase {
   const char* name;
   const char* line;
 };
-void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
-
 class DamagedLine : public ::testing::TestWithParam<DamagedCase> {};
 
 TEST_P(DamagedLine, IsNoGame) { EXPECT_FALSE(host::results::ParseLine(GetParam().line).has_value()); }
@@ -63,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"MoreMismatchesThanTurns", "2026-12-25T01:35:04\t2.2\tFR\twon\t8\t12\t65"},
                       DamagedCase{"WonWithoutAMatch", "2026-12-25T01:35:04\t2.2\tFR\twon\t8\t8\t65"},
                       DamagedCase{"SecondsMissing", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 TEST(ResultsParse, SkipsDamagedAndOverlongLinesAndTakesCarriageReturns) {
   const std::string good = "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65";
