@@ -3,14 +3,15 @@
 
 #include <emscripten.h>
 
-#include <cstdlib>
-#include <memory>
-
 // clang-format off
-EM_ASYNC_JS(char*, tavelon_js_stored_results, (), {
+EM_ASYNC_JS(int, tavelon_js_stored_results_size, (), {
   const keeper = window.tavelonResults;
-  const text = keeper ? await keeper.load() : '';
-  return stringToNewUTF8(text || '');
+  Module.tavelonStoredResults = (keeper ? await keeper.load() : "") || "";
+  return lengthBytesUTF8(Module.tavelonStoredResults);
+});
+EM_JS(void, tavelon_js_stored_results_copy, (char* buffer, int size), {
+  stringToUTF8(Module.tavelonStoredResults, buffer, size);
+  Module.tavelonStoredResults = null;
 });
 EM_JS(void, tavelon_js_store_result, (const char* line), {
   if (window.tavelonResults) window.tavelonResults.add(UTF8ToString(line));
@@ -23,8 +24,11 @@ EM_JS(void, tavelon_js_progress, (const char* line), {
 namespace host::web {
 
 std::string StoredResults() {
-  const std::unique_ptr<char, decltype(&std::free)> text(tavelon_js_stored_results(), &std::free);
-  return text ? std::string(text.get()) : std::string();
+  const int size = tavelon_js_stored_results_size();
+  std::string text(static_cast<std::size_t>(size) + 1, '\0');
+  tavelon_js_stored_results_copy(text.data(), size + 1);
+  text.resize(static_cast<std::size_t>(size));
+  return text;
 }
 
 void StoreResult(const std::string& line) { tavelon_js_store_result(line.c_str()); }
