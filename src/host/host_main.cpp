@@ -70,6 +70,7 @@ std::string SetUpMachine(const host::Options& o, const char* argv0) {
   }
   bgi::SetFittedAdapter(o.adapter);
   mouse33::SetInstalled(!o.no_mouse);
+  assist::SetOn(o.assist);
   platform::keyboard::SetInsert(o.insert);
   crt::SetStartAttribute(static_cast<std::uint8_t>(o.attr));
   sys::SetParameters(o.parameters);
