@@ -87,12 +87,7 @@ std::filesystem::path ResultsFile(const host::Options& o) {
 #if defined(TAVELON_HAVE_WEB)
   return {};  // the page keeps its games in the browser's storage
 #else
-  const std::filesystem::path file = host::results::DefaultFile();
-  std::error_code ec;
-  if (!file.empty()) {
-    std::filesystem::create_directories(file.parent_path(), ec);
-  }
-  return file;
+  return host::results::DefaultFile();
 #endif
 }
 

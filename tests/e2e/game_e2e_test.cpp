@@ -847,4 +847,72 @@ TEST_F(Results, ARunKilledInTheMiddleOfAGameLeavesOnlyTheWholeLinesOfTheGamesBef
   EXPECT_EQ(lines[0][3], "abandoned");
 }
 
+#ifdef TAVELON_WINDOW_TESTS
+// The window's title as the X server holds it for the window manager.
+std::string WindowName(Display* display, Window window) {
+  char* name = nullptr;
+  std::string text;
+  if (XFetchName(display, window, &name) != 0 && name != nullptr) {
+    text = name;
+    XFree(name);
+  }
+  return text;
+}
+
+// The title follows a game played in the window by a script, and the win is kept in the player's results file.
+TEST_F(Results, TheWindowTitleShowsTheTurnDuringAGameAndTheResultAfterTheWin) {
+  if (!test_support::OnPath("xdotool")) GTEST_SKIP() << "no Xvfb or xdotool here";
+  test_support::VirtualDisplay x = test_support::StartVirtualDisplay("1280x1024x24", "results");
+  if (x.display == nullptr) GTEST_SKIP() << "no Xvfb here (tools/install_dependencies.sh installs it)";
+  const Variant v{"PairsOf16", '1', '1', 8, 2, false};
+  ReadDeal(v);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(groups.size(), 8u);
+  // A miss, a pair, then a long wait to read the title by; then the other pairs.
+  Script script(ToGame(v) + "idle 60000\n");
+  script.Add(Clicks({groups[0][0], groups[1][0]}));
+  script.Add(Clicks(groups[0]));
+  script.Add("wait 4000");
+  for (std::size_t g = 1; g < groups.size(); ++g) script.Add(Clicks(groups[g]));
+  const auto script_file = dir.Write("window.txt", script.Text());
+  const std::string home = Path("data home");
+  const pid_t pid = test_support::Spawn(
+      {TAVELON_BINARY, "--dir", dir.path.string(), "--script", script_file.string()},
+      {"DISPLAY=" + x.name, "XDG_CONFIG_HOME=" + Path("config"), "XDG_DATA_HOME=" + home, "SDL_AUDIODRIVER=dummy",
+       std::string("ASAN_OPTIONS=") + (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") + std::string(":") : "") +
+           "detect_leaks=0"},
+      Path("out.txt"), Path("err.txt"));
+  ASSERT_GT(pid, 0);
+  const Window window = test_support::FindProgramWindow(x.display);
+  // Waits for a title matching pattern; the last one seen otherwise.
+  const auto await_title = [&](const std::string& pattern) {
+    std::string seen;
+    const auto end = std::chrono::steady_clock::now() + 2 * test_support::kWindowPatience;
+    while (std::chrono::steady_clock::now() < end) {
+      seen = WindowName(x.display, window);
+      if (std::regex_match(seen, std::regex(pattern))) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return seen;
+  };
+  std::string during, after;
+  if (window != 0) {
+    during = await_title("TAVELON - 1\\.1 pairs, identical - turn 3 - 1 of 8 groups - no win yet");
+    after = await_title("TAVELON - 1\\.1 pairs, identical - won in 9 turns, 0:\\d\\d - new best!");
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  test_support::StopVirtualDisplay(x);
+  ASSERT_NE(window, 0u) << "no window appeared";
+  EXPECT_EQ(during, "TAVELON - 1.1 pairs, identical - turn 3 - 1 of 8 groups - no win yet");
+  EXPECT_TRUE(std::regex_match(after, std::regex("TAVELON - 1\\.1 pairs, identical - won in 9 turns, 0:\\d\\d - new best!")))
+      << after;
+  // The window keeps its games in the data home's file.
+  std::ifstream in(std::filesystem::path(home) / "tavelon" / "results.tsv");
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  EXPECT_NE(line.find("\t1.1\tFR\twon\t9\t1\t"), std::string::npos) << line;
+}
+#endif
+
 }  // namespace
