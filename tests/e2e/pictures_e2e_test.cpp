@@ -205,7 +205,6 @@ struct PictureClick {
   const char* click;              // the script line
   bool assist;
   bool ends;
-  friend void PrintTo(const PictureClick& c, std::ostream* os) { *os << c.name; }
 };
 
 class PictureClicks : public ::testing::TestWithParam<PictureClick> {};
@@ -242,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureClick{"EgaExitLeft", {"--adapter", "ega", "--", "/?"}, "4", "click 160 100", true, true},
                       PictureClick{"EgaExitLeftWithoutTheAssist", {"--adapter", "ega", "--", "/?"}, "4", "click 160 100",
                                    false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 // After an unknown driver the adapter is still the configuration's first guess, CGA.
 TEST(ExitPicture, AfterAnUnknownDriverTheCgaForm) {

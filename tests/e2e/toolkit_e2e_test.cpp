@@ -158,7 +158,6 @@ struct MessageClick {
   const char* click;  // the script line
   bool assist;
   bool ends;
-  friend void PrintTo(const MessageClick& c, std::ostream* os) { *os << c.name; }
 };
 
 class MessageClicks : public ::testing::TestWithParam<MessageClick> {};
@@ -186,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageClick{"Middle", "click 320 100 middle", true, false},
                       MessageClick{"LeftWithoutTheAssist", "click 320 100", false, false},
                       MessageClick{"RightWithoutTheAssist", "click 320 100 right", false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 // "tone HZ START LENGTH" -> LENGTH, or -1.
 int ToneLength(const std::string& line, const std::string& hz) {

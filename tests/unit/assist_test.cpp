@@ -15,6 +15,7 @@
 #include "platform/machine/mouse_device.h"
 #include "platform/machine/start_settings.h"
 #include "platform/mouse_driver.h"
+#include "support/named_cases.h"
 #include "toolkit/keys.h"
 
 namespace {
@@ -24,6 +25,7 @@ using assist::FromNowhere;
 using assist::Move;
 using platform::keyboard::MakeKey;
 using program_test::kMs;
+using test_support::PrintTo;
 namespace key = program_test::key;
 
 // Cards of 64 x 64 in rows, 88 apart across and 83 down, as the board lays them out.
@@ -48,7 +50,6 @@ struct MoveCase {
   int x, y;
   Move move;
   int to;
-  friend void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MoveTo : public ::testing::TestWithParam<MoveCase> {};
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"ClickMovesNothing", Grid(4, 16), FromNowhere::kNearest, 6, 0, 0, Move::kClick, 0},
         MoveCase{"OtherKeysMoveNothing", Grid(4, 16), FromNowhere::kNearest, 6, 0, 0, Move::kNone, 0},
         MoveCase{"NoCards", {}, FromNowhere::kNearest, 0, 100, 100, Move::kFirst, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 INSTANTIATE_TEST_SUITE_P(
     OptionBoxes, MoveTo,
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"NowhereUpIsTheLast", Boxes(), FromNowhere::kEnds, 0, 320, 170, Move::kUp, 4},
                       MoveCase{"NowhereSidewaysNothing", Boxes(), FromNowhere::kEnds, 0, 320, 170, Move::kLeft, 0},
                       MoveCase{"NowhereEnd", Boxes(), FromNowhere::kEnds, 0, 320, 170, Move::kLast, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 // The driver's reads and the waits for keys, on the machine.
 class AssistMachine : public program_test::GameScreen {
