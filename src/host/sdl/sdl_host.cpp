@@ -15,6 +15,7 @@
 
 #include "host/common/game_progress.h"
 #include "host/common/pacing.h"
+#include "host/common/presentation.h"
 #include "host/common/protocol.h"
 #include "host/common/recorder.h"
 #include "host/common/stop_signals.h"
@@ -41,7 +42,7 @@ constexpr WallMicros kEventPollUs = 1000;
 struct State {
   Pacer pacer;
   PresentClock frames;
-  platform::FrameKeeper shown;  // the frame as last shown
+  host::Presentation shown;  // the machine's picture and the one shown
   bool sound = false;
   bool closing = false;      // the player closed the window: no more waiting
   bool finished = false;
@@ -66,22 +67,25 @@ bool TextMode() { return platform::Video().mode == 3; }
 void MaybePresent(WallMicros wall) {
   const bool blink = BlinkPhase(wall);
   const bool blink_changed = TextMode() && blink != g->blink_on;
-  if (!platform::VideoChanged() && !blink_changed && !g->redraw) {
+  const bool flash_due = wall >= FlashDueAt(g->shown);
+  if (!platform::VideoChanged() && !blink_changed && !g->redraw && !flash_due) {
     return;
   }
   if (!MayPresent(g->frames, wall)) {
     return;
   }
-  if (platform::TakeVideoChanged() || blink_changed) {
+  if (platform::TakeVideoChanged() || blink_changed || flash_due) {
     g->blink_on = blink;
-    const platform::RowSpan changed = platform::UpdateFrame(g->shown, blink);
+    const ShownChange changed = TakePicture(g->shown, blink, wall);
     if (changed.Empty() && !g->redraw) {
-      return;  // the same picture: drawing over memory with what it held, or a blink phase that shows nothing new
+      // The same picture (drawing over memory with what it held, a blink
+      // phase that shows nothing new), or a flash that waits its turn.
+      return;
     }
     if (changed.Empty()) {
       Redraw();
     } else {
-      Present(g->shown.frame, changed);
+      Present(g->shown.shown, changed.rows, changed.recoloured);
     }
   } else {
     Redraw();
@@ -96,6 +100,7 @@ WallMicros NextShowAt(WallMicros wall) {
   if (platform::VideoChanged() || g->redraw) {
     at = std::max(wall, NextPresentAt(g->frames));
   }
+  at = std::min(at, std::max(FlashDueAt(g->shown), NextPresentAt(g->frames)));
   if (TextMode()) {
     at = std::min(at, NextBlinkAt(wall));
   }
@@ -303,6 +308,7 @@ const platform::HostInterface* Fail(const std::string& message, int status) {
 
 const platform::HostInterface* Start(const host::Options& options) {
   g = std::make_unique<State>();
+  g->shown.flashing = options.flashing;
   if (!options.script.empty()) {
     if (!protocol::OpenScript(options.script, g->script_file)) {
       return Fail("tavelon: cannot read the script " + options.script, 2);

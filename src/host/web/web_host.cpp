@@ -50,7 +50,8 @@ bool TextMode() { return platform::Video().mode == 3; }
 void MaybePresent(WallMicros wall) {
   const bool blink = BlinkPhase(wall);
   const bool blink_changed = TextMode() && blink != g->blink_on;
-  if (g->shown_once && !platform::VideoChanged() && !blink_changed) {
+  const bool flash_due = wall >= CanvasFlashDueAt();
+  if (g->shown_once && !platform::VideoChanged() && !blink_changed && !flash_due) {
     return;
   }
   if (!MayPresent(g->frames, wall)) {
@@ -59,7 +60,7 @@ void MaybePresent(WallMicros wall) {
   g->blink_on = blink;
   platform::TakeVideoChanged();
   g->shown_once = true;
-  if (ShowMachine(blink)) {
+  if (ShowMachine(blink, wall)) {
     NotePresented(g->frames, wall);
   }
 }
@@ -69,8 +70,9 @@ void PresentStill() {
   platform::TakeVideoChanged();
   g->shown_once = true;
   g->blink_on = true;
-  ShowMachine(true);
-  NotePresented(g->frames, WallNow());
+  const WallMicros wall = WallNow();
+  ShowMachine(true, wall, true);
+  NotePresented(g->frames, wall);
 }
 
 // The next moment at which something must be shown even without input.
@@ -79,6 +81,7 @@ WallMicros NextShowAt(WallMicros wall) {
   if (platform::VideoChanged()) {
     at = std::max(wall, NextPresentAt(g->frames));
   }
+  at = std::min(at, std::max(CanvasFlashDueAt(), NextPresentAt(g->frames)));
   if (TextMode()) {
     at = std::min(at, NextBlinkAt(wall));
   }
@@ -209,8 +212,9 @@ constexpr platform::HostInterface kPage{Sync, Speaker, Bell, ProgramEnded, GameE
 
 }  // namespace
 
-const platform::HostInterface* Start(const host::Options&) {
+const platform::HostInterface* Start(const host::Options& options) {
   g = std::make_unique<State>();
+  SetFlashing(options.flashing);
   g->saved_closes = dos::WrittenFilesClosed();
   g->last_yield_us = WallNow();
   progress::Start(results::Parse(StoredResults()), {});
