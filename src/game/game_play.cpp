@@ -24,8 +24,6 @@ std::int16_t VariantPath = 0;
 
 namespace {
 
-constexpr std::uint8_t kSpace = 32;
-
 std::int16_t PickAt(int k) { return Picks[static_cast<std::size_t>(k)]; }
 
 }  // namespace
@@ -117,7 +115,7 @@ void RevealRemaining(std::int16_t n) {
   do {
     k = GetKeyOrClick();
     if (k != KeyEscape && IsQuitKey(k)) sys::Halt(0);
-  } while (k != KeyEnter && k != KeyEscape && k != kSpace);
+  } while (k != KeyEnter && k != KeyEscape && k != KeySpace);
 }
 
 void RingBell() { crt::Write("\a"); }
@@ -146,8 +144,8 @@ void PlayGame(std::int16_t group_count, std::int16_t group_size, std::int16_t sh
   Pause(10);
   std::uint8_t k = 0;
   do {
-    k = GetKey();
-  } while (k != KeyEnter && k != KeyEscape && k != kSpace);
+    k = GetKeyToGoOn();
+  } while (k != KeyEnter && k != KeyEscape && k != KeySpace);
   FlushKeyboard();
   InitBoard(28);
   DrawCardBorder();

@@ -106,6 +106,15 @@ constexpr OptionRow kOptions[] = {
        o.no_mouse = true;
        return std::string();
      }},
+    {"--assist", "",
+     "helps for today's players: every click counts (the mouse driver keeps\n"
+     "quick clicks for the program's next reads), the arrows, Home and End move\n"
+     "the hand between cards or menu options and Enter or Space click there,\n"
+     "a click goes on where only keys would (left Enter, right Escape)",
+     [](Options& o, const std::string&) {
+       o.assist = true;
+       return std::string();
+     }},
     {"--insert", "", "the Insert state is on at start",
      [](Options& o, const std::string&) {
        o.insert = true;

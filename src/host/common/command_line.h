@@ -15,6 +15,7 @@ struct Options {
   std::string start_dir;                             // DOS path, empty = root of C:
   int adapter = 9;                                   // driver code the detection finds (vga 9, ega 3, ...)
   bool no_mouse = false;
+  bool assist = false;  // the helps for today's players
   bool insert = false;
   int attr = 0x07;
   dos::TimeOfDay clock{12, 0, 0, 0};  // DOS time of day at start
