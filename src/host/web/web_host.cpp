@@ -43,9 +43,6 @@ struct State {
 
 std::unique_ptr<State> g;
 
-
-bool TextMode() { return platform::Video().mode == 3; }
-
 // Shows the machine's state when it changed and a frame is allowed now.
 void MaybePresent(WallMicros wall) {
   const bool blink = BlinkPhase(wall);
@@ -99,6 +96,14 @@ bool Wait(WallMicros us) {
   return input;
 }
 
+// The loop's hooks: a frame when one is due, and the page while it waits.
+WallMicros PresentDue(WallMicros wall) {
+  MaybePresent(wall);
+  return NextShowAt(wall);
+}
+
+constexpr RealTimeHooks kRealTime{PresentDue, Wait};
+
 void UpdatePointer() {
   const bool shown = mouse33::PointerShown();
   if (shown != g->pointer_shown) {
@@ -129,49 +134,21 @@ void Sync(platform::SyncReason reason) {
     g->frames.input_since = true;
   }
   const Micros now = platform::Now();
-  const WallMicros until = wall + PaceDelay(g->pacer, wall, now);
-  bool waited = false;
-  while (true) {
-    MaybePresent(wall);
-    if (wall >= until) {
-      break;
-    }
-    const WallMicros wake = std::min(until, NextShowAt(wall));
-    const bool input = Wait(wake - wall);
-    waited = true;
-    wall = WallNow();
-    if (input) {
-      break;
-    }
-  }
+  const bool waited = PresentOrWait(g->pacer, kRealTime, wall, now);
   if (!waited && wall - g->last_yield_us >= kYieldEveryUs) {
     Wait(0);
   }
-  Micros next = now + kSyncEveryUs;
-  if (g->automation) {
-    next = std::min(next, protocol::Deadline());
-  }
-  platform::SetSyncAt(next);
+  platform::SetSyncAt(NextSyncAt(now, g->automation));
 }
 
-WallMicros EventTime() { return DueAt(g->pacer, platform::Now()); }
+constexpr SoundOut kSound{SpeakerChange, SpeakerBell};
 
-void Speaker(bool on, int hz) {
-  if (g->automation) {
-    protocol::NoteSpeaker(on, hz);
-  }
-  SpeakerChange(EventTime(), on, hz);
-}
+void Speaker(bool on, int hz) { ForwardSpeaker(g->pacer, g->automation, &kSound, on, hz); }
 
-void Bell() {
-  if (g->automation) {
-    protocol::NoteBell();
-  }
-  SpeakerBell(EventTime());
-}
+void Bell() { ForwardBell(g->pacer, g->automation, &kSound); }
 
 int ProgramEnded(int code) {
-  SpeakerChange(EventTime(), false, 0);
+  SpeakerChange(EventTime(g->pacer), false, 0);
   SaveWrittenFiles();
   PresentStill();
   g->ended = true;

@@ -10,7 +10,7 @@
 EM_ASYNC_JS(char*, tavelon_js_stored_results, (), {
   const keeper = window.tavelonResults;
   const text = keeper ? await keeper.load() : '';
-  return stringToNewUTF8(text || '');
+  return allocateUTF8(text || "");
 });
 EM_JS(void, tavelon_js_store_result, (const char* line), {
   if (window.tavelonResults) window.tavelonResults.add(UTF8ToString(line));
