@@ -143,8 +143,7 @@ std::int16_t RunMenu(const std::string& hot_keys, std::int16_t n) {
     counter = (counter + 1) % kIdleTurns;
     if (counter == 0) {
       const std::int16_t s = BorderSlots[static_cast<std::size_t>(Rand(18) + 1)];
-      CardX = SlotX[s];
-      CardY = SlotY[s];
+      MoveToSlot(s);
       DrawIcon(static_cast<std::int16_t>(Rand(ImageCount) + 1));
     }
   }
@@ -152,8 +151,7 @@ std::int16_t RunMenu(const std::string& hot_keys, std::int16_t n) {
 
 void DrawCardBorder() {
   for (const std::int16_t slot : kRingOrder) {
-    CardX = SlotX[slot];
-    CardY = SlotY[slot];
+    MoveToSlot(slot);
     DrawIcon(static_cast<std::int16_t>(Rand(ImageCount) + 1));
   }
 }
