@@ -19,19 +19,6 @@ constexpr auto kRecordBytes = static_cast<std::uint16_t>(IconRecordSize);
 
 bool IsSlot(std::int16_t slot) { return slot >= 1 && slot <= MaxSlots; }
 
-void MoveToSlot(std::int16_t slot) {
-  CardX = SlotX[slot];
-  CardY = SlotY[slot];
-}
-
-// One record pixel as the 2x2 block whose top-left corner is (x, y).
-void PutDoublePixel(int x, int y, int colour) {
-  bgi::putpixel(x, y, colour);
-  bgi::putpixel(x + 1, y, colour);
-  bgi::putpixel(x, y + 1, colour);
-  bgi::putpixel(x + 1, y + 1, colour);
-}
-
 }  // namespace
 
 void CardShadow() {
@@ -47,18 +34,34 @@ void DrawCardImage(const IconRecord& record) {
   const int x = CardX;
   const int y = CardY;
   // Stored bottom row first: record row r lands on screen rows y-2r and y-2r+1.
+  // Each record pixel is the four single-pixel writes of a 2x2 block, left to right along the row.
   for (int r = 0; r < 32; ++r) {
-    const int yy = y - 2 * r;
+    std::uint8_t colours[32];
     for (int b = 0; b < 16; ++b) {
       const std::uint8_t pair = record[static_cast<std::size_t>(16 * r + b)];
-      const int xx = x + 4 * b;
-      PutDoublePixel(xx, yy, pair >> 4);
-      PutDoublePixel(xx + 2, yy, pair & 0x0F);
+      colours[2 * b] = static_cast<std::uint8_t>(pair >> 4);
+      colours[2 * b + 1] = static_cast<std::uint8_t>(pair & 0x0F);
     }
+    bgi::putdoubledpixels(x, y - 2 * r, colours, 32);
   }
 }
 
 void CardFrame() { bgi::rectangle(CardX - 1, CardY + 2, CardX + 64, CardY - 63); }
+
+void SaveCardPicture(std::int16_t slot, std::int16_t picture) {
+  const int x = SlotX[static_cast<std::size_t>(slot)];
+  const int y = SlotY[static_cast<std::size_t>(slot)];
+  bgi::ImageBuffer& buffer = CardPicture[static_cast<std::size_t>(picture)];
+  if (buffer.empty()) {
+    buffer.resize(bgi::imagesize(x - 1, y - 64, x + 66, y + 4));
+  }
+  bgi::getimage(x - 1, y - 64, x + 66, y + 3, buffer);
+}
+
+void PutCardPicture(std::int16_t slot, std::int16_t picture) {
+  bgi::putimage(SlotX[static_cast<std::size_t>(slot)] - 1, SlotY[static_cast<std::size_t>(slot)] - 64,
+                CardPicture[static_cast<std::size_t>(picture)], bgi::kCopyPut);
+}
 
 void DrawIcon(std::int16_t n) {
   CardShadow();
@@ -88,7 +91,7 @@ void DrawIconAtSlot(std::int16_t n, std::int16_t slot) {
 void ShowBack(std::int16_t slot) {
   if (!IsSlot(slot)) return;
   MoveToSlot(slot);
-  bgi::putimage(CardX - 1, CardY - 64, CardPicture[0], bgi::kCopyPut);
+  PutCardPicture(slot, 0);
   bgi::setlinestyle(bgi::kSolidLine, 0, 1);
   bgi::setcolor(8);
   CardFrame();
@@ -98,7 +101,7 @@ void ShowFace(std::int16_t slot) {
   if (!IsSlot(slot)) return;
   MoveToSlot(slot);
   // The saved picture carries the light grey frame; the black one follows after a moment.
-  bgi::putimage(CardX - 1, CardY - 64, CardPicture[slot], bgi::kCopyPut);
+  PutCardPicture(slot, slot);
   Pause(1);
   bgi::setlinestyle(bgi::kSolidLine, 0, 1);
   bgi::setcolor(0);

@@ -78,8 +78,7 @@ void PlayTurns(std::int16_t group_size, std::int16_t n, bool& completed) {
     }
     for (int k = 1; k <= group_size; ++k) {
       const std::int16_t slot = PickAt(k);
-      CardX = SlotX[slot];
-      CardY = SlotY[slot];
+      MoveToSlot(slot);
       bgi::setlinestyle(bgi::kSolidLine, 0, 1);
       bgi::setcolor(8);
       CardFrame();
@@ -105,7 +104,7 @@ void RevealRemaining(std::int16_t n) {
     if (g == 0) continue;
     for (int j = 1; j <= n; ++j) {
       if (SlotGroup[j] != g) continue;
-      bgi::putimage(SlotX[j] - 1, SlotY[j] - 64, CardPicture[j], bgi::kCopyPut);
+      PutCardPicture(static_cast<std::int16_t>(j), static_cast<std::int16_t>(j));
       Pause(5);
       SlotGroup[j] = 0;
     }

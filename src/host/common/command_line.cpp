@@ -107,9 +107,8 @@ constexpr OptionRow kOptions[] = {
        return std::string();
      }},
     {"--assist", "",
-     "helps for today's players: every click counts (the mouse driver keeps\n"
-     "quick clicks for the program's next reads), the arrows, Home and End move\n"
-     "the hand between cards or menu options and Enter or Space click there,\n"
+     "helps for today's players: every click counts; the arrows, Home and End\n"
+     "move the hand between cards or menu options, Enter or Space click there;\n"
      "a click goes on where only keys would (left Enter, right Escape)",
      [](Options& o, const std::string&) {
        o.assist = true;
