@@ -95,13 +95,16 @@ std::filesystem::path ResultsFile(const host::Options& o) {
 
 int Run(const platform::HostInterface* host, host::ProgramEntry program) {
   platform::InstallHost(host);
+  int status = 0;
   try {
     platform::Host().sync(platform::SyncReason::kStart);
     program();
     sys::Halt(0);
   } catch (const platform::RunEnded& end) {
-    return end.status;
+    status = end.status;
   }
+  // A recording that could not be written whole is a failure of the run.
+  return status == 0 && host::recorder::Failed() ? 1 : status;
 }
 
 }  // namespace
