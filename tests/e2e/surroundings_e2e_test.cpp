@@ -497,4 +497,43 @@ TEST(Surroundings, ALineOverTheCapIsNotRecorded) {
   EXPECT_NE(written.find("wait 20\n"), std::string::npos) << written;
 }
 
+// ---- Memory -----------------------------------------------------------------------
+
+// An import of 33,000 icon files under a memory limit (ulimit -v) that lets
+// the game start but not list them all: the run ends through the run-time
+// error path (the exit chain and its farewell), with status 1, not an abort.
+TEST(Surroundings, AnImportOutOfMemoryEndsThroughTheExitChain) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer build reserves far more address space than any limit leaves";
+#else
+  const TempDir io;
+  fs::create_directories(io.path / "empty");
+  fs::create_directories(io.path / "many");
+  for (int i = 0; i < 33000; ++i) {
+    std::ofstream(io.path / "many" / ("I" + std::to_string(1000000 + i) + ".ICO"));
+  }
+  const fs::path script = io.Write("list.txt", "wait 20000\nquit\n");
+  // The least limit in which the import starts and runs (with nothing to list).
+  Launch l;
+  l.script = script;
+  l.args = {"--dir", (io.path / "empty").string(), "!ICO"};
+  int starts = 0;
+  for (int mb = 16; mb <= 512 && starts == 0; mb += 2) {
+    l.limit_address_space_mb = std::to_string(mb);
+    const RunResult r = RunNow(l, io.path, "empty");
+    if (r.status == 124 && r.out == std::vector<std::string>{"ok", "ok"}) starts = mb;
+  }
+  ASSERT_GT(starts, 0) << "the import never started under a limit";
+  // A little more than that: not enough for the list of 33,000 names.
+  l.limit_address_space_mb = std::to_string(starts + 4);
+  l.args = {"--dir", (io.path / "many").string(), "!ICO"};
+  const RunResult r = RunNow(l, io.path, "many");
+  EXPECT_EQ(r.status, 1) << r.err;
+  ASSERT_FALSE(r.out.empty());
+  EXPECT_EQ(r.out[0].rfind("exited ", 0), 0u) << r.out[0];
+  EXPECT_NE(r.err.find("Thanks for playing TAVELON"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("terminate"), std::string::npos) << r.err;
+#endif
+}
+
 }  // namespace
