@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "host/common/pacing.h"
 #include "host/common/protocol.h"
@@ -14,6 +16,7 @@
 #include "host/web/web_canvas.h"
 #include "host/web/web_input.h"
 #include "host/web/web_page.h"
+#include "host/web/web_screen_words.h"
 #include "platform/clock.h"
 #include "platform/dos_files.h"
 #include "platform/mouse_driver.h"
@@ -37,12 +40,22 @@ struct State {
   std::uint64_t saved_closes = 0;
   bool automation = false;
   bool ended = false;
+  std::string words;  // the picture in words as the page has it
 };
 
 std::unique_ptr<State> g;
 
 
 bool TextMode() { return platform::Video().mode == 3; }
+
+// The canvas's description follows what it shows.
+void DescribeShown() {
+  std::string words = ScreenInWords();
+  if (words != g->words) {
+    g->words = std::move(words);
+    DescribeOnPage(g->words);
+  }
+}
 
 // Shows the machine's state when it changed and a frame is allowed now.
 void MaybePresent(WallMicros wall) {
@@ -59,6 +72,7 @@ void MaybePresent(WallMicros wall) {
   g->shown_once = true;
   if (ShowMachine(blink)) {
     NotePresented(g->frames, wall);
+    DescribeShown();
   }
 }
 
@@ -69,6 +83,7 @@ void PresentStill() {
   g->blink_on = true;
   ShowMachine(true);
   NotePresented(g->frames, WallNow());
+  DescribeShown();
 }
 
 // The next moment at which something must be shown even without input.
