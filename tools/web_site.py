@@ -50,7 +50,8 @@ def precompress(site, brotli):
             os.replace(target + ".tmp", target)
         target = source + ".br"
         if brotli and not up_to_date(source, target):
-            subprocess.run([brotli, "--best", "--force", "--output=" + target + ".tmp", source], check=True)
+            subprocess.run([brotli, "--best", "--force", "--no-copy-stat", "--output=" + target + ".tmp", source], check=True)
+            os.chmod(target + ".tmp", 0o644)
             os.replace(target + ".tmp", target)
 
 

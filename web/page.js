@@ -76,6 +76,7 @@ let endStatus = null;
 
 // The same address without the import: "Play again" always starts the game.
 function playAgainAddress() {
+  if (!address.getAll('args').some((v) => /(^|\s)!ICO(\s|$)/i.test(v))) return window.location.pathname + window.location.search;
   const again = new URLSearchParams(address);
   const kept = again.getAll('args').map((v) => v.split(/\s+/).filter((w) => w !== '' && w.toUpperCase() !== '!ICO').join(' '))
     .filter((v) => v !== '');
