@@ -12,33 +12,40 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DTAVELON_WERROR=ON
 endif
 
-.PHONY: all setup configure build run test test-asan data screenshots bench fuzz install package clean web serve
+.PHONY: all setup setup-play configure build run test test-asan data screenshots bench fuzz install package clean web serve
 
 all: build
 
+CONFIGURE = cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+
+# What building and testing need; setup-play only what building the game and playing it need.
 setup:
 	@tools/install_dependencies.sh
 
+setup-play:
+	@tools/install_dependencies.sh play
+
 configure: setup
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@$(CONFIGURE)
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # Only the game, not the tests and benchmarks.
-run: configure
+run: setup-play
+	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS) --target tavelon
 	./$(BUILD)/tavelon $(ARGS)
 
 # Every test: the normal build, then the sanitizer build.
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan
 
 test-asan: setup
 	@cmake -S . -B $(ASAN_BUILD) -DTAVELON_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	@ctest --test-dir $(ASAN_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 data: setup
 	@tools/make_data.sh
@@ -65,7 +72,10 @@ fuzz: setup
 install: build
 	@cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX),)
 
-package: build
+# Only what the package holds: the game, its manual page and release history.
+package: setup-play
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target tavelon tavelon_packaging
 	@cd $(BUILD) && cpack -G DEB
 
 # The browser build (Emscripten) into $(WEB_BUILD)/site, and a local server for it.

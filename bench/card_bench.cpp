@@ -12,9 +12,9 @@
 #include "game/card_rendering.h"
 #include "game/dealing.h"
 #include "library/library_files.h"
-#include "platform/clock.h"
 #include "platform/dos_files.h"
 #include "platform/graphics_library.h"
+#include "platform/machine/clock.h"
 #include "platform/system.h"
 #include "support/card_screen.h"
 

@@ -11,9 +11,10 @@
 #include "game/card_rendering.h"
 #include "game/dealing.h"
 #include "game/menu.h"
-#include "platform/clock.h"
-#include "platform/host_interface.h"
-#include "platform/keyboard.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/host_interface.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/power_on.h"
 #include "shell/main_menu.h"
 #include "support/card_screen.h"
 

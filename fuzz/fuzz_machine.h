@@ -13,10 +13,11 @@
 
 #include "game/board.h"
 #include "library/library_files.h"
-#include "platform/clock.h"
 #include "platform/dos_files.h"
-#include "platform/host_interface.h"
-#include "platform/keyboard.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/drives.h"
+#include "platform/machine/host_interface.h"
+#include "platform/machine/keyboard.h"
 #include "tests/support/power_on.h"
 #include "toolkit/toolkit_startup.h"
 

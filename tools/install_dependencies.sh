@@ -1,13 +1,18 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, when they are missing and we may.
+# `install_dependencies.sh play`: only what building the game and playing it need (make run, make package).
 set -e
-packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev xvfb xdotool python3"
-# The Debian package's checkers (the package tests skip without them).
-packages="$packages lintian appstream desktop-file-utils"
-# clang and libFuzzer for make fuzz.
-packages="$packages clang-14 libfuzzer-14-dev"
-# A PCX writer of another program for the picture tests (they skip without it).
-packages="$packages imagemagick"
+packages="cmake g++ make pkg-config libsdl2-dev libpng-dev"
+if [ "${1:-}" != play ]; then
+  # The tests, benchmarks and the virtual X server the window tests use.
+  packages="$packages libgtest-dev libbenchmark-dev xvfb xdotool python3"
+  # The Debian package's checkers (the package tests skip without them).
+  packages="$packages lintian appstream desktop-file-utils"
+  # clang and libFuzzer for make fuzz.
+  packages="$packages clang-14 libfuzzer-14-dev"
+  # A PCX writer of another program for the picture tests (they skip without it).
+  packages="$packages imagemagick"
+fi
 # The browser build only when asked for: TAVELON_WEB=build (make web), and its test too with TAVELON_WEB=1 (CI).
 if [ "${TAVELON_WEB:-}" = 1 ] || [ "${TAVELON_WEB:-}" = build ]; then
   # brotli: the site's files precompressed for servers that send Brotli too.

@@ -192,7 +192,7 @@ def rom_font_source(font, path):
         source_note(path),
         "#include \"platform/rom_font.h\"",
         "",
-        "namespace platform {",
+        "namespace bios {",
         "namespace {",
         "",
         "constexpr std::array<std::uint8_t, 4096> kRomFont8x16 = {",
@@ -203,7 +203,7 @@ def rom_font_source(font, path):
         "",
         "const std::array<std::uint8_t, 4096>& RomFont8x16() { return kRomFont8x16; }",
         "",
-        "}  // namespace platform",
+        "}  // namespace bios",
     ]
     return "\n".join(lines) + "\n"
 

@@ -5,7 +5,7 @@ The game runs on a scratch copy of data/ with the DOS clock at 12:00:00.00, so t
 deal, and with it every picture, is the same on every run. It passes the start
 picture (when the build shows one), takes the title screen, then, when the build
 has them, the main menu, a game of variant 1.1 in progress and a pair just found
-(framed grey). The faces of the game are read from the screen while they are
+(framed grey); a second run with "/EN" takes the main menu in English. The faces of the game are read from the screen while they are
 shown, and the cards of a pair are told apart by their pixels. Each picture is
 scaled to 1280 x 960, the 4:3 shape of the monitor the game was drawn for.
 
@@ -136,9 +136,9 @@ def scale_to_monitor(width, height, rows):
 class Game:
     """The headless game, one protocol command at a time."""
 
-    def __init__(self, binary, directory):
+    def __init__(self, binary, directory, parameters=()):
         self.process = subprocess.Popen(
-            [binary, "--headless", "--dir", directory, "--clock", "12:00:00.00"],
+            [binary, "--headless", "--dir", directory, "--clock", "12:00:00.00", "--", *parameters],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, bufsize=1)
         self.ended = False
 
@@ -208,6 +208,26 @@ def centre(slot):
     return x + 32, y - 32
 
 
+def pass_start_picture(game):
+    """Enter for the start picture, until the game screen comes.
+
+    One Enter only (again after 2 s if the picture missed it): a second one
+    would wait in the buffer and end the title screen at once.
+    """
+    mode, sent_at = None, None
+    for turn in range(100):
+        game.command("wait 100")
+        mode = game.mode()
+        if mode in START_PICTURE_MODES:
+            if sent_at is None or turn - sent_at >= 20:
+                game.command("key enter")
+                sent_at = turn
+        elif mode == GRAPHICS or mode is None:
+            break
+    if mode != GRAPHICS:
+        raise RuntimeError("the game screen never came")
+
+
 def make(binary, data, out):
     os.makedirs(out, exist_ok=True)
     made = []
@@ -227,21 +247,7 @@ def make(binary, data, out):
             made.append(name)
 
         try:
-            # The start picture waits for Enter; the game screen follows. One
-            # Enter only (again after 2 s if the picture missed it): a second
-            # one would wait in the buffer and end the title screen at once.
-            mode, sent_at = None, None
-            for turn in range(100):
-                game.command("wait 100")
-                mode = game.mode()
-                if mode in START_PICTURE_MODES:
-                    if sent_at is None or turn - sent_at >= 20:
-                        game.command("key enter")
-                        sent_at = turn
-                elif mode == GRAPHICS or mode is None:
-                    break
-            if mode != GRAPHICS:
-                raise RuntimeError("the game screen never came")
+            pass_start_picture(game)
             # The title board is dealt, the title screen drawn and waiting well within this.
             game.command("wait 4000")
             title = game.shot(raw)
@@ -256,6 +262,16 @@ def make(binary, data, out):
                 return made
             game.command("idle")
             keep("main-menu.png", game.shot(raw))
+            english = Game(binary, game_dir, ["/EN"])
+            try:
+                pass_start_picture(english)
+                english.command("wait 4000")
+                english.command("key space")
+                english.command("wait 1500")
+                english.command("idle")
+                keep("main-menu-english.png", english.shot(raw))
+            finally:
+                english.close()
 
             # Pairs, then pairs of identical cards: variant 1.1, 16 cards shown for two seconds.
             game.command("key 1")

@@ -29,7 +29,8 @@ def text_cells(text, spacing=1):
                 if cell == "X":
                     cells.append((i * (WIDTH + spacing) + c, r))
         if ch == "É":
-            cells += [(i * (WIDTH + spacing) + 2, -2), (i * (WIDTH + spacing) + 3, -2)]
+            # The acute accent rises to the right: a level pair of cells reads as a dash.
+            cells += [(i * (WIDTH + spacing) + 2, -2), (i * (WIDTH + spacing) + 3, -3)]
     return cells
 
 

@@ -10,7 +10,7 @@ import { wait } from './waiting.js';
 const address = new URLSearchParams(window.location.search);
 const page = document.getElementById('page');
 const message = document.getElementById('message');
-const progress = document.getElementById('progress');
+const loadingBar = document.getElementById('loading');
 const notice = document.getElementById('notice');
 const status = document.getElementById('status');
 page.hidden = false;
@@ -47,7 +47,7 @@ function commandLine() {
 // The run's state in one line, with at most one button (text, label, action).
 function showMessage(text, label, action) {
   message.textContent = text;
-  progress.hidden = true;
+  loadingBar.hidden = true;
   status.hidden = !text && !label;
   if (label) {
     const button = document.createElement('button');
@@ -175,8 +175,8 @@ whenFirstFrame(() => { if (running) showMessage(''); });
 
 function showProgress(share) {
   showMessage('Loading…');
-  progress.hidden = false;
-  progress.value = share;
+  loadingBar.hidden = false;
+  loadingBar.value = share;
 }
 
 function failed(what) {

@@ -10,7 +10,7 @@
 #include "game/card_rendering.h"
 #include "library/library_files.h"
 #include "platform/graphics_library.h"
-#include "platform/video_state.h"
+#include "platform/machine/video_state.h"
 
 namespace {
 

@@ -9,7 +9,9 @@
 
 #include "fuzz/fuzz_machine.h"
 #include "platform/dos_files.h"
-#include "platform/dos_path.h"
+#include "platform/machine/drives.h"
+#include "platform/machine/power_on.h"
+#include "platform/private/dos_path.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "fuzz/fuzz_machine.h"
 #include "images/full_screen_pictures.h"
-#include "platform/video_state.h"
+#include "platform/machine/video_state.h"
 #include "tests/support/pcx_files.h"
 
 namespace {

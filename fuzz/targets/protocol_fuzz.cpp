@@ -7,9 +7,9 @@
 
 #include "fuzz/fuzz_machine.h"
 #include "host/headless/headless_host.h"
-#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/graphics_library.h"
+#include "platform/machine/clock.h"
 #include "platform/mouse_driver.h"
 #include "platform/system.h"
 #include "platform/video_bios.h"

@@ -69,7 +69,7 @@ void Permute(std::int16_t count, std::int16_t n) {
   for (int i = count + 1; i <= last; ++i) SlotOrder[i] = SlotOrder[SlotOrder[i - count]];
 }
 
-void Deal(std::int16_t groups, std::int16_t size, bool shuffleAll) {
+void Deal(std::int16_t groups, std::int16_t size, bool shuffle_all) {
   const int n = groups * size;
   // More groups than images could never be dealt pairwise different.
   if (groups < 1 || size < 1 || n > MaxSlots || groups > ImageCount) return;
@@ -94,7 +94,7 @@ void Deal(std::int16_t groups, std::int16_t size, bool shuffleAll) {
     SlotGroup[i] = SlotGroup[e];
   }
 
-  if (shuffleAll) {
+  if (shuffle_all) {
     for (int i = 1; i <= n; ++i) {
       ScratchImage[i] = SlotImage[i];
       ScratchGroup[i] = SlotGroup[i];

@@ -10,9 +10,9 @@ void Permute(std::int16_t count, std::int16_t n);
 
 // Deals groups x size cards (the layout must be set for that many): images drawn
 // at random and pairwise different, every group on exactly size slots, all cards
-// drawn face up in slot order and their pictures saved. shuffleAll mixes the
+// drawn face up in slot order and their pictures saved. shuffle_all mixes the
 // regular block pattern over all positions.
-void Deal(std::int16_t groups, std::int16_t size, bool shuffleAll);
+void Deal(std::int16_t groups, std::int16_t size, bool shuffle_all);
 void DealInOrder(std::int16_t groups, std::int16_t size);
 void DealShuffled(std::int16_t groups, std::int16_t size);
 

@@ -10,7 +10,9 @@
 #include "game/menu.h"
 #include "mouse/hand_cursor.h"
 #include "mouse/mouse.h"
+#include "graphics/language.h"
 #include "platform/console.h"
+#include "platform/game_events.h"
 #include "platform/graphics_library.h"
 #include "platform/system.h"
 #include "toolkit/keys.h"
@@ -18,6 +20,7 @@
 
 SlotArray Picks{};
 std::int16_t GroupsFound = 0;
+std::int16_t VariantPath = 0;
 
 namespace {
 
@@ -41,15 +44,15 @@ bool GroupMismatch(std::int16_t k) {
   return false;
 }
 
-void PlayTurns(std::int16_t groupSize, std::int16_t n, bool& completed) {
+void PlayTurns(std::int16_t group_size, std::int16_t n, bool& completed) {
   InitHandCursor(0, 15);
   SetMouseWindow(24, 19, 620, 330);
   SetMousePosition(144, 134);
   completed = false;
   GroupsFound = 0;
-  if (groupSize < 1 || groupSize > MaxSlots) return;
+  if (group_size < 1 || group_size > MaxSlots) return;
   while (true) {
-    for (int k = 1; k <= groupSize; ++k) {
+    for (int k = 1; k <= group_size; ++k) {
       // One raised finger for the first card of a turn, two for the others.
       HandTwoFingers = k != 1;
       std::int16_t slot = 0;
@@ -58,21 +61,24 @@ void PlayTurns(std::int16_t groupSize, std::int16_t n, bool& completed) {
         Picks[static_cast<std::size_t>(k)] = slot;
         if (slot == 0) {
           HandTwoFingers = false;
+          platform::game_events::Abandoned();
           return;
         }
         if (IsNewPick(static_cast<std::int16_t>(k)) && SlotGroup[slot] != 0) break;
       }
       ShowFace(slot);
     }
-    if (GroupMismatch(groupSize)) {
+    const bool mismatch = GroupMismatch(group_size);
+    platform::game_events::TurnEnded(!mismatch);
+    if (mismatch) {
       Pause(75);
-      for (int k = 1; k <= groupSize; ++k) {
+      for (int k = 1; k <= group_size; ++k) {
         ShowBack(PickAt(k));
         Pause(1);
       }
       continue;
     }
-    for (int k = 1; k <= groupSize; ++k) {
+    for (int k = 1; k <= group_size; ++k) {
       const std::int16_t slot = PickAt(k);
       CardX = SlotX[slot];
       CardY = SlotY[slot];
@@ -82,7 +88,9 @@ void PlayTurns(std::int16_t groupSize, std::int16_t n, bool& completed) {
       SlotGroup[slot] = 0;
     }
     ++GroupsFound;
-    if (GroupsFound == n / groupSize) {
+    platform::game_events::GroupFound(GroupsFound);
+    if (GroupsFound == n / group_size) {
+      platform::game_events::Won(GroupsFound);
       PlayTones(500, 500, 500, 3);
       completed = true;
       HandTwoFingers = false;
@@ -114,21 +122,22 @@ void RevealRemaining(std::int16_t n) {
 
 void RingBell() { crt::Write("\a"); }
 
-void PlayGame(std::int16_t groupCount, std::int16_t groupSize, std::int16_t showTime, char dealMode,
-              char symmetryMode) {
-  const auto n = static_cast<std::int16_t>(groupCount * groupSize);
+void PlayGame(std::int16_t group_count, std::int16_t group_size, std::int16_t show_time, char deal_mode,
+              char symmetry_mode) {
+  const auto n = static_cast<std::int16_t>(group_count * group_size);
   InitBoard(n);
   ClearInner(1, 1);
-  if (dealMode == 'R') {
-    DealShuffled(groupCount, groupSize);
+  if (deal_mode == 'R') {
+    DealShuffled(group_count, group_size);
   } else {
-    DealInOrder(groupCount, groupSize);
+    DealInOrder(group_count, group_size);
   }
-  if (symmetryMode == 'I') MakeSymmetric(n);
-  Pause(showTime);
+  if (symmetry_mode == 'I') MakeSymmetric(n);
+  Pause(show_time);
   HideAll(n);
+  platform::game_events::Started(VariantPath, n, group_size, LanguageCode);
   bool completed = false;
-  PlayTurns(groupSize, n, completed);
+  PlayTurns(group_size, n, completed);
   if (completed) {
     RingBell();
   } else {

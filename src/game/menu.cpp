@@ -46,21 +46,21 @@ std::int16_t MenuBoxBottom(std::int16_t i, std::int16_t n) {
   return static_cast<std::int16_t>(BoxY() + kBoxHeight + (i - 1) * (spacing + kBoxHeight));
 }
 
-std::int16_t RunMenu(const std::string& hotKeys, std::int16_t n) {
+std::int16_t RunMenu(const std::string& hot_keys, std::int16_t n) {
   if (n < 2) return 0;
   // MenuLine holds four texts: a longer menu shows its first four.
   if (n > 4) n = 4;
-  const std::int16_t boxX = BoxX();
-  const std::int16_t boxY = BoxY();
+  const std::int16_t box_x = BoxX();
+  const std::int16_t box_y = BoxY();
   std::array<std::int16_t, 5> left{};
   std::array<std::int16_t, 5> bottom{};
   for (int i = 1; i <= n; ++i) {
-    left[static_cast<std::size_t>(i)] = boxX;
+    left[static_cast<std::size_t>(i)] = box_x;
     bottom[static_cast<std::size_t>(i)] = MenuBoxBottom(static_cast<std::int16_t>(i), n);
   }
-  CardX = boxX;
-  CardY = boxY;
-  ClearInner(boxX, boxY);
+  CardX = box_x;
+  CardY = box_y;
+  ClearInner(box_x, box_y);
 
   auto DrawOptionBox = [&](int i, const std::string& text) {
     Pause(10);
@@ -92,15 +92,15 @@ std::int16_t RunMenu(const std::string& hotKeys, std::int16_t n) {
   for (int i = 1; i <= n; ++i) DrawOptionBox(i, MenuLine[static_cast<std::size_t>(i)]);
 
   InitHandCursor(0, 15);
-  SetMouseWindow(boxX, boxY, static_cast<std::int16_t>(bgi::getmaxx() - boxX),
-                 static_cast<std::int16_t>(bgi::getmaxy() - boxY));
+  SetMouseWindow(box_x, box_y, static_cast<std::int16_t>(bgi::getmaxx() - box_x),
+                 static_cast<std::int16_t>(bgi::getmaxy() - box_y));
   SetMousePosition(320, 170);
   int counter = 1;
   DrawHandCursor();
 
   auto Leave = [&](int result) {
     EraseHandCursor();
-    ClearInner(boxX, boxY);
+    ClearInner(box_x, box_y);
     return static_cast<std::int16_t>(result);
   };
 
@@ -120,8 +120,8 @@ std::int16_t RunMenu(const std::string& hotKeys, std::int16_t n) {
     } else if (crt::KeyPressed()) {
       const std::uint8_t k = UpperCaseKey(GetKey());
       FlushKeyboard();
-      const std::size_t p = hotKeys.find(static_cast<char>(k));
-      if (p != std::string::npos) return Leave(static_cast<int>((p + 1) % hotKeys.size()));
+      const std::size_t p = hot_keys.find(static_cast<char>(k));
+      if (p != std::string::npos) return Leave(static_cast<int>((p + 1) % hot_keys.size()));
       if (k != KeyEscape && IsQuitKey(k)) return Leave(0);
     }
     counter = (counter + 1) % kIdleTurns;

@@ -18,10 +18,10 @@ std::int16_t MenuBoxBottom(std::int16_t i, std::int16_t n);
 
 // Shows options 1..n (2..4) of MenuLine and waits for a choice: option i
 // clicked gives i mod n, the hot key at position p gives p mod (length of
-// hotKeys), a quit key 0; Escape and other keys are ignored. While it waits,
+// hot_keys), a quit key 0; Escape and other keys are ignored. While it waits,
 // a card of the ring is replaced every 100 turns of its loop. The inner area
 // is white again and the hand erased on return. Fewer than two options: 0 at once.
-std::int16_t RunMenu(const std::string& hotKeys, std::int16_t n);
+std::int16_t RunMenu(const std::string& hot_keys, std::int16_t n);
 
 // Random icons on the 18 outer slots, clockwise from the top-left corner; the
 // 28-card layout must be active.

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "graphics/bitmap_text.h"
+#include "graphics/language.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/graphics_library.h"
@@ -21,6 +22,8 @@ std::int16_t CurrentMode = -1;
 std::int16_t FontNumbers[4] = {0, 0, 0, 0};
 
 namespace {
+
+constexpr PerLanguage<NamedMessage> kUnknownDriver = {{{"Pilote ", " inconnu"}, {"Pilote ", " inconnu"}, {"Driver ", " unknown"}}};
 
 // One attempt to open the library's graphics with the drivers found at path.
 bool OpenGraphics(int driver, int mode, const std::string& path) {
@@ -120,7 +123,7 @@ std::int16_t ChooseDriver(const std::string& directory, int detected) {
   if (choice == "CGA") {
     return 1;
   }
-  ShowMessage(0, "Pilote " + choice + " inconnu");
+  ShowMessage(0, NamedText(kUnknownDriver, choice));
   sys::Halt(1);
 }
 

@@ -10,4 +10,4 @@
 extern const std::array<std::uint8_t, 4096> GreekFont;
 
 // The Latin font is the text-mode ROM font: one glyph table serves both.
-inline const std::array<std::uint8_t, 4096>& LatinFont() { return platform::RomFont8x16(); }
+inline const std::array<std::uint8_t, 4096>& LatinFont() { return bios::RomFont8x16(); }

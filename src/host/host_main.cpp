@@ -2,6 +2,7 @@
 #include "host/host_main.h"
 
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -9,17 +10,22 @@
 #include <vector>
 
 #include "host/common/command_line.h"
+#include "host/common/file_locks.h"
 #include "host/common/game_directory.h"
+#include "host/common/game_progress.h"
+#include "host/common/results_file.h"
+#include "host/common/results_table.h"
 #include "host/common/protocol.h"
 #include "host/common/recorder.h"
 #include "host/headless/headless_host.h"
-#include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/dos_files.h"
-#include "platform/graphics_library.h"
-#include "platform/host_interface.h"
-#include "platform/keyboard.h"
-#include "platform/mouse_driver.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/drives.h"
+#include "platform/machine/host_interface.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/mouse_device.h"
+#include "platform/machine/run_control.h"
+#include "platform/machine/start_settings.h"
 #include "platform/system.h"
 
 #ifdef TAVELON_HAVE_SDL
@@ -41,11 +47,7 @@ std::string SetUpMachine(const host::Options& o, const char* argv0) {
   if (!o.speed.empty() && !platform::SelectSpeed(o.speed)) {
     return "tavelon: unknown speed " + o.speed;
   }
-  const int h = std::stoi(o.clock.substr(0, 2));
-  const int m = std::stoi(o.clock.substr(3, 2));
-  const int s = std::stoi(o.clock.substr(6, 2));
-  const int hh = std::stoi(o.clock.substr(9, 2));
-  platform::SetClockStart({h, m, s, hh});
+  platform::SetClockStart(o.clock);
   bool has_c = false;
   for (const auto& [letter, dir] : o.drives) {
     std::error_code ec;
@@ -66,12 +68,31 @@ std::string SetUpMachine(const host::Options& o, const char* argv0) {
   if (dos::SetStartDirectory(o.start_dir.empty() ? "C:\\" : o.start_dir) != dos::kOk) {
     return "tavelon: start directory not found: " + o.start_dir;
   }
-  bgi::SetFittedAdapter(*host::AdapterCode(o.adapter));
+  bgi::SetFittedAdapter(o.adapter);
   mouse33::SetInstalled(!o.no_mouse);
   platform::keyboard::SetInsert(o.insert);
   crt::SetStartAttribute(static_cast<std::uint8_t>(o.attr));
   sys::SetParameters(o.parameters);
   return {};
+}
+
+// Where finished games are kept: the file --results names; without it the
+// window's own file, and for a headless run (tests, scripts) nowhere, so that
+// they never touch a player's results.
+std::filesystem::path ResultsFile(const host::Options& o) {
+  if (!o.results.empty() || o.headless) {
+    return o.results;
+  }
+#if defined(TAVELON_HAVE_WEB)
+  return {};  // the page keeps its games in the browser's storage
+#else
+  const std::filesystem::path file = host::results::DefaultFile();
+  std::error_code ec;
+  if (!file.empty()) {
+    std::filesystem::create_directories(file.parent_path(), ec);
+  }
+  return file;
+#endif
 }
 
 int Run(const platform::HostInterface* host, host::ProgramEntry program) {
@@ -109,11 +130,21 @@ int HostMain(int argc, char** argv, ProgramEntry program) {
     std::cout << "tavelon " TAVELON_VERSION "\n";
     return 0;
   }
+  if (o.stats) {
+    const std::filesystem::path file = o.results.empty() ? host::results::DefaultFile() : std::filesystem::path(o.results);
+    std::cout << host::ResultsTable(host::results::ReadFile(file));
+    return 0;
+  }
+  // Other games may share the game directory: their writers wait for each other.
+  host::InstallFileLocks();
   if (const std::string error = SetUpMachine(o, argv[0]); !error.empty()) {
     return Fail(error);
   }
   if (std::string error; !o.record.empty() && !host::recorder::Open(o.record, error)) {
     return Fail(error);
+  }
+  if (const std::filesystem::path file = ResultsFile(o); !file.empty()) {
+    host::progress::Start(host::results::ReadFile(file), file);
   }
   if (o.headless) {
     if (o.script.empty()) {

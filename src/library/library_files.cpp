@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "graphics/language.h"
 #include "platform/system.h"
 #include "toolkit/message_screen.h"
 
@@ -16,9 +17,11 @@ namespace {
 
 constexpr std::string_view kTitleIconsName = "TAVELON.NDX";
 constexpr std::string_view kUserLibraryName = "TAVELON.USR";
+// Before the configuration the language is still the default, French.
+constexpr PerLanguage<NamedMessage> kAbsent = {{{"Fichier ", " absent !"}, {"Fichier ", " absent !"}, {"File ", " missing !"}}};
 
 [[noreturn]] void ReportAbsent(std::string_view name) {
-  ShowMessage(0, "Fichier " + std::string(name) + " absent !");
+  ShowMessage(0, NamedText(kAbsent, std::string(name)));
   sys::Halt(0);
 }
 

@@ -3,12 +3,14 @@
 
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/host_interface.h"
-#include "platform/keyboard.h"
-#include "platform/speaker.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/host_interface.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/power_on.h"
+#include "platform/machine/speaker.h"
+#include "platform/machine/start_settings.h"
+#include "platform/machine/video_state.h"
 #include "platform/video_bios.h"
-#include "platform/video_state.h"
 
 namespace crt {
 namespace {

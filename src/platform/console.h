@@ -42,11 +42,4 @@ void Sound(int hz);
 void NoSound();
 void Delay(int ms);
 
-// The attribute the console had under the cursor when the program started (--attr).
-void SetStartAttribute(std::uint8_t attribute);
-std::uint8_t StartAttribute();
-
-// Back to the power-on state (for tests).
-void ResetConsole();
-
 }  // namespace crt

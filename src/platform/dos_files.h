@@ -33,13 +33,6 @@ enum Attribute : std::uint8_t {
   kArchive = 0x20,
 };
 
-// Drives: a host directory mounted as a drive letter (A..Z).
-void Mount(char letter, const std::string& host_directory);
-void UnmountAll();
-// The start directory: "C:\" by default; a DOS path such as "C:\GAMES".
-// Returns kPathNotFound when it does not exist.
-int SetStartDirectory(std::string_view dos_path);
-
 // Current drive and directory: "C:\GAMES" (no trailing "\" except at a root).
 std::string CurrentDirectory();
 // Changes directory; a drive letter also makes that drive current.
@@ -82,15 +75,5 @@ struct SearchRecord {
 };
 int FindFirst(std::string_view dos_pattern, std::uint8_t mask, SearchRecord& record);
 int FindNext(SearchRecord& record);
-
-// How many files that were created or written to have been closed since the
-// start: a host that keeps the files somewhere else too saves them then.
-std::uint64_t WrittenFilesClosed();
-
-// Host path of a DOS path (for tests and the host); empty when not on a mounted drive.
-std::string HostPath(std::string_view dos_path);
-
-// Closes every handle and forgets the drives (for tests).
-void ResetDos();
 
 }  // namespace dos

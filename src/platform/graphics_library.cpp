@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/clock.h"
-#include "platform/stroked_font.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/power_on.h"
+#include "platform/machine/start_settings.h"
+#include "platform/machine/video_state.h"
+#include "platform/private/stroked_font.h"
 #include "platform/video_bios.h"
-#include "platform/video_state.h"
 
 namespace bgi {
 namespace {

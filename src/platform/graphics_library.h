@@ -68,8 +68,7 @@ int registerbgidriver(LinkedDriver driver);
 // Returns a negative value on failure, else the font number.
 int registerbgifont(LinkedFont font);
 
-// The adapter the host says is fitted (--adapter); detectgraph reports it.
-void SetFittedAdapter(int driver_code);  // 0 = none detected
+// Reports the adapter fitted in the machine (--adapter).
 void detectgraph(int& driver, int& mode);
 
 // Opens graphics: driver 3 (EGA) mode 1 (EGAHI, 640x350x16). path is where the
@@ -115,8 +114,5 @@ void settextjustify(int horizontal, int vertical);
 void outtextxy(int x, int y, const std::string& text);
 int textwidth(const std::string& text);
 int textheight(const std::string& text);
-
-// Library state back to "no graphics open" (for tests and a new run).
-void ResetLibrary();
 
 }  // namespace bgi

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 
-#include "platform/clock.h"
-#include "platform/video_state.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/mouse_device.h"
+#include "platform/machine/power_on.h"
+#include "platform/machine/video_state.h"
 
 namespace mouse33 {
 namespace {

@@ -3,8 +3,11 @@
 
 #include <array>
 
-#include "platform/clock.h"
-#include "platform/host_interface.h"
+#include "platform/dos_services.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/host_interface.h"
+#include "platform/machine/power_on.h"
+#include "platform/machine/run_control.h"
 
 namespace sys {
 namespace {
@@ -102,7 +105,7 @@ void RequestClose() {
 bool Closing() { return g_closing; }
 
 void Randomize() {
-  const platform::TimeOfDay t = platform::CurrentTimeOfDay();
+  const dos::TimeOfDay t = dos::CurrentTimeOfDay();
   g_seed = static_cast<std::uint32_t>(t.hundredths) | (static_cast<std::uint32_t>(t.second) << 8) |
            (static_cast<std::uint32_t>(t.minute) << 16) | (static_cast<std::uint32_t>(t.hour) << 24);
 }

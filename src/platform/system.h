@@ -1,14 +1,11 @@
 // The run-time's system services: parameters, halt and exit procedures, interrupt vectors, random numbers, run-time errors.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace sys {
 
 // Command-line parameters, 1-based as the run-time gives them.
-void SetParameters(std::vector<std::string> parameters);
 int ParamCount();
 std::string ParamStr(int index);  // empty beyond ParamCount
 
@@ -24,27 +21,14 @@ void SetExitProc(ExitProc procedure);
 [[noreturn]] void Halt(int code);
 // A run-time error (I/O check, heap): as Halt, with the error kept pending.
 [[noreturn]] void RunError(int code);
-int ExitCode();
-bool ErrorPending();
 
 // Interrupt vectors: only 1Bh (Ctrl-Break) is used. The BIOS default handler does nothing.
 using InterruptHandler = void (*)();
 InterruptHandler GetIntVec(int number);
 void SetIntVec(int number, InterruptHandler handler);
 
-// Delivers pending asynchronous events at a platform call: Ctrl-Break to
-// the 1Bh handler, the window's close button as a halt.
-void DeliverInterrupts();
-void RaiseBreak();
-void RequestClose();
-bool Closing();  // the window was closed: waits end at once
-
 // Random numbers: uniform generator seeded from the clock.
 void Randomize();
 int Random(int range);  // 0..range-1
-void SetRandSeed(std::uint32_t seed);
-std::uint32_t RandSeed();
-
-void ResetSystem();
 
 }  // namespace sys

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/video_palettes.h"
-#include "platform/video_state.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/video_palettes.h"
+#include "platform/machine/video_state.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,7 @@
 // The configuration step: setting files first, then the command-line options in their order, the bitmap font, the start picture, the adapter check.
 #include "shell/configuration.h"
 
+#include <array>
 #include <string>
 
 #include "graphics/adapter.h"
@@ -15,24 +16,40 @@
 #include "toolkit/text_helpers.h"
 #include "toolkit/toolkit_startup.h"
 
+namespace {
+
+// The language options and the codes they set.
+struct LanguageOption {
+  const char* option;
+  const char* code;
+};
+constexpr std::array<LanguageOption, 3> kLanguageOptions = {{{"/FR", "FR"}, {"/GR", "GR"}, {"/EN", "EN"}}};
+
+std::string Option(int i) { return UpperCase(sys::ParamStr(i)); }
+
+}  // namespace
+
 void ReadConfiguration() {
   AdapterCode = 1;
   SetTextCursor(false);
   ReadSetting(LanguageCode, StartDirectory + "\\" + ProgramName, "FR");
-  AdapterCode = ChooseDriver(StartDirectory, DetectAdapter());
-  // The options override the setting files, and a later option an earlier one.
+  // The options override the setting files, and a later option an earlier
+  // one. The language is settled before the driver choice, so that its
+  // message is in the language the player asked for.
   for (int i = 1; i <= sys::ParamCount(); ++i) {
-    const std::string option = UpperCase(sys::ParamStr(i));
+    for (const LanguageOption& language : kLanguageOptions) {
+      if (Option(i) == language.option) LanguageCode = language.code;
+    }
+  }
+  AdapterCode = ChooseDriver(StartDirectory, DetectAdapter());
+  for (int i = 1; i <= sys::ParamCount(); ++i) {
+    const std::string option = Option(i);
     if (option == "/CGA") {
       AdapterCode = 1;
     } else if (option == "/EGA") {
       AdapterCode = 3;
     } else if (option == "/VGA") {
       AdapterCode = 9;
-    } else if (option == "/FR") {
-      LanguageCode = "FR";
-    } else if (option == "/GR") {
-      LanguageCode = "GR";
     } else if (option == "/?") {
       sys::Halt(0);
     }

@@ -1,4 +1,4 @@
-// The main menu and its submenus: the nine-variant table, the menu texts of both languages, the two menu loops.
+// The main menu and its submenus: the nine-variant table, the menu texts and hot keys of each language, the two menu loops.
 #include "shell/main_menu.h"
 
 #include "game/game_play.h"
@@ -18,12 +18,16 @@ const std::array<std::array<GameVariant, 4>, 4> GameVariants = {{
 
 namespace {
 
-// Lines 1 to 4 of the main menu and of submenus 1 to 3. Every text is kept as
-// it is, trailing blanks included: the menu centres it by its length.
-using MenuTextTable = std::array<std::array<const char*, 4>, 4>;
+// One language's menus: lines 1 to 4 of the main menu and of submenus 1 to 3,
+// and the hot keys of each. Every text is kept as it is, trailing blanks
+// included: the menu centres it by its length.
+struct MenuTable {
+  std::array<std::array<const char*, 4>, 4> lines;
+  std::array<const char*, 4> hot_keys;
+};
 
 // Code page 437 (\x82 is e acute).
-constexpr MenuTextTable kFrenchTexts = {{
+constexpr MenuTable kFrenchMenus = {{{
     // the main menu
     {{
         "1)  Chercher des paires           (2 cartes)",
@@ -52,9 +56,9 @@ constexpr MenuTextTable kFrenchTexts = {{
         "3.3)  Chercher des septuplets identiques  (4)",
         "R  )  Retourner au menu g\x82n\x82ral              ",
     }},
-}};
+}}, {"123Q", "123R", "123R", "123R"}};
 // Code page 737.
-constexpr MenuTextTable kGreekTexts = {{
+constexpr MenuTable kGreekMenus = {{{
     // the main menu
     {{
         "1)  \x81\xA8\x9C\xAA \xAB\x98 \xE6\xA3\xA6\xA0\x98 \x9D\x9C\xAC\x9A\xE1\xA8\xA0\x98      ( 2 \xA1\xE1\xA8\xAB\x9C\xAA )",
@@ -83,9 +87,40 @@ constexpr MenuTextTable kGreekTexts = {{
         "3.3)  \x81\xA8\x9C\xAA \xAB\xA0\xAA \xE6\xA3\xA6\xA0\x9C\xAA \x9C\xAD\xAB\xE1\x9B\x9C\xAA            (4) ",
         "X  )  \x84\xA7\xA0\xA9\xAB\xA8\xA6\xAD\xE3 \xA9\xAB\xA6 \x9A\x9C\xA4\xA0\xA1\xE6 \xA3\x9C\xA4\xA6\xE7             ",
     }},
-}};
+}}, {"123X", "123X", "123X", "123X"}};
+// Code page 437, plain ASCII.
+constexpr MenuTable kEnglishMenus = {{{
+    // the main menu
+    {{
+        "1)  Find the pairs                 (2 cards)",
+        "2)  Find the quadruplets           (4 cards)",
+        "3)  Find the septuplets            (7 cards)",
+        "Q)  Quit this program            (Bye Bye...)",
+    }},
+    // submenu 1 (pairs)
+    {{
+        "1.1)  Find identical pairs             (8)",
+        "1.2)  Find symmetric pairs             (8)",
+        "1.3)  Find identical pairs            (14)",
+        "R  )  Return to the main menu            ",
+    }},
+    // submenu 2 (quadruplets)
+    {{
+        "2.1)  Find identical quadruplets            (4)",
+        "2.2)  Find symmetric quadruplets            (4)",
+        "2.3)  Find identical quadruplets            (7)",
+        "R  )  Return to the main menu                 ",
+    }},
+    // submenu 3 (septuplets)
+    {{
+        "3.1)  Find identical septuplets           (2)",
+        "3.2)  Find identical septuplets           (3)",
+        "3.3)  Find identical septuplets           (4)",
+        "R  )  Return to the main menu                ",
+    }},
+}}, {"123Q", "123R", "123R", "123R"}};
 
-bool Greek() { return LanguageCode == "GR"; }
+constexpr PerLanguage<MenuTable> kMenus = {kFrenchMenus, kGreekMenus, kEnglishMenus};
 
 // Fills MenuLine with a menu's texts of the current language and runs it.
 std::int16_t ShowMenu(int menu) {
@@ -99,14 +134,14 @@ std::int16_t ShowMenu(int menu) {
 std::array<std::string, 4> MenuTexts(int menu) {
   std::array<std::string, 4> texts;
   if (menu < 0 || menu > 3) return texts;
-  const MenuTextTable& table = Greek() ? kGreekTexts : kFrenchTexts;
-  for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = table[static_cast<std::size_t>(menu)][i];
+  const auto& lines = InLanguage(kMenus).lines[static_cast<std::size_t>(menu)];
+  for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = lines[i];
   return texts;
 }
 
 std::string MenuHotKeys(int menu) {
-  if (Greek()) return "123X";
-  return menu == 0 ? "123Q" : "123R";
+  if (menu < 0 || menu > 3) return {};
+  return InLanguage(kMenus).hot_keys[static_cast<std::size_t>(menu)];
 }
 
 void RunSubmenu(int k) {
@@ -115,7 +150,8 @@ void RunSubmenu(int k) {
     const std::int16_t choice = ShowMenu(k);
     if (choice < 1 || choice > 3) return;
     const GameVariant& v = GameVariants[static_cast<std::size_t>(k)][static_cast<std::size_t>(choice)];
-    PlayGame(v.groupCount, v.groupSize, v.showTime, v.dealMode, v.symmetryMode);
+    VariantPath = static_cast<std::int16_t>(10 * k + choice);
+    PlayGame(v.group_count, v.group_size, v.show_time, v.deal_mode, v.symmetry_mode);
   }
 }
 

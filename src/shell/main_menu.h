@@ -1,4 +1,4 @@
-// The main menu and its three submenus: the nine game variants and the menu texts in French and Greek.
+// The main menu and its three submenus: the nine game variants and the menu texts in French, Greek and English.
 #pragma once
 
 #include <array>
@@ -7,11 +7,11 @@
 
 // One game variant: the arguments of PlayGame in call order.
 struct GameVariant {
-  std::int16_t groupCount;
-  std::int16_t groupSize;
-  std::int16_t showTime;
-  char dealMode;
-  char symmetryMode;
+  std::int16_t group_count;
+  std::int16_t group_size;
+  std::int16_t show_time;
+  char deal_mode;
+  char symmetry_mode;
 };
 
 // GameVariants[k][r]: submenu k (1 pairs, 2 quadruplets, 3 septuplets), row r (1..3); index 0 unused.

@@ -7,6 +7,7 @@
 
 #include "game/board.h"
 #include "game/card_rendering.h"
+#include "graphics/language.h"
 #include "images/glyph_sheets.h"
 #include "library/library_files.h"
 #include "mouse/mouse.h"
@@ -37,12 +38,18 @@ struct TextLine {
   int dx;  // from CardX
   int dy;  // from CardY
 };
-constexpr std::array<TextLine, 4> kCredits = {{
-    {" v2.25", 10, -54},
-    {"(c) 2026", 3, -40},
-    {" Jeu ", 5, -26},
-    {" libre ", 10, -12},
-}};
+// The last two lines, "free game" in words of the language (Greek keeps the French ones).
+constexpr PerLanguage<std::array<const char*, 2>> kCreditWords = {{{" Jeu ", " libre "}, {" Jeu ", " libre "}, {" Free ", " game "}}};
+
+std::array<TextLine, 4> Credits() {
+  const auto& words = InLanguage(kCreditWords);
+  return {{
+      {" v2.25", 10, -54},
+      {"(c) 2026", 3, -40},
+      {words[0], 5, -26},
+      {words[1], 10, -12},
+  }};
+}
 
 void MoveToSlot(std::int16_t slot) {
   CardX = SlotX[slot];
@@ -75,9 +82,10 @@ void WriteCredits() {
   bgi::setcolor(kBlack);
   bgi::settextstyle(bgi::kSmallFont, bgi::kHorizontal, 5);
   bgi::settextjustify(bgi::kLeftText, bgi::kTopText);
-  for (std::size_t i = 0; i < kCredits.size(); ++i) {
-    bgi::outtextxy(CardX + kCredits[i].dx, CardY + kCredits[i].dy, kCredits[i].text);
-    if (i + 1 < kCredits.size()) {
+  const std::array<TextLine, 4> credits = Credits();
+  for (std::size_t i = 0; i < credits.size(); ++i) {
+    bgi::outtextxy(CardX + credits[i].dx, CardY + credits[i].dy, credits[i].text);
+    if (i + 1 < credits.size()) {
       Pause(10);
     }
   }

@@ -3,7 +3,7 @@
 
 #include "mouse/mouse.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/dos_services.h"
 #include "platform/video_bios.h"
 #include "toolkit/message_screen.h"
 #include "toolkit/pauses.h"
@@ -134,7 +134,7 @@ std::uint8_t GetKeyOrClick() {
   return result;
 }
 
-void FlushKeyboard() { platform::keyboard::Flush(); }
+void FlushKeyboard() { dos::FlushKeyboard(); }
 
 void SetTextCursor(bool visible) {
   if (visible) {

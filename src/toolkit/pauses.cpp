@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/dos_services.h"
 #include "toolkit/keys.h"
 #include "toolkit/toolkit_startup.h"
 
@@ -21,7 +21,7 @@ constexpr std::int16_t kToneSlice = 100;
 
 // Hundredths of a second within the current hour.
 std::int32_t ClockValue() {
-  const platform::TimeOfDay t = platform::CurrentTimeOfDay();
+  const dos::TimeOfDay t = dos::CurrentTimeOfDay();
   return t.minute * 6000 + t.second * 100 + t.hundredths;
 }
 

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 using e2e::FindLine;
 using e2e::TempDir;
@@ -41,7 +44,6 @@ struct SettingCase {
   std::vector<std::string> host_options;                   // --adapter, --start-dir
   std::vector<std::string> parameters;
   std::string shown;  // what the configuration settled, or the message that ended the run
-  friend void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Configuration : public ::testing::TestWithParam<SettingCase> {};
@@ -101,8 +103,28 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"FrenchOverTheFile", {{"TAVELON.1FO", "GR"}}, {}, {"/Fr"}, Settled("FR", 9, false)},
         SettingCase{"VgaOverAnEgaFile", {{"GRPILOTE.1FO", "EGA"}}, {}, {"/VGA"}, Settled("FR", 9, false)},
         SettingCase{"CgaThenEga", {}, {}, {"/cga", "/ega"}, Settled("FR", 3, false)},
-        SettingCase{"OtherParametersIgnored", {}, {}, {"/DEMO", "GR", "/GREEK", "/VGA2"}, Settled("FR", 9, false)}),
-    [](const auto& info) { return std::string(info.param.name); });
+        SettingCase{"OtherParametersIgnored", {}, {}, {"/DEMO", "GR", "/GREEK", "/VGA2", "/ENGLISH", "EN"}, Settled("FR", 9, false)},
+        // English: "/EN" in any case, the last language option winning; "EN" exactly in the language file.
+        SettingCase{"EnglishOption", {}, {}, {"/EN"}, Settled("EN", 9, false)},
+        SettingCase{"LowerCaseEnglishOption", {}, {}, {"/en"}, Settled("EN", 9, false)},
+        SettingCase{"EnglishThenFrench", {}, {}, {"/EN", "/FR"}, Settled("FR", 9, false)},
+        SettingCase{"FrenchThenEnglish", {}, {}, {"/FR", "/EN"}, Settled("EN", 9, false)},
+        SettingCase{"GreekThenEnglish", {}, {}, {"/GR", "/EN"}, Settled("EN", 9, false)},
+        SettingCase{"EnglishAmongAdapterOptions", {}, {}, {"/EGA", "/EN", "/CGA"}, Settled("EN", 1, false)},
+        SettingCase{"EnglishFile", {{"TAVELON.1FO", "EN\r\n"}}, {}, {}, Settled("EN", 9, false)},
+        SettingCase{"LowerCaseEnglishFile", {{"TAVELON.1FO", "en\r\n"}}, {}, {}, Settled("en", 9, false)},
+        SettingCase{"FrenchOverAnEnglishFile", {{"TAVELON.1FO", "EN"}}, {}, {"/fr"}, Settled("FR", 9, false)},
+        // The driver's message in the language chosen, by the file or by the options, whatever their place.
+        SettingCase{"UnknownDriverInEnglish", {{"GRPILOTE.1FO", "vga"}}, {}, {"/EN"}, "Driver vga unknown"},
+        SettingCase{"UnknownDriverEnglishFile", {{"GRPILOTE.1FO", "Hercules"}, {"TAVELON.1FO", "EN"}}, {}, {},
+                    "Driver Hercules unknown"},
+        SettingCase{"UnknownDriverFrenchOverEnglish", {{"GRPILOTE.1FO", "vga"}, {"TAVELON.1FO", "EN"}}, {}, {"/FR"},
+                    "Pilote vga inconnu"},
+        SettingCase{"UnknownDriverInGreekIsFrench", {{"GRPILOTE.1FO", "vga"}}, {}, {"/GR"}, "Pilote vga inconnu"},
+        SettingCase{"UnknownDriverLowerCaseEnFile", {{"GRPILOTE.1FO", "vga"}, {"TAVELON.1FO", "en"}}, {}, {},
+                    "Pilote vga inconnu"},
+        SettingCase{"NoAdapterDetectedInEnglish", {}, {"--adapter", "hercules"}, {"/VGA", "/EN"}, "Driver ??? unknown"}),
+    test_support::CaseNames());
 
 // The real program: "/?" ends after the driver choice, so an unknown driver is still reported first.
 TEST(ConfigurationRun, HelpOptionEndsAfterTheDriverChoice) {

@@ -12,8 +12,26 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/named_cases.h"
+
+#ifdef TAVELON_WINDOW_TESTS
+#include <X11/Xlib.h>
+
+#include "support/virtual_display.h"
+#endif
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+#include "support/spawn.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 using Record = std::array<std::uint8_t, 512>;
 using Shot = e2e::Picture;
@@ -198,6 +216,7 @@ class GameRun : public ::testing::Test {
   std::vector<std::string> Args(bool mouse = true) const {
     std::vector<std::string> args = {"--dir", dir.path.string()};
     if (!mouse) args.emplace_back("--no-mouse");
+    args.insert(args.end(), parameters.begin(), parameters.end());
     return args;
   }
   std::string Path(const std::string& name) const { return (dir.path / name).string(); }
@@ -214,6 +233,8 @@ class GameRun : public ::testing::Test {
   }
 
   e2e::TempDir dir;
+  // The program's parameters ("/EN").
+  std::vector<std::string> parameters;
   std::vector<Record> records;
   // Each record's card as drawn and turned, in the order of kTurns.
   std::vector<std::array<Face, 4>> faces;
@@ -259,11 +280,16 @@ struct MenuCase {
   const char* name;
   const char* input;  // script lines
   int shown;          // menu shown afterwards, or -1 for the end of the program
+  const char* language = nullptr;  // the language option, for the reference menus too
 };
 
-void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
-
-class MenuKeys : public Menus, public ::testing::WithParamInterface<MenuCase> {};
+class MenuKeys : public Menus, public ::testing::WithParamInterface<MenuCase> {
+ protected:
+  void SetUp() override {
+    if (GetParam().language != nullptr) parameters = {GetParam().language};
+    Menus::SetUp();
+  }
+};
 
 TEST_P(MenuKeys, LeadWhereTheyShould) {
   const MenuCase& c = GetParam();
@@ -301,7 +327,21 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"SubmenuLastBox", "key 1\nidle 60000\nclick 320 239", 0},
         MenuCase{"SubmenuQIgnored", "key 1\nidle 60000\nkey q\nidle 60000\nkey esc", 1},
         MenuCase{"SubmenuQuitKeyLeavesIt", "key 2\nidle 60000\nkey ctrl+x", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
+
+// The English menus have the French hot keys.
+INSTANTIATE_TEST_SUITE_P(
+    English, MenuKeys,
+    ::testing::Values(MenuCase{"One", "key 1", 1, "/EN"}, MenuCase{"Two", "key 2", 2, "/EN"}, MenuCase{"Three", "key 3", 3, "/EN"},
+                      MenuCase{"QuitUpper", "key Q", -1, "/EN"}, MenuCase{"QuitLower", "key q", -1, "/EN"},
+                      MenuCase{"CtrlX", "key ctrl+x", -1, "/EN"}, MenuCase{"FourthBox", "click 320 239", -1, "/EN"},
+                      MenuCase{"XDoesNothing", "key x", 0, "/EN"}, MenuCase{"FirstBoxClicked", "click 320 116", 1, "/EN"},
+                      MenuCase{"SubmenuBack", "key 2\nidle 60000\nkey r", 0, "/EN"},
+                      MenuCase{"SubmenuBackUpper", "key 3\nidle 60000\nkey R", 0, "/EN"},
+                      MenuCase{"SubmenuLastBox", "key 1\nidle 60000\nclick 320 239", 0, "/EN"},
+                      MenuCase{"SubmenuQIgnored", "key 1\nidle 60000\nkey q\nidle 60000\nkey esc", 1, "/EN"},
+                      MenuCase{"SubmenuXIgnored", "key 3\nidle 60000\nkey x", 3, "/EN"}),
+    test_support::CaseNames());
 
 TEST_F(Menus, WithoutAMouseTheKeysWorkAndAGameCanBeAbandoned) {
   const auto r = e2e::RunTavelon(Args(false), e2e::ToMainMenu() + "shot " + Path("main.png") + "\nkey 1\nidle 60000\nshot " +
@@ -330,9 +370,8 @@ struct Variant {
   int groups;
   int size;
   bool symmetric;
+  const char* language = nullptr;  // the language option
 };
-
-void PrintTo(const Variant& v, std::ostream* os) { *os << v.name; }
 
 // A game in one run: the menus, the faces during the show time, the board turned down.
 class Game : public GameRun {
@@ -406,6 +445,7 @@ class GameWon : public Game, public ::testing::WithParamInterface<Variant> {};
 
 TEST_P(GameWon, EveryGroupFoundThenTheTonesTheBellAndTheSameSubmenu) {
   const Variant& v = GetParam();
+  if (v.language != nullptr) parameters = {v.language};
   ReadDeal(v);
   if (HasFatalFailure()) return;
   const int n = v.groups * v.size;
@@ -498,7 +538,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Variant{"SymmetricQuadruplets", '2', '2', 4, 4, true},
                       Variant{"QuadrupletsOf28", '2', '3', 7, 4, false}, Variant{"SeptupletsOf14", '3', '1', 2, 7, false},
                       Variant{"SeptupletsOf21", '3', '2', 3, 7, false}, Variant{"SeptupletsOf28", '3', '3', 4, 7, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
+
+INSTANTIATE_TEST_SUITE_P(
+    AllNineInEnglish, GameWon,
+    ::testing::Values(Variant{"PairsOf16", '1', '1', 8, 2, false, "/EN"}, Variant{"SymmetricPairs", '1', '2', 8, 2, true, "/EN"},
+                      Variant{"PairsOf28", '1', '3', 14, 2, false, "/EN"}, Variant{"QuadrupletsOf16", '2', '1', 4, 4, false, "/EN"},
+                      Variant{"SymmetricQuadruplets", '2', '2', 4, 4, true, "/EN"},
+                      Variant{"QuadrupletsOf28", '2', '3', 7, 4, false, "/EN"},
+                      Variant{"SeptupletsOf14", '3', '1', 2, 7, false, "/EN"},
+                      Variant{"SeptupletsOf21", '3', '2', 3, 7, false, "/EN"},
+                      Variant{"SeptupletsOf28", '3', '3', 4, 7, false, "/EN"}),
+    test_support::CaseNames());
 
 TEST_F(Game, AMismatchIsTurnedBackAndRepeatedOrFoundCardsAreIgnored) {
   const Variant v{"QuadrupletsOf16", '2', '1', 4, 4, false};
@@ -657,6 +708,143 @@ TEST_F(GameRun, GreekMenusAnswerXAndNotQ) {
   EXPECT_GE(first, 144);
   EXPECT_LE(first, 150);
   EXPECT_LE(last, 144 + 8 * 44 - 1);
+}
+
+// Every finished game is one line of the results file (--results FILE), read back by --stats.
+class Results : public Game {
+ protected:
+  std::string File() const { return Path("results.tsv"); }
+  std::vector<std::string> ResultsArgs() const {
+    std::vector<std::string> args = Args();
+    args.insert(args.end(), {"--results", File()});
+    return args;
+  }
+  std::string FileText() const {
+    std::ifstream in(File(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The file's lines, each cut at its tabs.
+  std::vector<std::vector<std::string>> Lines() const {
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(FileText());
+    for (std::string line; std::getline(in, line);) {
+      std::vector<std::string> fields;
+      std::istringstream cells(line);
+      for (std::string f; std::getline(cells, f, '\t');) fields.push_back(f);
+      lines.push_back(fields);
+    }
+    return lines;
+  }
+  // The --stats table's row of a variant, cut at its blanks after the name; empty when it has none.
+  std::vector<std::string> StatsRow(const std::string& name) const {
+    const auto r = e2e::RunTavelon({"--stats", "--results", File()}, "");
+    EXPECT_EQ(r.status, 0);
+    for (const auto& line : r.out) {
+      if (line.rfind(name, 0) != 0) continue;
+      std::istringstream in(line.substr(name.size()));
+      std::vector<std::string> cells;
+      for (std::string c; in >> c;) cells.push_back(c);
+      return cells;
+    }
+    return {};
+  }
+  // From the main menu: submenu 1, game 1.1, one card turned up, then Escape and the two inputs that leave it.
+  static std::string AbandonedGame() {
+    return "key 1\nidle 60000\nkey 1\nidle 60000\nclick 56 51\nidle 60000\nkey esc\nidle 60000\nkey enter\nidle 60000\n"
+           "key enter\nidle 60000\n";
+  }
+};
+
+TEST_F(Results, AWonAndAnAbandonedGameAreALineEachThatTheStatsTableCounts) {
+  const Variant v{"SymmetricQuadruplets", '2', '2', 4, 4, true};
+  ReadDeal(v);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(groups.size(), 4u);
+  // Five turns: three of a group and one of another, then every group.
+  Script script(Opening(v));
+  script.Add(Clicks({groups[0][0], groups[0][1], groups[0][2], groups[1][0]}));
+  for (const auto& g : groups) script.Add(Clicks(g));
+  script.Add("key enter\nidle 60000\nkey r\nidle 60000\n" + AbandonedGame() + "quit");
+  const auto r = e2e::RunTavelon(ResultsArgs(), script.Text());
+  EXPECT_FALSE(Exited(r));
+
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), 2u) << FileText();
+  const auto& won = lines[0];
+  ASSERT_EQ(won.size(), 7u);
+  EXPECT_TRUE(std::regex_match(won[0], std::regex("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d"))) << won[0];
+  EXPECT_EQ(won[1], "2.2");
+  EXPECT_EQ(won[2], "FR");
+  EXPECT_EQ(won[3], "won");
+  EXPECT_EQ(won[4], "5");
+  EXPECT_EQ(won[5], "1");
+  // Twenty clicks of 200 ms at least, the mismatch's pause, four tones: under a minute.
+  EXPECT_GE(std::stoi(won[6]), 4);
+  EXPECT_LT(std::stoi(won[6]), 60);
+  const auto& abandoned = lines[1];
+  ASSERT_EQ(abandoned.size(), 7u);
+  EXPECT_EQ(abandoned[1], "1.1");
+  EXPECT_EQ(abandoned[3], "abandoned");
+  EXPECT_EQ(abandoned[4], "0");
+  EXPECT_EQ(abandoned[5], "0");
+
+  EXPECT_EQ(StatsRow("2.2 quadruplets, symmetric"),
+            (std::vector<std::string>{"1", "1", "5", "0:" + std::string(won[6].size() == 1 ? "0" : "") + won[6], "5.0"}));
+  EXPECT_EQ(StatsRow("1.1 pairs, identical"), (std::vector<std::string>{"1", "0", "-", "-", "-"}));
+}
+
+TEST_F(Results, AHeadlessRunWithoutTheOptionKeepsNothingAndAnEmptyFileHasNoGamesYet) {
+  const std::string home = Path("data home");
+  std::filesystem::create_directories(home);
+  // The harness's shell passes the environment on to the game.
+  setenv("XDG_DATA_HOME", home.c_str(), 1);
+  e2e::RunTavelon(Args(), e2e::ToMainMenu() + AbandonedGame() + "quit\n");
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_TRUE(std::filesystem::is_empty(home));
+  const auto r = e2e::RunTavelon({"--stats", "--results", File()}, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, (std::vector<std::string>{
+                       "variant                     games  wins  best turns  best time  average turns", "no games yet"}));
+}
+
+TEST_F(Results, DamagedLinesAreSkippedAndTheNextGameStartsALineOfItsOwn) {
+  const std::string good = "2026-12-25T01:35:04\t1.1\tFR\twon\t9\t1\t30\n";
+  dir.Write("results.tsv", "garbage\n" + good + "2026-12-25T01:40:00\t1.1\tFR\tw");
+  EXPECT_EQ(StatsRow("1.1 pairs, identical"), (std::vector<std::string>{"1", "1", "9", "0:30", "9.0"}));
+  e2e::RunTavelon(ResultsArgs(), e2e::ToMainMenu() + AbandonedGame() + "quit\n");
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), 4u) << FileText();
+  EXPECT_EQ(lines[2].size(), 4u);  // the cut line, ended
+  ASSERT_EQ(lines[3].size(), 7u);
+  EXPECT_EQ(lines[3][3], "abandoned");
+  EXPECT_EQ(StatsRow("1.1 pairs, identical"), (std::vector<std::string>{"2", "1", "9", "0:30", "9.0"}));
+}
+
+TEST_F(Results, ARunKilledInTheMiddleOfAGameLeavesOnlyTheWholeLinesOfTheGamesBefore) {
+  // One game abandoned, then another begun and held there in a very long wait.
+  const auto script = dir.Write("script.txt", e2e::ToMainMenu() + AbandonedGame() +
+                                                  "key 1\nidle 60000\nclick 56 51\nidle 60000\nwait 1000000000\n");
+  std::vector<std::string> argv = {TAVELON_BINARY, "--headless", "--script", script.string()};
+  for (const auto& a : ResultsArgs()) argv.push_back(a);
+  const pid_t pid = test_support::Spawn(argv, {}, "/dev/null", Path("err.txt"));
+  ASSERT_GT(pid, 0);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (Lines().empty() && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  // The second game is dealt and waits for its second card by now, whatever the load.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the run ended by itself";
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  const std::string text = FileText();
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n');
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), 1u) << text;
+  EXPECT_EQ(lines[0].size(), 7u);
+  EXPECT_EQ(lines[0][3], "abandoned");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The menu lettering end to end: Greek and French menu lines drawn with the program's bitmap fonts, pixel for pixel.
+// The menu lettering end to end: Greek, English and French menu lines drawn with the program's bitmap fonts, pixel for pixel.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,8 +9,11 @@
 
 #include "graphics/bitmap_fonts.h"
 #include "harness.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -84,6 +87,65 @@ TEST(MenuLettering, OtherLanguageCodeFrenchTextsInTheLatinBitmapFont) {
   const e2e::Picture pairs = MainMenu(dir, {}, kPairsMenu);
   ASSERT_EQ(pairs.width, 640);
   EXPECT_EQ(Differences(pairs, LatinFont(), kFrenchSymmetric, 169), 0);
+}
+
+// The English menus: every line of every menu in the Latin bitmap font,
+// from "/EN" or from a language file that says EN.
+const std::array<std::array<std::string, 4>, 4> kEnglishMenus = {{
+    {"1)  Find the pairs                 (2 cards)", "2)  Find the quadruplets           (4 cards)",
+     "3)  Find the septuplets            (7 cards)", "Q)  Quit this program            (Bye Bye...)"},
+    {"1.1)  Find identical pairs             (8)", "1.2)  Find symmetric pairs             (8)",
+     "1.3)  Find identical pairs            (14)", "R  )  Return to the main menu            "},
+    {"2.1)  Find identical quadruplets            (4)", "2.2)  Find symmetric quadruplets            (4)",
+     "2.3)  Find identical quadruplets            (7)", "R  )  Return to the main menu                 "},
+    {"3.1)  Find identical septuplets           (2)", "3.2)  Find identical septuplets           (3)",
+     "3.3)  Find identical septuplets           (4)", "R  )  Return to the main menu                "},
+}};
+constexpr std::array<int, 4> kLineBottoms = {128, 169, 210, 251};
+
+struct EnglishCase {
+  const char* name;
+  const char* language_file;  // TAVELON.1FO, or none
+  std::vector<std::string> parameters;
+};
+
+class EnglishMenus : public ::testing::TestWithParam<EnglishCase> {};
+
+TEST_P(EnglishMenus, EveryLineInTheLatinBitmapFont) {
+  const EnglishCase& c = GetParam();
+  const e2e::TempDir dir;
+  if (c.language_file != nullptr) dir.Write("TAVELON.1FO", c.language_file);
+  for (std::size_t menu = 0; menu < kEnglishMenus.size(); ++menu) {
+    // The hand out of the way of every line.
+    const std::string to = menu == 0 ? "" : "key " + std::to_string(menu) + "\nidle\n";
+    const e2e::Picture shot = MainMenu(dir, c.parameters, to + "mouse 527 245\nidle\n");
+    ASSERT_EQ(shot.width, 640);
+    for (std::size_t line = 0; line < kLineBottoms.size(); ++line) {
+      EXPECT_EQ(Differences(shot, LatinFont(), kEnglishMenus[menu][line], kLineBottoms[line]), 0)
+          << "menu " << menu << " line " << line + 1;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EnglishMenus,
+                         ::testing::Values(EnglishCase{"Option", nullptr, {"/EN"}}, EnglishCase{"LowerCaseOption", nullptr, {"/en"}},
+                                           EnglishCase{"FrenchThenEnglish", nullptr, {"/FR", "/EN"}},
+                                           EnglishCase{"LanguageFile", "\r\nEN\r\n", {}},
+                                           EnglishCase{"OptionOverAGreekFile", "GR", {"/EN"}}),
+                         test_support::CaseNames());
+
+// English then French is French, in the stroked font; "en" in the language file is no language of its own.
+TEST(MenuLettering, EnglishThenFrenchOrLowerCaseEnIsFrench) {
+  const e2e::TempDir dir;
+  const e2e::Picture french = MainMenu(dir, {"/EN", "/FR"});
+  ASSERT_EQ(french.width, 640);
+  EXPECT_GT(Differences(french, LatinFont(), kFrenchFirst, 128), 100);
+  EXPECT_GT(Differences(french, LatinFont(), kEnglishMenus[0][0], 128), 100);
+  dir.Write("TAVELON.1FO", "en\r\n");
+  const e2e::Picture lower = MainMenu(dir, {});
+  ASSERT_EQ(lower.width, 640);
+  EXPECT_EQ(Differences(lower, LatinFont(), kFrenchFirst, 128), 0);
+  EXPECT_EQ(Differences(lower, LatinFont(), kFrenchLast, 251), 0);
 }
 
 // French proper is written in the stroked font, not the bitmap one.

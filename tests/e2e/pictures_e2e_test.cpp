@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/named_cases.h"
 #include "support/pcx_files.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 using e2e::FindLine;
 using e2e::TempDir;
@@ -151,7 +154,6 @@ struct ExitCase {
   std::vector<std::string> args;  // after the game directory
   const char* mode;               // the exit picture's mode, or "" for none
   bool library = true;            // without one the run ends on a message before the configuration
-  friend void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ExitByAdapter : public ::testing::TestWithParam<ExitCase> {};
@@ -191,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"OptionAfterTheHelpOption", {"--", "/?", "/CGA"}, "19"},
                       // A missing library ends the run before any adapter is chosen.
                       ExitCase{"NoAdapterChosenYet", {"--", "/?"}, "", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 // After an unknown driver the adapter is still the configuration's first guess, CGA.
 TEST(ExitPicture, AfterAnUnknownDriverTheCgaForm) {
@@ -213,7 +215,6 @@ struct BreakCase {
   int records;
   const char* before;  // commands that bring the run to the moment of the break, each answered by one line
   std::size_t answers;
-  friend void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BreakMoment : public ::testing::TestWithParam<BreakCase> {};
@@ -241,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, BreakMoment,
                          ::testing::Values(BreakCase{"StartPicture", 28, "idle\n", 1},
                                            // The count message after the start picture.
                                            BreakCase{"MessageScreen", 27, "idle\nkey enter\nidle\n", 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::CaseNames());
 
 // During a game of the bundled data: the tone, the exit picture of the VGA adapter, the farewell screen.
 TEST(PictureBreak, CtrlBreakDuringAGameEndsThroughTheExitSequence) {

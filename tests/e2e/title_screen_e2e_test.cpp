@@ -1,6 +1,7 @@
 // The title screen end to end: the title icons at their slots, the card back with and without its logo, the credits, the wait for a key or a held button, the missing title icons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -144,9 +145,9 @@ struct Game {
     args.insert(args.end(), more.begin(), more.end());
     return args;
   }
-  e2e::Picture Shot(const std::string& script) const {
+  e2e::Picture Shot(const std::string& script, const std::vector<std::string>& parameters = {}) const {
     const std::string file = (dir.path / "title.png").string();
-    e2e::RunTavelon(Args(), script + "shot " + file + "\nquit\n");
+    e2e::RunTavelon(Args(parameters), script + "shot " + file + "\nquit\n");
     return e2e::ReadPng(file);
   }
 };
@@ -223,6 +224,40 @@ TEST_P(CardBack, LogoCardAtSlot22AndTheCreditsOnSlot28) {
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutTavelonPft, CardBack, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "WithLogo" : "PlainLightBlue"; });
+
+// Which rows of slot 28's face differ between two pictures, from CardY - 63 to CardY + 1.
+std::vector<int> DifferentCreditRows(const e2e::Picture& a, const e2e::Picture& b) {
+  std::vector<int> rows;
+  for (int v = -63; v <= 1; ++v) {
+    for (int u = 0; u <= 63; ++u) {
+      if (a.At(SlotX(kLogoSlot) + u, SlotY(kLogoSlot) + v) != b.At(SlotX(kLogoSlot) + u, SlotY(kLogoSlot) + v)) {
+        rows.push_back(v);
+        break;
+      }
+    }
+  }
+  return rows;
+}
+
+// In English the last two credit lines are words of their own; the version
+// and the year stay, and Greek keeps the French words.
+TEST(TitleScreen, TheCreditWordsFollowTheLanguage) {
+  const Game game(true);
+  const e2e::Picture french = game.Shot(kDrawn);
+  const e2e::Picture english = game.Shot(kDrawn, {"/EN"});
+  const e2e::Picture greek = game.Shot(kDrawn, {"/GR"});
+  ASSERT_EQ(french.width, 640);
+  ASSERT_EQ(english.width, 640);
+  ASSERT_EQ(greek.width, 640);
+  EXPECT_TRUE(DifferentCreditRows(french, greek).empty());
+  const std::vector<int> rows = DifferentCreditRows(french, english);
+  ASSERT_FALSE(rows.empty());
+  // The third line starts at CardY - 26: the first two lines are the same.
+  EXPECT_GE(rows.front(), -26);
+  // Both word lines differ.
+  EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](int v) { return v < -12; }));
+  EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](int v) { return v >= -12; }));
+}
 
 TEST(TitleScreen, TheCreditsAreTheSameWithAndWithoutTheLogo) {
   const e2e::Picture with = Game(true).Shot(kDrawn);

@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 using e2e::FindLine;
 using e2e::RunTavelon;
@@ -18,8 +22,8 @@ std::string Repeat(const std::string& piece, int times) {
   return s;
 }
 
-// The message screen of a missing library, row by row in UTF-8.
-std::vector<std::string> AbsentLibraryScreen() {
+// A message screen with the text and no number, row by row in UTF-8.
+std::vector<std::string> MessageScreen(const std::string& text) {
   const std::string blank(80, ' ');
   const std::string margin(7, ' ');
   const std::string right(9, ' ');  // the shadow cells are blanks too
@@ -27,8 +31,9 @@ std::vector<std::string> AbsentLibraryScreen() {
   std::vector<std::string> rows(25, blank);
   rows[9] = margin + " \u2554" + Repeat("\u2550", 60) + "\u2557 " + right;
   for (int r = 10; r <= 14; ++r) rows[static_cast<std::size_t>(r)] = side;
-  // 28 characters from column 40 - 14 = 26: 16 blanks inside the frame before them.
-  rows[12] = margin + " \u2551" + std::string(16, ' ') + "Fichier TAVELON.LIB absent !" + std::string(16, ' ') + "\u2551 " + right;
+  // From column 40 - (length div 2); the frame's inside starts at column 10.
+  const std::size_t before = 30 - text.size() / 2;
+  rows[12] = margin + " \u2551" + std::string(before, ' ') + text + std::string(60 - before - text.size(), ' ') + "\u2551 " + right;
   rows[15] = margin + " \u255A" + Repeat("\u2550", 60) + "\u255D " + right;
   return rows;
 }
@@ -47,7 +52,7 @@ TEST(ToolkitE2E, MessageScreenCellByCell) {
   ASSERT_GE(r.out.size(), 40u);
   EXPECT_EQ(r.out[1], "mode 3");
   const auto rows = e2e::ScreenRows(r, 1);
-  const auto expected = AbsentLibraryScreen();
+  const auto expected = MessageScreen("Fichier TAVELON.LIB absent !");
   ASSERT_EQ(rows.size(), expected.size());
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], expected[i]) << "row " << i + 1;
   // Waiting with the cursor hidden at column 1 of row 24.
@@ -68,11 +73,51 @@ TEST(ToolkitE2E, MessageScreenCellByCell) {
   EXPECT_EQ(r.status, 0);
 }
 
+struct ShownCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files;  // name, bytes
+  std::vector<std::string> parameters;
+  std::string text;
+};
+
+class MessageCells : public ::testing::TestWithParam<ShownCase> {};
+
+// The messages shown once the language is known are in that language; the
+// first open of the library comes before it and stays French.
+TEST_P(MessageCells, InTheLanguageKnownWhenShown) {
+  const ShownCase& c = GetParam();
+  const TempDir dir;
+  for (const auto& [name, bytes] : c.files) dir.Write(name, bytes);
+  std::vector<std::string> args = {"--dir", dir.path.string(), "--"};
+  args.insert(args.end(), c.parameters.begin(), c.parameters.end());
+  const auto r = RunTavelon(args, "idle 60000\nscreen\nkey enter\nidle\n");
+  const std::size_t at = FindLine(r, "mode 3");
+  ASSERT_NE(at, std::string::npos);
+  const auto rows = e2e::ScreenRows(r, at);
+  const auto expected = MessageScreen(c.text);
+  ASSERT_EQ(rows.size(), expected.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], expected[i]) << "row " << i + 1;
+}
+
+const std::string kLibrary(28 * 512, '\x11');
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, MessageCells,
+    ::testing::Values(
+        ShownCase{"IndexMissingInEnglish", {{"TAVELON.LIB", kLibrary}}, {"/EN"}, "File TAVELON.NDX missing !"},
+        ShownCase{"IndexMissingEnglishFile", {{"TAVELON.LIB", kLibrary}, {"TAVELON.1FO", "EN"}}, {}, "File TAVELON.NDX missing !"},
+        ShownCase{"IndexMissingInFrench", {{"TAVELON.LIB", kLibrary}}, {"/EN", "/FR"}, "Fichier TAVELON.NDX absent !"},
+        ShownCase{"IndexMissingInGreek", {{"TAVELON.LIB", kLibrary}}, {"/GR"}, "Fichier TAVELON.NDX absent !"},
+        ShownCase{"DriverUnknownInEnglish", {{"TAVELON.LIB", kLibrary}, {"GRPILOTE.1FO", "ega"}}, {"/EN"}, "Driver ega unknown"},
+        ShownCase{"DriverUnknownInFrench", {{"TAVELON.LIB", kLibrary}, {"GRPILOTE.1FO", "ega"}}, {}, "Pilote ega inconnu"},
+        ShownCase{"LibraryBeforeTheLanguage", {}, {"/EN"}, "Fichier TAVELON.LIB absent !"},
+        ShownCase{"UserLibraryBeforeTheLanguage", {{"TAVELON.1FO", "EN"}}, {"/USER"}, "Fichier TAVELON.USR absent !"}),
+    test_support::CaseNames());
+
 struct LeaveCase {
   const char* name;
   std::vector<std::string> keys;
   int status;
-  friend void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MessageLeave : public ::testing::TestWithParam<LeaveCase> {};
@@ -103,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LeaveCase{"AltQ", {"alt+q"}, 3},
                       LeaveCase{"OtherKeysIgnoredThenEnter", {"a", "up", "f1", "ins", "Q", "X", "space", "enter"}, 0},
                       LeaveCase{"OtherKeysIgnoredThenCtrlX", {"left", "alt+x", "ctrl+home", "ctrl+x"}, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 // "tone HZ START LENGTH" -> LENGTH, or -1.
 int ToneLength(const std::string& line, const std::string& hz) {
@@ -131,12 +176,17 @@ TEST(ToolkitE2E, CtrlBreakPlaysOneHalfSecondToneThenTheFarewell) {
 
 // Escape cuts the break tone short; a quit key ends the program from it with
 // code 0 (not 3: only the message screen's quit key gives 3).
-class BreakToneCut : public ::testing::TestWithParam<const char*> {};
+struct CutKey {
+  const char* name;
+  const char* key;
+};
+
+class BreakToneCut : public ::testing::TestWithParam<CutKey> {};
 
 TEST_P(BreakToneCut, AtTheEndOfTheSliceTheKeyWasTypedIn) {
   const TempDir dir;
   const auto r = RunTavelon({"--dir", dir.path.string()},
-                            std::string("idle\nbreak\nwait 150\nkey ") + GetParam() + "\nwait 3000\ntones\n");
+                            std::string("idle\nbreak\nwait 150\nkey ") + GetParam().key + "\nwait 3000\ntones\n");
   ASSERT_GE(r.out.size(), 6u);
   EXPECT_EQ(r.out[4], "exited 0");
   // Typed 150 ms into the tone: it stops after the second slice.
@@ -146,10 +196,8 @@ TEST_P(BreakToneCut, AtTheEndOfTheSliceTheKeyWasTypedIn) {
   EXPECT_EQ(r.status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, BreakToneCut, ::testing::Values("esc", "ctrl+x"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.param) == "esc" ? std::string("Escape") : std::string("CtrlX");
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, BreakToneCut, ::testing::Values(CutKey{"Escape", "esc"}, CutKey{"CtrlX", "ctrl+x"}),
+                         test_support::CaseNames());
 
 // The start-up pause waits for about one clock tick unless a key is waiting;
 // that key stays for the next reader, here the message screen.

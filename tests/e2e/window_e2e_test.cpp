@@ -12,6 +12,7 @@
 #include "harness.h"
 
 #ifdef TAVELON_WINDOW_TESTS
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -185,6 +186,10 @@ class WindowE2E : public ::testing::Test {
     std::ifstream in(dir_.path / "err.txt");
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
+  std::string Out() const {
+    std::ifstream in(dir_.path / "out.txt");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
 
   static inline test_support::VirtualDisplay x_;
   e2e::TempDir dir_;
@@ -257,6 +262,76 @@ TEST_F(WindowE2E, ScriptThenKeysThenTheCloseButton) {
   EXPECT_NE(Err().find("1E61 0000"), std::string::npos) << Err();
   EXPECT_NE(Err().find("2D18 0000"), std::string::npos) << Err();
   EXPECT_NE(Err().find("5200 0080"), std::string::npos) << Err();
+}
+
+// The window carries the desktop icon (64 x 64, its opaque pixels as in the PNG), for the task bar and the switcher.
+TEST_F(WindowE2E, TheWindowHasTheDesktopIcon) {
+  Launch(PROBE_BINARY, {"--dir", dir_.path.string(), "KEYS"});
+  // The icon is given just after the window appears: look until it is there.
+  std::vector<std::uint32_t> icon;
+  const auto until = std::chrono::steady_clock::now() + kPatience;
+  while (icon.empty() && std::chrono::steady_clock::now() < until) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x_.display, window_, XInternAtom(x_.display, "_NET_WM_ICON", False), 0, 1 << 16, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+      // Format 32 comes as longs, sign-extended: the low 32 bits are the value.
+      for (unsigned long i = 0; i < count; ++i) {
+        icon.push_back(static_cast<std::uint32_t>(reinterpret_cast<const unsigned long*>(data)[i]));
+      }
+      XFree(data);
+    }
+    if (icon.empty()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  ASSERT_EQ(icon.size(), 2u + 64u * 64u);
+  EXPECT_EQ(icon[0], 64u);
+  EXPECT_EQ(icon[1], 64u);
+  const Picture desktop = ReadPng(TAVELON_SOURCE_DIR "/packaging/icons/64x64/tavelon.png");
+  ASSERT_EQ(desktop.width, 64);
+  int opaque = 0, unlike = 0;
+  for (std::size_t i = 0; i < desktop.rgb.size(); ++i) {
+    if ((icon[2 + i] >> 24) == 0xFF) {
+      ++opaque;
+      unlike += (icon[2 + i] & 0xFFFFFFu) != desktop.rgb[i] ? 1 : 0;
+    }
+  }
+  EXPECT_GT(opaque, 64 * 64 / 2);
+  EXPECT_EQ(unlike, 0);
+  CloseButton();
+  EXPECT_EQ(WaitExit(pid_, kPatience), 0);
+}
+
+// A script replayed in the window answers nothing on the standard output; its errors go to the standard error.
+TEST_F(WindowE2E, AScriptInTheWindowPrintsOnlyItsErrors) {
+  std::ofstream(dir_.path / "demo.txt") << "idle\ntime\nscreen\nnonsense\nkey a\nidle\n";
+  Launch(PROBE_BINARY, {"--dir", dir_.path.string(), "--script", (dir_.path / "demo.txt").string(), "KEYS"});
+  Key("ctrl+x");
+  CloseButton();
+  EXPECT_EQ(WaitExit(pid_, kPatience), 0);
+  EXPECT_EQ(Out(), "");
+  EXPECT_NE(Err().find("error unknown command nonsense\n"), std::string::npos) << Err();
+  EXPECT_EQ(Err().find("ok"), std::string::npos) << Err();
+}
+
+// Without a sound device the audio libraries' own complaints stay out of sight: one line of ours, once.
+TEST_F(WindowE2E, NoSoundDeviceIsOneLineOfOurOwn) {
+  // An empty ALSA configuration has no default device, whatever the machine has.
+  std::ofstream(dir_.path / "alsa.conf") << "";
+  Launch(PROBE_BINARY, {"--dir", dir_.path.string(), "KEYS"},
+         {"SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + (dir_.path / "alsa.conf").string()});
+  CloseButton();
+  EXPECT_EQ(WaitExit(pid_, kPatience), 0);
+  const std::string err = Err();
+  const std::string line = "tavelon: no sound device, playing without sound\n";
+  const auto at = err.find(line);
+  ASSERT_NE(at, std::string::npos) << err;
+  EXPECT_EQ(err.find(line, at + 1), std::string::npos) << err;
+  EXPECT_EQ(err.find("ALSA"), std::string::npos) << err;
 }
 
 // Keys typed into the window and its close button, recorded, replay headless to the same final screen.

@@ -92,19 +92,32 @@ class WindowSizeE2E : public ::testing::Test {
     }
   }
 
-  // Whether the middle of the window shows something other than black.
-  bool Drawn() {
+  // Whether the window shows something other than black at (x, y) (default: its middle).
+  bool Drawn(std::optional<int> x = std::nullopt, std::optional<int> y = std::nullopt) {
     const Geometry g = Size();
     if (g.w <= 0 || g.h <= 0) {
       return false;
     }
-    XImage* image = XGetImage(x_.display, window_, g.w / 2, g.h / 2, 1, 1, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(x_.display, window_, x.value_or(g.w / 2), y.value_or(g.h / 2), 1, 1, AllPlanes, ZPixmap);
     if (image == nullptr) {
       return false;
     }
     const bool drawn = (XGetPixel(image, 0, 0) & 0xFFFFFF) != 0;
     XDestroyImage(image);
     return drawn;
+  }
+
+  // Whether the picture reaches the window's four corners (a 4:3 window is all picture).
+  bool FillsTheWindow() {
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < end) {
+      const Geometry g = Size();
+      if (Drawn(1, 1) && Drawn(g.w - 2, 1) && Drawn(1, g.h - 2) && Drawn(g.w - 2, g.h - 2)) {
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
   }
 
   Window FindWindow() { return test_support::FindProgramWindow(x_.display); }
@@ -207,12 +220,40 @@ TEST_F(WindowSizeE2E, FullScreenIsRemembered) {
   EXPECT_NE(ReadAll(SettingsFile()).find("fullscreen yes"), std::string::npos) << ReadAll(SettingsFile());
   EXPECT_EQ(ReadAll(SettingsFile()).find("size"), std::string::npos) << "the window's size was not changed";
 
-  // The next start is in full screen (without a window manager nothing fills the
-  // screen, but the program knows): Alt+Enter now leaves it.
+  // The next start is in full screen: Alt+Enter now leaves it.
   Launch();
   Key("alt+Return");
   Quit();
   EXPECT_NE(ReadAll(SettingsFile()).find("fullscreen no"), std::string::npos) << ReadAll(SettingsFile());
+}
+
+// With no window manager to obey a request for full screen, Alt+Enter makes the window cover the screen itself;
+// Alt+Enter again gives back the window as it was, the picture always drawn for the window's real size, and the
+// size remembered is the window's (here: none, as it did not change). A start in full screen covers it too.
+TEST_F(WindowSizeE2E, FullScreenWithoutAWindowManagerFollowsTheWindowsRealSize) {
+  Launch();
+  Key("alt+Return");
+  Geometry g = AwaitSize(1920, 1080);
+  EXPECT_EQ(g.w, 1920);
+  EXPECT_EQ(g.h, 1080);
+  Key("alt+Return");
+  g = AwaitSize(1280, 960);
+  EXPECT_EQ(g.w, 1280);
+  EXPECT_EQ(g.h, 960);
+  EXPECT_TRUE(FillsTheWindow()) << "the picture is drawn for another size than the window's";
+  Quit();
+  EXPECT_EQ(ReadAll(SettingsFile()).find("size"), std::string::npos) << ReadAll(SettingsFile());
+
+  Launch({"--fullscreen"});
+  g = AwaitSize(1920, 1080);
+  EXPECT_EQ(g.w, 1920);
+  EXPECT_EQ(g.h, 1080);
+  Key("alt+Return");
+  g = AwaitSize(1280, 960);
+  EXPECT_EQ(g.w, 1280);
+  EXPECT_TRUE(FillsTheWindow());
+  Quit();
+  EXPECT_EQ(ReadAll(SettingsFile()).find("size"), std::string::npos) << ReadAll(SettingsFile());
 }
 
 // The desktop's panels (the work area a window manager announces) are left free, with room for a title bar.

@@ -5,14 +5,15 @@
 #include <string>
 
 #include "host/host_main.h"
-#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
-#include "platform/keyboard.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/run_control.h"
+#include "platform/machine/video_state.h"
 #include "platform/mouse_driver.h"
 #include "platform/system.h"
 #include "platform/video_bios.h"
-#include "platform/video_state.h"
 
 namespace {
 

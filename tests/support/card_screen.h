@@ -12,9 +12,11 @@
 #include "game/board.h"
 #include "game/card_rendering.h"
 #include "library/library_files.h"
-#include "platform/clock.h"
 #include "platform/dos_files.h"
 #include "platform/graphics_library.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/drives.h"
+#include "platform/machine/power_on.h"
 #include "platform/system.h"
 
 namespace test_support {

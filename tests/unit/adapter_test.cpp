@@ -5,11 +5,13 @@
 
 #include <array>
 
-#include "platform/clock.h"
-#include "platform/display.h"
 #include "platform/graphics_library.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/display.h"
+#include "platform/machine/power_on.h"
+#include "platform/machine/start_settings.h"
+#include "platform/machine/video_state.h"
 #include "platform/video_bios.h"
-#include "platform/video_state.h"
 
 namespace {
 

@@ -56,7 +56,7 @@ TEST(BitmapFontsTest, KnownGlyphRows) {
 }
 
 TEST(BitmapFontsTest, LatinFontIsTheRomFont) {
-  EXPECT_EQ(&LatinFont(), &platform::RomFont8x16());
+  EXPECT_EQ(&LatinFont(), &bios::RomFont8x16());
 }
 
 bool IsBoxDrawing(int code) { return code >= 0xB0 && code <= 0xDF; }

@@ -11,7 +11,8 @@
 
 #include "graphics/bitmap_fonts.h"
 #include "platform/graphics_library.h"
-#include "platform/video_state.h"
+#include "platform/machine/power_on.h"
+#include "platform/machine/video_state.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "game_screen_machine.h"
 #include "mouse/mouse.h"
+#include "platform/machine/mouse_device.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Tests of the code page 437 / 737 to Unicode tables and the UTF-8 helpers.
-#include "platform/codepage.h"
+#include "platform/machine/codepage.h"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/dos_files.h"
-#include "platform/dos_path.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/drives.h"
+#include "platform/machine/power_on.h"
+#include "platform/private/dos_path.h"
 #include "support/file_size_limit.h"
 
 namespace {

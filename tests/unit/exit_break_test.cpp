@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/clock.h"
 #include "platform/dos_files.h"
-#include "platform/keyboard.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/drives.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/power_on.h"
 #include "platform/system.h"
 #include "shell/exit_sequence.h"
 #include "shell/main_line.h"

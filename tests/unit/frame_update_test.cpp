@@ -1,17 +1,21 @@
 // The kept frame against the monitor's full drawing in every mode: after writes anywhere, palette changes, cursor moves and blinking.
-#include "platform/frame_update.h"
+#include "platform/machine/frame_update.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/display.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/display.h"
+#include "platform/machine/power_on.h"
+#include "platform/machine/video_state.h"
 #include "platform/video_bios.h"
-#include "platform/video_state.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 using platform::FrameKeeper;
 using platform::RowSpan;
@@ -20,6 +24,7 @@ struct ModeCase {
   std::uint8_t mode;
   int unit;  // frame lines per compared row
 };
+std::string CaseName(const ModeCase& c) { return "Mode" + std::to_string(c.mode); }
 
 class FrameUpdateTest : public ::testing::TestWithParam<ModeCase> {
  protected:
@@ -103,7 +108,7 @@ TEST_P(FrameUpdateTest, PaletteChangesRecolourTheWholePicture) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, FrameUpdateTest,
                          ::testing::Values(ModeCase{0x10, 1}, ModeCase{0x13, 1}, ModeCase{4, 1}, ModeCase{3, 16}),
-                         [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
+                         test_support::CaseNames());
 
 // The text cursor and blinking cells follow the phase given; moving the cursor redraws its old and new rows.
 TEST(FrameUpdateText, CursorAndBlinkingCellsFollowThePhase) {

@@ -9,6 +9,7 @@
 #include "library/library_files.h"
 #include "mouse/hand_cursor.h"
 #include "platform/graphics_library.h"
+#include "platform/machine/power_on.h"
 #include "toolkit_machine.h"
 
 namespace program_test {

@@ -13,6 +13,9 @@
 
 #include "platform/dos_files.h"
 #include "platform/graphics_library.h"
+#include "platform/machine/drives.h"
+#include "platform/machine/power_on.h"
+#include "platform/machine/run_control.h"
 #include "platform/system.h"
 #include "toolkit/file_helpers.h"
 #include "toolkit_machine.h"

@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 
+#include "graphics/language.h"
 #include "library/library_files.h"
 #include "toolkit_machine.h"
 
@@ -87,6 +89,27 @@ TEST_F(LibraryTest, TitleIconsTakeTheLibrarysPlaceForAMoment) {
   int status = -1;
   EXPECT_EQ(MessageOf([] { ReopenLibrary(); }, status), "Fichier TAVELON.LIB absent !");
   EXPECT_EQ(status, 0);
+}
+
+// Once the configuration has chosen English; the first open comes before it.
+TEST_F(LibraryTest, AbsentFilesAreNamedInEnglishOnceItIsChosen) {
+  int status = -1;
+  for (const auto& [code, index, library] :
+       {std::tuple{"EN", "File TAVELON.NDX missing !", "File TAVELON.LIB missing !"},
+        std::tuple{"en", "Fichier TAVELON.NDX absent !", "Fichier TAVELON.LIB absent !"},
+        std::tuple{"GR", "Fichier TAVELON.NDX absent !", "Fichier TAVELON.LIB absent !"}}) {
+    LanguageCode = code;
+    std::filesystem::remove(dir / "TAVELON.NDX");
+    EXPECT_EQ(MessageOf([] { OpenTitleIcons(); }, status), index) << code;
+    WriteFile("TAVELON.LIB", std::string(30 * 512, '\x22'));
+    WriteFile("TAVELON.NDX", std::string(6 * 512, '\x33'));
+    OpenLibrary();
+    OpenTitleIcons();
+    // The library gone while the title icons were shown.
+    std::filesystem::remove(dir / "TAVELON.LIB");
+    EXPECT_EQ(MessageOf([] { ReopenLibrary(); }, status), library) << code;
+  }
+  LanguageCode = "FR";
 }
 
 TEST_F(LibraryTest, ReadOnlyLibraryOpensAndStaysReadOnly) {

@@ -1,12 +1,13 @@
-// Tests of the menu texts and the variant table: both languages decode to the intended letters, blanks kept, and every submenu line names its variant's group count.
+// Tests of the menu texts and the variant table: every language decodes to the intended letters, blanks kept, and every submenu line names its variant's group count.
 #include "shell/main_menu.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "graphics/language.h"
-#include "platform/codepage.h"
+#include "platform/machine/codepage.h"
 
 namespace {
 
@@ -46,27 +47,56 @@ TEST_F(MenuTextTest, GreekInCodePage737) {
   for (int k = 0; k <= 3; ++k) EXPECT_EQ(MenuHotKeys(k), "123X");
 }
 
-TEST_F(MenuTextTest, OnlyGRExactlyIsGreek) {
-  for (const char* code : {"gr", "GR ", "EN", ""}) {
+TEST_F(MenuTextTest, EnglishLinesAsLongAsTheFrenchOnes) {
+  const std::array<std::array<std::string, 4>, 4> english = {{
+      {"1)  Find the pairs                 (2 cards)", "2)  Find the quadruplets           (4 cards)",
+       "3)  Find the septuplets            (7 cards)", "Q)  Quit this program            (Bye Bye...)"},
+      {"1.1)  Find identical pairs             (8)", "1.2)  Find symmetric pairs             (8)",
+       "1.3)  Find identical pairs            (14)", "R  )  Return to the main menu            "},
+      {"2.1)  Find identical quadruplets            (4)", "2.2)  Find symmetric quadruplets            (4)",
+       "2.3)  Find identical quadruplets            (7)", "R  )  Return to the main menu                 "},
+      {"3.1)  Find identical septuplets           (2)", "3.2)  Find identical septuplets           (3)",
+       "3.3)  Find identical septuplets           (4)", "R  )  Return to the main menu                "},
+  }};
+  for (int menu = 0; menu <= 3; ++menu) {
+    LanguageCode = "FR";
+    const auto french = MenuTexts(menu);
+    LanguageCode = "EN";
+    const auto lines = MenuTexts(menu);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i], english[static_cast<std::size_t>(menu)][i]) << menu << " " << i;
+      // The same length: the boxes look the same.
+      EXPECT_EQ(lines[i].size(), french[i].size()) << menu << " " << i;
+    }
+  }
+  EXPECT_EQ(MenuHotKeys(0), "123Q");
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(MenuHotKeys(k), "123R");
+}
+
+// Only "GR" and "EN" exactly choose their language; any other code gives French.
+TEST_F(MenuTextTest, OnlyGRAndENExactlyChooseTheirLanguage) {
+  for (const char* code : {"gr", "GR ", "en", "En", "EN ", "ENG", ""}) {
     LanguageCode = code;
     EXPECT_EQ(MenuTexts(0)[0], "1)  Chercher des paires           (2 cartes)") << code;
     EXPECT_EQ(MenuHotKeys(0), "123Q");
+    EXPECT_EQ(MenuHotKeys(1), "123R");
   }
 }
 
 TEST_F(MenuTextTest, EverySubmenuLineNamesItsVariantsGroupCount) {
-  for (const char* code : {"FR", "GR"}) {
+  for (const char* code : {"FR", "GR", "EN"}) {
     LanguageCode = code;
     for (int k = 1; k <= 3; ++k) {
       for (int r = 1; r <= 3; ++r) {
         const std::string line = MenuTexts(k)[static_cast<std::size_t>(r - 1)];
         const std::string digits = line.substr(line.rfind('(') + 1);
         const GameVariant& v = GameVariants[static_cast<std::size_t>(k)][static_cast<std::size_t>(r)];
-        EXPECT_EQ(std::stoi(digits.substr(digits.find_first_not_of(' '))), v.groupCount) << code << " " << k << "." << r;
+        EXPECT_EQ(std::stoi(digits.substr(digits.find_first_not_of(' '))), v.group_count)
+            << code << " " << k << "." << r;
         EXPECT_EQ(line.substr(0, 4), std::to_string(k) + "." + std::to_string(r) + ")");
-        const int cards = v.groupCount * v.groupSize;
+        const int cards = v.group_count * v.group_size;
         EXPECT_TRUE(cards == 14 || cards == 16 || cards == 21 || cards == 28);
-        EXPECT_EQ(v.groupSize, k == 1 ? 2 : k == 2 ? 4 : 7);
+        EXPECT_EQ(v.group_size, k == 1 ? 2 : k == 2 ? 4 : 7);
       }
     }
   }

@@ -11,6 +11,7 @@
 #include "graphics/bitmap_text.h"
 #include "graphics/language.h"
 #include "mouse/mouse.h"
+#include "platform/machine/mouse_device.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "mouse/mouse.h"
+#include "platform/machine/mouse_device.h"
 #include "toolkit_machine.h"
 
 namespace {

@@ -7,9 +7,10 @@
 #include <random>
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/graphics_library.h"
-#include "platform/video_state.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/power_on.h"
+#include "platform/machine/video_state.h"
 
 namespace {
 

@@ -1,28 +1,36 @@
 // The emulated PC's core: the DOS clock, speed profiles, key names, the command line.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "host/common/command_line.h"
 #include "host/common/key_spec.h"
-#include "platform/clock.h"
+#include "platform/dos_services.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/power_on.h"
+#include "platform/machine/run_control.h"
 #include "platform/system.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 TEST(DosClock, StartsAtTheGivenTimeAndAdvancesInTimerTicks) {
   platform::ResetClock();
   platform::SetClockStart({12, 0, 0, 0});
-  auto t = platform::CurrentTimeOfDay();
+  auto t = dos::CurrentTimeOfDay();
   EXPECT_EQ(t.hour * 360000 + t.minute * 6000 + t.second * 100 + t.hundredths, 12 * 360000);
   // Within the first tick (54.9 ms) the clock stands still; after it, it moves by 5 or 6 hundredths.
   platform::Advance(54000);
-  t = platform::CurrentTimeOfDay();
+  t = dos::CurrentTimeOfDay();
   EXPECT_EQ(t.second * 100 + t.hundredths, 0);
   platform::Advance(1000);
-  t = platform::CurrentTimeOfDay();
+  t = dos::CurrentTimeOfDay();
   EXPECT_EQ(t.second * 100 + t.hundredths, 5);
   // After one second, 18 whole ticks have passed: 98 hundredths.
   platform::Advance(945000);
-  t = platform::CurrentTimeOfDay();
+  t = dos::CurrentTimeOfDay();
   EXPECT_EQ(t.second * 100 + t.hundredths, 98);
 }
 
@@ -31,7 +39,7 @@ TEST(DosClock, AReadCostsADosCallOfTheSpeedProfile) {
     platform::ResetClock();
     ASSERT_TRUE(platform::SelectSpeed(speed));
     const platform::Micros before = platform::Now();
-    platform::CurrentTimeOfDay();
+    dos::CurrentTimeOfDay();
     EXPECT_EQ(platform::Now() - before, platform::Speed().dos_call) << speed;
     EXPECT_GT(platform::Speed().dos_call, 0) << speed;
   }
@@ -42,7 +50,7 @@ TEST(DosClock, WrapsAtMidnight) {
   platform::ResetClock();
   platform::SetClockStart({23, 59, 59, 95});
   platform::Advance(200000);
-  const auto t = platform::CurrentTimeOfDay();
+  const auto t = dos::CurrentTimeOfDay();
   EXPECT_EQ(t.hour, 0);
   EXPECT_EQ(t.minute, 0);
   EXPECT_EQ(t.second, 0);
@@ -92,6 +100,21 @@ struct KeyCase {
   const char* spec;
   std::uint16_t word;
 };
+// The spec with "+" as "_" ("ctrl_home"); a lone digit or punctuation by name.
+std::string CaseName(const KeyCase& c) {
+  const std::string spec = c.spec;
+  if (spec == "/" || spec == "+") {
+    return spec == "/" ? "Slash" : "Plus";
+  }
+  if (spec.size() == 1 && std::isdigit(static_cast<unsigned char>(spec[0])) != 0) {
+    return "Digit" + spec;
+  }
+  std::string name;
+  for (const char ch : spec) {
+    name += ch == '+' ? '_' : ch;
+  }
+  return name;
+}
 
 class KeySpecTable : public ::testing::TestWithParam<KeyCase> {};
 
@@ -115,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"pgdn", 0x5100}, KeyCase{"ins", 0x5200}, KeyCase{"del", 0x5300},
                       KeyCase{"ctrl+left", 0x7300}, KeyCase{"ctrl+right", 0x7400}, KeyCase{"f1", 0x3B00},
                       KeyCase{"f10", 0x4400}, KeyCase{"f11", 0x8500}, KeyCase{"f12", 0x8600},
-                      KeyCase{"shift+f1", 0x5400}, KeyCase{"alt+f4", 0x6B00}, KeyCase{"+", 0x0D2B}));
+                      KeyCase{"shift+f1", 0x5400}, KeyCase{"alt+f4", 0x6B00}, KeyCase{"+", 0x0D2B}),
+    test_support::CaseNames());
 
 TEST(KeySpec, UnknownNamesAndInsert) {
   for (const char* bad : {"", "ctrl+", "hyper+a", "f13", "enterx", "é"}) {
@@ -132,7 +156,7 @@ TEST(CommandLine, HostOptionsComeBeforeALoneDoubleDash) {
   ASSERT_TRUE(r.error.empty()) << r.error;
   ASSERT_EQ(r.options.drives.size(), 1u);
   EXPECT_EQ(r.options.drives[0].first, 'C');
-  EXPECT_EQ(r.options.adapter, "ega");
+  EXPECT_EQ(r.options.adapter, 3);  // the driver code of EGA
   EXPECT_EQ(r.options.parameters, (std::vector<std::string>{"/DEMO", "--x", "!ICO"}));
 }
 
@@ -148,6 +172,8 @@ TEST(CommandLine, BadOptionsGiveOneLine) {
   ASSERT_TRUE(ok.error.empty());
   EXPECT_EQ(ok.options.drives[0].first, 'D');
   EXPECT_EQ(ok.options.attr, 0x1E);
+  const dos::TimeOfDay& t = ok.options.clock;
+  EXPECT_EQ((std::vector<int>{t.hour, t.minute, t.second, t.hundredths}), (std::vector<int>{23, 59, 59, 99}));
 }
 
 }  // namespace

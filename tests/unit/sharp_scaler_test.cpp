@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "support/named_cases.h"
+
 namespace {
+
+using test_support::PrintTo;
 
 using host::Rect;
 
@@ -39,6 +43,9 @@ std::uint32_t TwoSteps(const std::vector<std::uint32_t>& src, int w, int h, int 
 struct ScaleCase {
   int w, h, out_w, out_h;
 };
+std::string CaseName(const ScaleCase& c) {
+  return std::to_string(c.w) + "x" + std::to_string(c.h) + "To" + std::to_string(c.out_w) + "x" + std::to_string(c.out_h);
+}
 
 class SharpScalerTest : public ::testing::TestWithParam<ScaleCase> {};
 
@@ -97,10 +104,6 @@ TEST_P(SharpScalerTest, AChangedRowReachesOnlyTheRowsThatShowIt) {
 INSTANTIATE_TEST_SUITE_P(Sizes, SharpScalerTest,
                          ::testing::Values(ScaleCase{7, 5, 14, 10}, ScaleCase{7, 5, 23, 17}, ScaleCase{10, 6, 37, 29},
                                            ScaleCase{8, 4, 8, 4}, ScaleCase{9, 7, 5, 3}, ScaleCase{6, 6, 100, 13}),
-                         [](const auto& info) {
-                           const ScaleCase c = info.param;
-                           return std::to_string(c.w) + "x" + std::to_string(c.h) + "To" + std::to_string(c.out_w) +
-                                  "x" + std::to_string(c.out_h);
-                         });
+                         test_support::CaseNames());
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "graphics/adapter.h"
 #include "library/library_files.h"
 #include "platform/graphics_library.h"
+#include "platform/machine/start_settings.h"
 #include "toolkit_machine.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Tests of the Small stroked font: glyph coverage, scaling and the sizes the menu and the title card need.
-#include "platform/stroked_font.h"
+#include "platform/private/stroked_font.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,8 @@
 #include <string>
 
 #include "platform/graphics_library.h"
-#include "platform/video_state.h"
+#include "platform/machine/power_on.h"
+#include "platform/machine/video_state.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Tests of the toolkit's keyboard input: key codes, quit keys, key-or-click, the text cursor.
 #include <gtest/gtest.h>
 
+#include "platform/machine/mouse_device.h"
 #include "platform/video_bios.h"
 #include "toolkit/keys.h"
 #include "toolkit_machine.h"

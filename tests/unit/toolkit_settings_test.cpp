@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/machine/drives.h"
 #include "toolkit/settings.h"
 #include "toolkit_machine.h"
 

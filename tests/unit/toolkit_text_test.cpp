@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/machine/start_settings.h"
 #include "toolkit/screen_colors.h"
 #include "toolkit/text_helpers.h"
 #include "toolkit/toolkit_startup.h"

@@ -4,6 +4,9 @@
 #include <string>
 
 #include "library/library_files.h"
+#include "platform/machine/drives.h"
+#include "platform/machine/power_on.h"
+#include "platform/machine/run_control.h"
 #include "support/file_size_limit.h"
 #include "toolkit_machine.h"
 

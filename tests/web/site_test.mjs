@@ -43,7 +43,7 @@ async function loadShowsProgress(context, url) {
   await page.exposeFunction('noteProgress', (v) => seen.push(v));
   await page.addInitScript(() => {
     new MutationObserver(() => {
-      const p = document.getElementById('progress');
+      const p = document.getElementById('loading');
       if (p && !p.hidden) window.noteProgress(p.value);
     }).observe(document, { subtree: true, attributes: true, childList: true });
   });

@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <optional>
+#include <string_view>
 
 namespace host {
 namespace {
@@ -22,28 +24,7 @@ constexpr std::array<std::pair<std::string_view, int>, 11> kAdapters{{
     {"pc3270", 10},
 }};
 
-bool ParseNumber(const std::string& text, int base, int& value) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value, base);
-  return !text.empty() && ec == std::errc() && ptr == end;
-}
-
-// Two decimal digits each (no sign): hour below 24, minute and second below 60.
-bool ValidClock(const std::string& text) {
-  if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') {
-    return false;
-  }
-  const auto field = [&text](std::size_t at) {
-    const bool digits = std::isdigit(static_cast<unsigned char>(text[at])) != 0 &&
-                        std::isdigit(static_cast<unsigned char>(text[at + 1])) != 0;
-    return digits ? (text[at] - '0') * 10 + (text[at + 1] - '0') : -1;
-  };
-  const int h = field(0), m = field(3), s = field(6), hh = field(9);
-  return h >= 0 && h < 24 && m >= 0 && m < 60 && s >= 0 && s < 60 && hh >= 0;
-}
-
-}  // namespace
-
+// The driver code an adapter's name (any letter case) stands for.
 std::optional<int> AdapterCode(const std::string& name) {
   std::string lower;
   for (const char c : name) {
@@ -56,6 +37,188 @@ std::optional<int> AdapterCode(const std::string& name) {
   }
   return std::nullopt;
 }
+
+bool ParseNumber(const std::string& text, int base, int& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value, base);
+  return !text.empty() && ec == std::errc() && ptr == end;
+}
+
+// HH:MM:SS.hh, two decimal digits each (no sign): hour below 24, minute and second below 60.
+std::optional<dos::TimeOfDay> ParseClock(const std::string& text) {
+  if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') {
+    return std::nullopt;
+  }
+  const auto field = [&text](std::size_t at) {
+    const bool digits = std::isdigit(static_cast<unsigned char>(text[at])) != 0 &&
+                        std::isdigit(static_cast<unsigned char>(text[at + 1])) != 0;
+    return digits ? (text[at] - '0') * 10 + (text[at + 1] - '0') : -1;
+  };
+  const dos::TimeOfDay t{field(0), field(3), field(6), field(9)};
+  if (t.hour < 0 || t.hour >= 24 || t.minute < 0 || t.minute >= 60 || t.second < 0 || t.second >= 60 ||
+      t.hundredths < 0) {
+    return std::nullopt;
+  }
+  return t;
+}
+
+// One host option. A row with a value takes the next argument; apply sets
+// the options from it and returns what is wrong (after "tavelon: "), or "".
+struct OptionRow {
+  std::string_view name;   // "--dir"
+  std::string_view value;  // as --help names it ("DIR"); empty for a switch
+  std::string_view usage;  // --help's text; each '\n' starts an indented line
+  std::string (*apply)(Options& o, const std::string& value);
+};
+
+constexpr OptionRow kOptions[] = {
+    {"--dir", "DIR", "mount DIR as drive C: (the game directory)",
+     [](Options& o, const std::string& v) {
+       o.drives.emplace_back('C', v);
+       return std::string();
+     }},
+    {"--drive", "L=DIR", "mount DIR as drive L:, repeatable",
+     [](Options& o, const std::string& v) {
+       if (v.size() < 3 || v[1] != '=' || !std::isalpha(static_cast<unsigned char>(v[0]))) {
+         return "--drive wants L=DIR, not " + v;
+       }
+       o.drives.emplace_back(static_cast<char>(std::toupper(static_cast<unsigned char>(v[0]))), v.substr(2));
+       return std::string();
+     }},
+    {"--start-dir", "PATH", "DOS directory the program starts in (default C:\\)",
+     [](Options& o, const std::string& v) {
+       o.start_dir = v;
+       return std::string();
+     }},
+    {"--adapter", "NAME",
+     "adapter the detection finds: vga (default), ega, ega64, egamono,\n"
+     "cga, mcga, hercules, att400, ibm8514, pc3270, none",
+     [](Options& o, const std::string& v) {
+       const auto code = AdapterCode(v);
+       if (!code) {
+         return "unknown adapter " + v;
+       }
+       o.adapter = *code;
+       return std::string();
+     }},
+    {"--no-mouse", "", "no mouse driver",
+     [](Options& o, const std::string&) {
+       o.no_mouse = true;
+       return std::string();
+     }},
+    {"--insert", "", "the Insert state is on at start",
+     [](Options& o, const std::string&) {
+       o.insert = true;
+       return std::string();
+     }},
+    {"--attr", "HEX", "text attribute under the cursor at start (default 07)",
+     [](Options& o, const std::string& v) {
+       if (!ParseNumber(v, 16, o.attr) || o.attr < 0 || o.attr > 0xFF) {
+         return "--attr wants a hexadecimal byte, not " + v;
+       }
+       return std::string();
+     }},
+    {"--clock", "HH:MM:SS.hh", "DOS time of day at start (default 12:00:00.00)",
+     [](Options& o, const std::string& v) {
+       const auto clock = ParseClock(v);
+       if (!clock) {
+         return "--clock wants HH:MM:SS.hh, not " + v;
+       }
+       o.clock = *clock;
+       return std::string();
+     }},
+    {"--speed", "NAME|FACTOR", "machine speed: default, xt, fast, or a factor (2 = twice as fast)",
+     [](Options& o, const std::string& v) {
+       o.speed = v;
+       return std::string();
+     }},
+    {"--headless", "", "no window or sound; automation protocol on stdin/stdout",
+     [](Options& o, const std::string&) {
+       o.headless = true;
+       return std::string();
+     }},
+    {"--script", "FILE", "run the automation commands of FILE",
+     [](Options& o, const std::string& v) {
+       o.script = v;
+       return std::string();
+     }},
+    {"--fullscreen", "", "start in full screen (Alt+Enter toggles)",
+     [](Options& o, const std::string&) {
+       o.fullscreen = true;
+       return std::string();
+     }},
+    {"--scale", "N", "window at N times the game screen",
+     [](Options& o, const std::string& v) {
+       if (!ParseNumber(v, 10, o.scale) || o.scale < 1 || o.scale > 16) {
+         return "--scale wants a number from 1 to 16, not " + v;
+       }
+       return std::string();
+     }},
+    {"--square-pixels", "", "do not stretch the picture to the 4:3 shape",
+     [](Options& o, const std::string&) {
+       o.square_pixels = true;
+       return std::string();
+     }},
+    {"--mute", "", "no sound",
+     [](Options& o, const std::string&) {
+       o.mute = true;
+       return std::string();
+     }},
+    {"--renderer", "NAME",
+     "how the window draws: software (default; the picture scaled on the\n"
+     "CPU into the window, no GL context, lightest) or gpu (the graphics\n"
+     "card's renderer, for very large full screens)",
+     [](Options& o, const std::string& v) {
+       if (v != "gpu" && v != "software") {
+         return "--renderer wants gpu or software, not " + v;
+       }
+       o.renderer = v;
+       return std::string();
+     }},
+    {"--record", "FILE",
+     "write the run's keys, mouse and waits to FILE as automation commands;\n"
+     "--script FILE with the same --clock replays the same game",
+     [](Options& o, const std::string& v) {
+       o.record = v;
+       return std::string();
+     }},
+    {"--results", "FILE",
+     "add each finished game to FILE (the window: results.tsv of the game's\n"
+     "data directory; headless: only with this option)",
+     [](Options& o, const std::string& v) {
+       if (v.empty()) {
+         return std::string("--results wants a file name");
+       }
+       o.results = v;
+       return std::string();
+     }},
+    {"--stats", "", "print the results per variant (of --results FILE, or the window's) and exit",
+     [](Options& o, const std::string&) {
+       o.stats = true;
+       return std::string();
+     }},
+    {"--help", "", "print this text and exit",
+     [](Options& o, const std::string&) {
+       o.help = true;
+       return std::string();
+     }},
+    {"--version", "", "print the version and exit",
+     [](Options& o, const std::string&) {
+       o.version = true;
+       return std::string();
+     }},
+};
+
+const OptionRow* FindOption(std::string_view name) {
+  for (const OptionRow& row : kOptions) {
+    if (row.name == name) {
+      return &row;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   ParseResult result;
@@ -71,82 +234,21 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       options_done = true;
       continue;
     }
-    const auto value = [&](std::string& out) {
+    const OptionRow* row = FindOption(a);
+    if (row == nullptr) {
+      result.error = "tavelon: unknown option " + a + " (try --help)";
+      return result;
+    }
+    std::string value;
+    if (!row->value.empty()) {
       if (i + 1 >= args.size()) {
         result.error = "tavelon: option " + a + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--dir") {
-      if (!value(v)) return result;
-      o.drives.emplace_back('C', v);
-    } else if (a == "--drive") {
-      if (!value(v)) return result;
-      if (v.size() < 3 || v[1] != '=' || !std::isalpha(static_cast<unsigned char>(v[0]))) {
-        result.error = "tavelon: --drive wants L=DIR, not " + v;
         return result;
       }
-      o.drives.emplace_back(static_cast<char>(std::toupper(static_cast<unsigned char>(v[0]))), v.substr(2));
-    } else if (a == "--start-dir") {
-      if (!value(o.start_dir)) return result;
-    } else if (a == "--adapter") {
-      if (!value(v)) return result;
-      if (!AdapterCode(v)) {
-        result.error = "tavelon: unknown adapter " + v;
-        return result;
-      }
-      o.adapter = v;
-    } else if (a == "--no-mouse") {
-      o.no_mouse = true;
-    } else if (a == "--insert") {
-      o.insert = true;
-    } else if (a == "--attr") {
-      if (!value(v)) return result;
-      if (!ParseNumber(v, 16, o.attr) || o.attr < 0 || o.attr > 0xFF) {
-        result.error = "tavelon: --attr wants a hexadecimal byte, not " + v;
-        return result;
-      }
-    } else if (a == "--clock") {
-      if (!value(o.clock)) return result;
-      if (!ValidClock(o.clock)) {
-        result.error = "tavelon: --clock wants HH:MM:SS.hh, not " + o.clock;
-        return result;
-      }
-    } else if (a == "--speed") {
-      if (!value(o.speed)) return result;
-    } else if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--script") {
-      if (!value(o.script)) return result;
-    } else if (a == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (a == "--scale") {
-      if (!value(v)) return result;
-      if (!ParseNumber(v, 10, o.scale) || o.scale < 1 || o.scale > 16) {
-        result.error = "tavelon: --scale wants a number from 1 to 16, not " + v;
-        return result;
-      }
-    } else if (a == "--square-pixels") {
-      o.square_pixels = true;
-    } else if (a == "--mute") {
-      o.mute = true;
-    } else if (a == "--renderer") {
-      if (!value(o.renderer)) return result;
-      if (o.renderer != "gpu" && o.renderer != "software") {
-        result.error = "tavelon: --renderer wants gpu or software, not " + o.renderer;
-        return result;
-      }
-    } else if (a == "--record") {
-      if (!value(o.record)) return result;
-    } else if (a == "--help") {
-      o.help = true;
-    } else if (a == "--version") {
-      o.version = true;
-    } else {
-      result.error = "tavelon: unknown option " + a + " (try --help)";
+      value = args[++i];
+    }
+    if (std::string error = row->apply(o, value); !error.empty()) {
+      result.error = "tavelon: " + error;
       return result;
     }
   }
@@ -154,37 +256,35 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string HelpText() {
-  return "Usage: tavelon [HOST OPTIONS] [--] [PROGRAM PARAMETERS]\n"
-         "\n"
-         "TAVELON, a memory card game for the PC, on an emulated PC.\n"
-         "\n"
-         "Program parameters (as on DOS): /DEMO slideshow of the icon library, /USER slideshow\n"
-         "of the user library, !ICO import the .ICO files of the game directory, /FR /GR language,\n"
-         "/CGA /EGA /VGA adapter, /? show the start picture and leave.\n"
-         "\n"
-         "Host options:\n"
-         "  --dir DIR            mount DIR as drive C: (the game directory)\n"
-         "  --drive L=DIR        mount DIR as drive L:, repeatable\n"
-         "  --start-dir PATH     DOS directory the program starts in (default C:\\)\n"
-         "  --adapter NAME       adapter the detection finds: vga (default), ega, ega64, egamono,\n"
-         "                       cga, mcga, hercules, att400, ibm8514, pc3270, none\n"
-         "  --no-mouse           no mouse driver\n"
-         "  --insert             the Insert state is on at start\n"
-         "  --attr HEX           text attribute under the cursor at start (default 07)\n"
-         "  --clock HH:MM:SS.hh  DOS time of day at start (default 12:00:00.00)\n"
-         "  --speed NAME|FACTOR  machine speed: default, xt, fast, or a factor (2 = twice as fast)\n"
-         "  --headless           no window or sound; automation protocol on stdin/stdout\n"
-         "  --script FILE        run the automation commands of FILE\n"
-         "  --fullscreen         start in full screen (Alt+Enter toggles)\n"
-         "  --scale N            window at N times the game screen\n"
-         "  --square-pixels      do not stretch the picture to the 4:3 shape\n"
-         "  --mute               no sound\n"
-         "  --renderer NAME      how the window draws: software (default; the picture scaled on the\n"
-         "                       CPU into the window, no GL context, lightest) or gpu (the graphics\n"
-         "                       card's renderer, for very large full screens)\n"
-         "  --record FILE        write the run's keys, mouse and waits to FILE as automation commands;\n"
-         "                       --script FILE with the same --clock replays the same game\n"
-         "  --help, --version    print and exit\n";
+  // Each option's text starts in this column, below the longest name and value.
+  constexpr std::size_t kTextColumn = 23;
+  std::string text =
+      "Usage: tavelon [HOST OPTIONS] [--] [PROGRAM PARAMETERS]\n"
+      "\n"
+      "TAVELON, a memory card game for the PC, on an emulated PC.\n"
+      "\n"
+      "Program parameters (as on DOS): /DEMO slideshow of the icon library, /USER slideshow\n"
+      "of the user library, !ICO import the .ICO files of the game directory, /FR /GR language,\n"
+      "/CGA /EGA /VGA adapter, /? leave at once (through the exit picture).\n"
+      "\n"
+      "Host options:\n";
+  for (const OptionRow& row : kOptions) {
+    std::string line = "  " + std::string(row.name);
+    if (!row.value.empty()) {
+      line += " " + std::string(row.value);
+    }
+    // A name too long for the column gets its text on the next line.
+    line += line.size() < kTextColumn - 1 ? std::string(kTextColumn - line.size(), ' ')
+                                          : "\n" + std::string(kTextColumn, ' ');
+    for (const char c : row.usage) {
+      line += c;
+      if (c == '\n') {
+        line += std::string(kTextColumn, ' ');
+      }
+    }
+    text += line + "\n";
+  }
+  return text;
 }
 
 }  // namespace host

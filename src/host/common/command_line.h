@@ -1,21 +1,22 @@
 // The command line: host options (before a lone "--", starting with "--") and the program's DOS parameters.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/dos_services.h"
 
 namespace host {
 
 struct Options {
   std::vector<std::pair<char, std::string>> drives;  // letter, host directory
   std::string start_dir;                             // DOS path, empty = root of C:
-  std::string adapter = "vga";
+  int adapter = 9;                                   // driver code the detection finds (vga 9, ega 3, ...)
   bool no_mouse = false;
   bool insert = false;
   int attr = 0x07;
-  std::string clock = "12:00:00.00";
+  dos::TimeOfDay clock{12, 0, 0, 0};  // DOS time of day at start
   std::string speed;
   bool headless = false;
   std::string script;
@@ -25,6 +26,8 @@ struct Options {
   bool mute = false;
   std::string renderer = "software";  // or "gpu"
   std::string record;                 // file the run's inputs are written to
+  std::string results;                // file finished games are appended to; empty: the default
+  bool stats = false;                 // print the results table and exit
   bool help = false;
   bool version = false;
   std::vector<std::string> parameters;  // the program's, in order
@@ -37,9 +40,7 @@ struct ParseResult {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 
-// The driver code --adapter names (vga 9, ega 3, ...), or nullopt.
-std::optional<int> AdapterCode(const std::string& name);
-
+// --help's text, made from the table of host options.
 std::string HelpText();
 
 }  // namespace host

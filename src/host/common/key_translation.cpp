@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/codepage.h"
+#include "platform/machine/codepage.h"
 
 namespace host {
 namespace {

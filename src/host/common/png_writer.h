@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/display.h"
+#include "platform/machine/display.h"
 
 namespace host {
 

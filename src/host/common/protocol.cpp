@@ -16,11 +16,11 @@
 #include "host/common/key_translation.h"
 #include "host/common/png_writer.h"
 #include "host/common/text_screen.h"
-#include "platform/display.h"
-#include "platform/keyboard.h"
-#include "platform/mouse_driver.h"
-#include "platform/system.h"
-#include "platform/video_state.h"
+#include "platform/machine/display.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/mouse_device.h"
+#include "platform/machine/run_control.h"
+#include "platform/machine/video_state.h"
 
 namespace host::protocol {
 namespace {
@@ -41,6 +41,7 @@ struct State {
   std::istream* in = nullptr;
   std::ostream* out = nullptr;
   AtEndOfInput at_end = AtEndOfInput::kEndRun;
+  Answers answers = Answers::kEvery;
   void (*finish)() = nullptr;
   bool input_done = false;
   int held_buttons = 0;
@@ -62,6 +63,9 @@ State g;
 long long Ms(Micros us) { return static_cast<long long>(us / 1000); }
 
 void Answer(const std::string& line) {
+  if (g.answers == Answers::kErrorsOnly && !line.starts_with("error ")) {
+    return;
+  }
   *g.out << line << '\n';
   g.out->flush();
 }
@@ -128,73 +132,101 @@ std::string Hex6(std::uint32_t rgb) {
   return text;
 }
 
-// Commands that only look at the machine: they answer also after the end.
-bool Look(const std::vector<std::string>& w) {
-  const std::string& c = w[0];
-  if (c == "shot") {
-    if (w.size() != 2) {
-      Answer("error usage: shot FILE");
-      return true;
-    }
-    if (w[1].find('\0') != std::string::npos) {
-      Answer("error a file name cannot hold a NUL byte");
-      return true;
-    }
-    platform::Frame frame;
-    platform::RenderFrame(frame);
-    Answer(WritePng(frame, w[1]) ? "ok" : "error cannot write " + w[1]);
-    return true;
+// A command line as read: its words and the line itself (type takes the rest of it).
+struct Command {
+  std::vector<std::string> words;
+  std::string_view line;
+};
+
+// What a command's handler has done.
+enum class Outcome {
+  kAnswered,  // read the next command
+  kRuns,      // the program runs until the command is done
+  kBadUsage,  // wrong arguments: the answer names the command's usage
+};
+
+Outcome Shot(const Command& c) {
+  const auto& w = c.words;
+  if (w.size() != 2) {
+    return Outcome::kBadUsage;
   }
-  if (c == "pixel" || c == "rgb") {
-    long long x = 0, y = 0;
-    if (w.size() != 3 || !ParseInt(w[1], x) || !ParseInt(w[2], y)) {
-      Answer("error usage: " + c + " X Y");
-      return true;
+  if (w[1].find('\0') != std::string::npos) {
+    Answer("error a file name cannot hold a NUL byte");
+    return Outcome::kAnswered;
+  }
+  platform::Frame frame;
+  platform::RenderFrame(frame);
+  Answer(WritePng(frame, w[1]) ? "ok" : "error cannot write " + w[1]);
+  return Outcome::kAnswered;
+}
+
+// The X Y of pixel and rgb.
+bool Point(const Command& c, int& x, int& y) {
+  long long px = 0, py = 0;
+  if (c.words.size() != 3 || !ParseInt(c.words[1], px) || !ParseInt(c.words[2], py)) {
+    return false;
+  }
+  x = static_cast<int>(px);
+  y = static_cast<int>(py);
+  return true;
+}
+
+Outcome Pixel(const Command& c) {
+  int x = 0, y = 0;
+  if (!Point(c, x, y)) {
+    return Outcome::kBadUsage;
+  }
+  const int index = platform::DisplayedIndex(x, y);
+  Answer(index < 0 ? std::string(platform::Video().mode == 3 ? "error text mode" : "error outside the screen")
+                   : "ok " + std::to_string(index));
+  return Outcome::kAnswered;
+}
+
+Outcome Rgb(const Command& c) {
+  int x = 0, y = 0;
+  if (!Point(c, x, y)) {
+    return Outcome::kBadUsage;
+  }
+  Answer("ok " + Hex6(platform::DisplayedRgb(x, y)));
+  return Outcome::kAnswered;
+}
+
+Outcome Screen(const Command&) {
+  Answer("mode " + std::to_string(platform::Video().mode));
+  if (platform::Video().mode == 3) {
+    for (const auto& row : TextScreenRows()) {
+      Answer("|" + row + "|");
     }
-    if (c == "pixel") {
-      const int index = platform::DisplayedIndex(static_cast<int>(x), static_cast<int>(y));
-      Answer(index < 0 ? std::string(platform::Video().mode == 3 ? "error text mode" : "error outside the screen")
-                       : "ok " + std::to_string(index));
+  }
+  Answer("ok");
+  return Outcome::kAnswered;
+}
+
+Outcome Cursor(const Command&) {
+  const auto& v = platform::Video();
+  const bool visible = (v.cursor_start & 0x20) == 0 && v.mode == 3;
+  Answer("ok " + std::to_string(v.cursor_col + 1) + " " + std::to_string(v.cursor_row + 1) + " " +
+         (visible ? "1" : "0") + " " + std::to_string(v.cursor_start) + " " + std::to_string(v.cursor_end));
+  return Outcome::kAnswered;
+}
+
+Outcome Tones(const Command&) {
+  for (const auto& s : g.sounds) {
+    if (s.bell) {
+      Answer("bell " + std::to_string(Ms(s.start)));
     } else {
-      Answer("ok " + Hex6(platform::DisplayedRgb(static_cast<int>(x), static_cast<int>(y))));
+      Answer("tone " + std::to_string(s.hz) + " " + std::to_string(Ms(s.start)) + " " +
+             std::to_string((s.length + 500) / 1000));
     }
-    return true;
   }
-  if (c == "screen") {
-    Answer("mode " + std::to_string(platform::Video().mode));
-    if (platform::Video().mode == 3) {
-      for (const auto& row : TextScreenRows()) {
-        Answer("|" + row + "|");
-      }
-    }
-    Answer("ok");
-    return true;
-  }
-  if (c == "cursor") {
-    const auto& v = platform::Video();
-    const bool visible = (v.cursor_start & 0x20) == 0 && v.mode == 3;
-    Answer("ok " + std::to_string(v.cursor_col + 1) + " " + std::to_string(v.cursor_row + 1) + " " +
-           (visible ? "1" : "0") + " " + std::to_string(v.cursor_start) + " " + std::to_string(v.cursor_end));
-    return true;
-  }
-  if (c == "tones") {
-    for (const auto& s : g.sounds) {
-      if (s.bell) {
-        Answer("bell " + std::to_string(Ms(s.start)));
-      } else {
-        Answer("tone " + std::to_string(s.hz) + " " + std::to_string(Ms(s.start)) + " " +
-               std::to_string((s.length + 500) / 1000));
-      }
-    }
-    g.sounds.clear();
-    Answer("ok");
-    return true;
-  }
-  if (c == "time") {
-    Answer("ok " + std::to_string(Ms(platform::Now())));
-    return true;
-  }
-  return false;
+  g.sounds.clear();
+  Answer("ok");
+  return Outcome::kAnswered;
+}
+
+Outcome Time(const Command&) {
+  Answer("ok " + std::to_string(Ms(platform::Now())));
+  return Outcome::kAnswered;
 }
 
 [[noreturn]] void EndOfRun(int status) {
@@ -204,6 +236,194 @@ bool Look(const std::vector<std::string>& w) {
   }
   CopyFinalTextToStderr();
   throw platform::RunEnded{status};
+}
+
+Outcome Quit(const Command&) {
+  Answer("ok");
+  EndOfRun(g.ended ? g.exit_code : 124);
+}
+
+// wait MS and idle [MS]: the program runs until MS pass (idle: or until it waits for input).
+Outcome RunFor(const Command& c, Run run) {
+  const auto& w = c.words;
+  long long ms = run == Run::kIdle ? 10000 : -1;
+  if ((run == Run::kWait && w.size() != 2) || w.size() > 2 || (w.size() == 2 && (!ParseInt(w[1], ms) || ms < 0))) {
+    return Outcome::kBadUsage;
+  }
+  if (ms == 0) {
+    Answer(run == Run::kWait ? "ok" : "ok 0");  // no time to run: the machine stays as it is
+    return Outcome::kAnswered;
+  }
+  g.run = run;
+  g.idle_start = platform::Now();
+  g.deadline = platform::Now() + ms * 1000;
+  return Outcome::kRuns;
+}
+
+Outcome Wait(const Command& c) { return RunFor(c, Run::kWait); }
+Outcome Idle(const Command& c) { return RunFor(c, Run::kIdle); }
+
+Outcome Key(const Command& c) {
+  const auto key = c.words.size() == 2 ? ParseKeySpec(c.words[1]) : std::nullopt;
+  if (!key) {
+    Answer("error unknown key");
+    return Outcome::kAnswered;
+  }
+  if (key->toggles_insert) {
+    platform::keyboard::ToggleInsert();
+  }
+  platform::keyboard::PressKey(key->word);
+  Answer("ok");
+  return Outcome::kAnswered;
+}
+
+// A BIOS key word as a window's keyboard gave it (recordings use it for keys no key name gives).
+Outcome KeyWord(const Command& c) {
+  const auto& w = c.words;
+  unsigned word = 0;
+  const bool toggles = w.size() == 3 && w[2] == "ins";
+  const auto* end = w.size() >= 2 ? w[1].data() + w[1].size() : nullptr;
+  const bool ok = (w.size() == 2 || toggles) && w[1].size() <= 4 &&
+                  std::from_chars(w[1].data(), end, word, 16).ptr == end && word <= 0xFFFF;
+  if (!ok) {
+    return Outcome::kBadUsage;
+  }
+  if (toggles) {
+    platform::keyboard::ToggleInsert();
+  }
+  platform::keyboard::PressKey(static_cast<std::uint16_t>(word));
+  Answer("ok");
+  return Outcome::kAnswered;
+}
+
+Outcome Type(const Command& c) {
+  // The text is the rest of the line after "type" and one blank.
+  const auto at = c.line.find("type", c.line.find_first_not_of(kBlanks)) + 4;
+  const std::string text = at < c.line.size() ? std::string(c.line.substr(at + 1)) : std::string();
+  // As typed in the window: UTF-8 to code page 437, a key per character;
+  // all of them or, when one has no key, none.
+  std::vector<std::uint8_t> codes;
+  std::vector<std::uint16_t> words;
+  bool ok = TextToCp437(text, codes);
+  for (const std::uint8_t code : codes) {
+    const auto word = TranslateText(code, 0);
+    ok = ok && word.has_value();
+    words.push_back(word.value_or(0));
+  }
+  if (!ok) {
+    Answer("error some characters have no key");
+    return Outcome::kAnswered;
+  }
+  for (const std::uint16_t word : words) {
+    platform::keyboard::PressKey(word);
+  }
+  Answer("ok");
+  return Outcome::kAnswered;
+}
+
+// The X Y of mouse and click; a click's BUTTON (default left) into button.
+bool PointerPlace(const Command& c, bool click, int& x, int& y, int& button) {
+  const auto& w = c.words;
+  long long px = 0, py = 0;
+  button = click && w.size() == 4 ? ButtonMask(w[3]) : 1;
+  const bool sizes_ok = click ? (w.size() == 3 || w.size() == 4) : w.size() == 3;
+  if (!sizes_ok || !ParseInt(w[1], px) || !ParseInt(w[2], py) || button == 0) {
+    return false;
+  }
+  x = static_cast<int>(px);
+  y = static_cast<int>(py);
+  return true;
+}
+
+Outcome Mouse(const Command& c) {
+  int x = 0, y = 0, button = 0;
+  if (!PointerPlace(c, false, x, y, button)) {
+    return Outcome::kBadUsage;
+  }
+  mouse33::HostMove(x, y);
+  Answer("ok");
+  return Outcome::kAnswered;
+}
+
+Outcome Click(const Command& c) {
+  int x = 0, y = 0, button = 0;
+  if (!PointerPlace(c, true, x, y, button)) {
+    return Outcome::kBadUsage;
+  }
+  mouse33::HostMove(x, y);
+  // The click's button goes down and up; the buttons held stay down.
+  g.click_buttons = button;
+  g.held_buttons &= ~button;
+  mouse33::HostButtons(g.held_buttons | button);
+  g.run = Run::kClickDown;
+  g.deadline = platform::Now() + 100000;
+  return Outcome::kRuns;
+}
+
+Outcome Buttons(const Command& c, bool down) {
+  const int mask = c.words.size() == 2 ? ButtonMask(c.words[1]) : 0;
+  if (mask == 0) {
+    return Outcome::kBadUsage;
+  }
+  g.held_buttons = down ? (g.held_buttons | mask) : (g.held_buttons & ~mask);
+  mouse33::HostButtons(g.held_buttons);
+  Answer("ok");
+  return Outcome::kAnswered;
+}
+
+Outcome Press(const Command& c) { return Buttons(c, true); }
+Outcome Release(const Command& c) { return Buttons(c, false); }
+
+Outcome Break(const Command&) {
+  platform::keyboard::PressBreak();
+  Answer("ok");
+  return Outcome::kAnswered;
+}
+
+Outcome Close(const Command&) {
+  sys::RequestClose();
+  Answer("ok");
+  return Outcome::kAnswered;
+}
+
+// One protocol command: its name, its usage as a wrong one is answered, and
+// whether it also answers after the program has ended (those that only look, and quit).
+struct CommandRow {
+  std::string_view name;
+  std::string_view usage;
+  bool after_end;
+  Outcome (*handle)(const Command& c);
+};
+
+constexpr CommandRow kCommands[] = {
+    {"shot", "shot FILE", true, Shot},
+    {"pixel", "pixel X Y", true, Pixel},
+    {"rgb", "rgb X Y", true, Rgb},
+    {"screen", "screen", true, Screen},
+    {"cursor", "cursor", true, Cursor},
+    {"tones", "tones", true, Tones},
+    {"time", "time", true, Time},
+    {"quit", "quit", true, Quit},
+    {"wait", "wait MS", false, Wait},
+    {"idle", "idle [MS]", false, Idle},
+    {"key", "key SPEC", false, Key},
+    {"keyword", "keyword HHHH [ins]", false, KeyWord},
+    {"type", "type TEXT", false, Type},
+    {"mouse", "mouse X Y", false, Mouse},
+    {"click", "click X Y [BUTTON]", false, Click},
+    {"press", "press left|right|middle", false, Press},
+    {"release", "release left|right|middle", false, Release},
+    {"break", "break", false, Break},
+    {"close", "close", false, Close},
+};
+
+const CommandRow* FindCommand(std::string_view name) {
+  for (const CommandRow& row : kCommands) {
+    if (row.name == name) {
+      return &row;
+    }
+  }
+  return nullptr;
 }
 
 // Reads and answers commands until one lets the program run (returns) or the input ends.
@@ -218,135 +438,28 @@ void ReadCommands() {
     if (!line.empty() && line.back() == '\r') {
       line.pop_back();
     }
-    const std::vector<std::string> w = Words(line);
-    if (w.empty() || w[0][0] == '#') {
+    const Command command{Words(line), line};
+    if (command.words.empty() || command.words[0][0] == '#') {
       continue;
     }
-    const auto first = line.find_first_not_of(kBlanks);
-    const std::string& c = w[0];
-    if (Look(w)) {
-      continue;
-    }
-    if (c == "quit") {
-      Answer("ok");
-      EndOfRun(g.ended ? g.exit_code : 124);
-    }
-    if (g.ended) {
+    const CommandRow* row = FindCommand(command.words[0]);
+    if (row != nullptr && !row->after_end && g.ended) {
       Answer(Exited());
       continue;
     }
-    if (c == "wait" || c == "idle") {
-      long long ms = c == "idle" ? 10000 : -1;
-      if ((c == "wait" && w.size() != 2) || w.size() > 2 || (w.size() == 2 && (!ParseInt(w[1], ms) || ms < 0))) {
-        Answer("error usage: " + c + (c == "wait" ? " MS" : " [MS]"));
-        continue;
-      }
-      if (ms == 0) {
-        Answer(c == "wait" ? "ok" : "ok 0");  // no time to run: the machine stays as it is
-        continue;
-      }
-      g.run = c == "wait" ? Run::kWait : Run::kIdle;
-      g.idle_start = platform::Now();
-      g.deadline = platform::Now() + ms * 1000;
-      return;
-    }
-    if (c == "key") {
-      const auto key = w.size() == 2 ? ParseKeySpec(w[1]) : std::nullopt;
-      if (!key) {
-        Answer("error unknown key");
-        continue;
-      }
-      if (key->toggles_insert) {
-        platform::keyboard::ToggleInsert();
-      }
-      platform::keyboard::PressKey(key->word);
-      Answer("ok");
+    if (row == nullptr) {
+      Answer(g.ended ? Exited() : "error unknown command " + command.words[0]);
       continue;
     }
-    if (c == "keyword") {
-      // A BIOS key word as a window's keyboard gave it (recordings use it for keys no key name gives).
-      unsigned word = 0;
-      const bool toggles = w.size() == 3 && w[2] == "ins";
-      const auto* end = w.size() >= 2 ? w[1].data() + w[1].size() : nullptr;
-      const bool ok = (w.size() == 2 || toggles) && w[1].size() <= 4 &&
-                      std::from_chars(w[1].data(), end, word, 16).ptr == end && word <= 0xFFFF;
-      if (!ok) {
-        Answer("error usage: keyword HHHH [ins]");
-        continue;
-      }
-      if (toggles) {
-        platform::keyboard::ToggleInsert();
-      }
-      platform::keyboard::PressKey(static_cast<std::uint16_t>(word));
-      Answer("ok");
-      continue;
+    switch (row->handle(command)) {
+      case Outcome::kAnswered:
+        break;
+      case Outcome::kRuns:
+        return;
+      case Outcome::kBadUsage:
+        Answer("error usage: " + std::string(row->usage));
+        break;
     }
-    if (c == "type") {
-      const auto at = line.find("type", first) + 4;
-      const std::string text = at < line.size() ? line.substr(at + 1) : std::string();
-      // As typed in the window: UTF-8 to code page 437, a key per character;
-      // all of them or, when one has no key, none.
-      std::vector<std::uint8_t> codes;
-      std::vector<std::uint16_t> words;
-      bool ok = TextToCp437(text, codes);
-      for (const std::uint8_t code : codes) {
-        const auto word = TranslateText(code, 0);
-        ok = ok && word.has_value();
-        words.push_back(word.value_or(0));
-      }
-      if (!ok) {
-        Answer("error some characters have no key");
-        continue;
-      }
-      for (const std::uint16_t word : words) {
-        platform::keyboard::PressKey(word);
-      }
-      Answer("ok");
-      continue;
-    }
-    if (c == "mouse" || c == "click") {
-      long long x = 0, y = 0;
-      const int button = c == "click" && w.size() == 4 ? ButtonMask(w[3]) : 1;
-      const bool sizes_ok = c == "mouse" ? w.size() == 3 : (w.size() == 3 || w.size() == 4);
-      if (!sizes_ok || !ParseInt(w[1], x) || !ParseInt(w[2], y) || button == 0) {
-        Answer("error usage: " + c + (c == "mouse" ? " X Y" : " X Y [BUTTON]"));
-        continue;
-      }
-      mouse33::HostMove(static_cast<int>(x), static_cast<int>(y));
-      if (c == "mouse") {
-        Answer("ok");
-        continue;
-      }
-      // The click's button goes down and up; the buttons held stay down.
-      g.click_buttons = button;
-      g.held_buttons &= ~button;
-      mouse33::HostButtons(g.held_buttons | button);
-      g.run = Run::kClickDown;
-      g.deadline = platform::Now() + 100000;
-      return;
-    }
-    if (c == "press" || c == "release") {
-      const int mask = w.size() == 2 ? ButtonMask(w[1]) : 0;
-      if (mask == 0) {
-        Answer("error usage: " + c + " left|right|middle");
-        continue;
-      }
-      g.held_buttons = c == "press" ? (g.held_buttons | mask) : (g.held_buttons & ~mask);
-      mouse33::HostButtons(g.held_buttons);
-      Answer("ok");
-      continue;
-    }
-    if (c == "break") {
-      platform::keyboard::PressBreak();
-      Answer("ok");
-      continue;
-    }
-    if (c == "close") {
-      sys::RequestClose();
-      Answer("ok");
-      continue;
-    }
-    Answer("error unknown command " + c);
   }
   if (!g.ended && g.at_end == AtEndOfInput::kGoOn) {
     // The script is over: the program runs on for the player.
@@ -445,11 +558,12 @@ bool OpenScript(const std::string& path, std::ifstream& file) {
   return file.is_open() && !file.bad();
 }
 
-void Start(std::istream& in, std::ostream& out, AtEndOfInput at_end, void (*finish)()) {
+void Start(std::istream& in, std::ostream& out, AtEndOfInput at_end, Answers answers, void (*finish)()) {
   g = State{};
   g.in = &in;
   g.out = &out;
   g.at_end = at_end;
+  g.answers = answers;
   g.finish = finish;
 }
 

@@ -5,8 +5,8 @@
 #include <iosfwd>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/host_interface.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/host_interface.h"
 
 namespace host::protocol {
 
@@ -16,13 +16,19 @@ enum class AtEndOfInput {
   kGoOn,    // a window: the player takes over from the script
 };
 
+// Which answers are written out.
+enum class Answers {
+  kEvery,       // headless and the page's automation: every line
+  kErrorsOnly,  // a window replaying a script: only what went wrong
+};
+
 // Opens a script of commands: a file that can be read (not a directory).
 bool OpenScript(const std::string& path, std::ifstream& file);
 
-// Commands come from in, answers go to out. finish runs just before the run
-// ends on the protocol's account (quit, end of input): a back end closes
-// its devices there. It may be null.
-void Start(std::istream& in, std::ostream& out, AtEndOfInput at_end, void (*finish)());
+// Commands come from in, answers (those that answers keeps) go to out.
+// finish runs just before the run ends on the protocol's account (quit, end
+// of input): a back end closes its devices there. It may be null.
+void Start(std::istream& in, std::ostream& out, AtEndOfInput at_end, Answers answers, void (*finish)());
 
 // At a sync point of the machine: answers the command that was running once
 // it is done, then reads and answers commands until one lets the program run.

@@ -5,7 +5,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/machine/clock.h"
 
 namespace host::recorder {
 

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "platform/codepage.h"
-#include "platform/video_state.h"
+#include "platform/machine/codepage.h"
+#include "platform/machine/video_state.h"
 
 namespace host {
 

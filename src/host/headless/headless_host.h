@@ -3,7 +3,7 @@
 
 #include <iosfwd>
 
-#include "platform/host_interface.h"
+#include "platform/machine/host_interface.h"
 
 namespace host::headless {
 

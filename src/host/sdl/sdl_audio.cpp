@@ -4,7 +4,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <string>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "host/common/sound_stream.h"
 #include "host/common/speaker_synth.h"
@@ -32,6 +39,37 @@ void Post(const SpeakerEvent& event, WallMicros ends_us) {
   g_audio->sound_until_us = std::max(g_audio->sound_until_us, ends_us);
 }
 
+// While the sound system is opened, the standard error stream goes nowhere:
+// the audio libraries below SDL print many lines of their own when no
+// device is there, and the player gets one line of ours instead.
+struct QuietStandardError {
+#if defined(__unix__) || defined(__APPLE__)
+  int saved = -1;
+  QuietStandardError() {
+    std::fflush(stderr);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nowhere < 0) {
+      return;
+    }
+    saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (saved >= 0 && dup2(nowhere, STDERR_FILENO) < 0) {
+      close(saved);
+      saved = -1;
+    }
+    close(nowhere);
+  }
+  ~QuietStandardError() {
+    if (saved >= 0) {
+      std::fflush(stderr);
+      dup2(saved, STDERR_FILENO);
+      close(saved);
+    }
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+#endif
+};
+
 void Callback(void* user, Uint8* stream, int length) {
   Audio& a = *static_cast<Audio*>(user);
   FillSound(a.stream, reinterpret_cast<float*>(stream), length / static_cast<int>(sizeof(float)), WallNow());
@@ -40,6 +78,7 @@ void Callback(void* user, Uint8* stream, int length) {
 }  // namespace
 
 bool OpenAudio() {
+  const QuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     return false;
   }

@@ -3,16 +3,14 @@
 
 #include <SDL.h>
 
-#include <array>
-#include <string_view>
-
+#include "host/common/key_places.h"
 #include "host/common/key_translation.h"
 #include "host/common/recorder.h"
 #include "host/common/screen_fit.h"
 #include "host/sdl/sdl_window.h"
-#include "platform/keyboard.h"
-#include "platform/mouse_driver.h"
-#include "platform/video_state.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/mouse_device.h"
+#include "platform/machine/video_state.h"
 
 namespace host::sdl {
 namespace {
@@ -28,95 +26,24 @@ struct Input {
 
 constinit Input g_input;
 
-// The named keys, by their place.
-struct NamedPlace {
-  SDL_Scancode scancode;
-  std::string_view name;
-};
-constexpr std::array<NamedPlace, 30> kNamed{{
-    {SDL_SCANCODE_RETURN, "enter"},     {SDL_SCANCODE_KP_ENTER, "enter"},  {SDL_SCANCODE_ESCAPE, "esc"},
-    {SDL_SCANCODE_BACKSPACE, "backspace"}, {SDL_SCANCODE_TAB, "tab"},      {SDL_SCANCODE_SPACE, "space"},
-    {SDL_SCANCODE_UP, "up"},            {SDL_SCANCODE_DOWN, "down"},       {SDL_SCANCODE_LEFT, "left"},
-    {SDL_SCANCODE_RIGHT, "right"},      {SDL_SCANCODE_HOME, "home"},       {SDL_SCANCODE_END, "end"},
-    {SDL_SCANCODE_PAGEUP, "pgup"},      {SDL_SCANCODE_PAGEDOWN, "pgdn"},   {SDL_SCANCODE_INSERT, "ins"},
-    {SDL_SCANCODE_DELETE, "del"},       {SDL_SCANCODE_F1, "f1"},           {SDL_SCANCODE_F2, "f2"},
-    {SDL_SCANCODE_F3, "f3"},            {SDL_SCANCODE_F4, "f4"},           {SDL_SCANCODE_F5, "f5"},
-    {SDL_SCANCODE_F6, "f6"},            {SDL_SCANCODE_F7, "f7"},           {SDL_SCANCODE_F8, "f8"},
-    {SDL_SCANCODE_F9, "f9"},            {SDL_SCANCODE_F10, "f10"},         {SDL_SCANCODE_F11, "f11"},
-    {SDL_SCANCODE_F12, "f12"},          {SDL_SCANCODE_PAUSE, "pause"},     {SDL_SCANCODE_SCROLLLOCK, "scrolllock"},
-}};
+// SDL's scancodes are the USB HID usages that the key places are keyed by.
+static_assert(SDL_SCANCODE_A == 0x04 && SDL_SCANCODE_RETURN == 0x28 && SDL_SCANCODE_NONUSHASH == 0x32 &&
+              SDL_SCANCODE_F1 == 0x3A && SDL_SCANCODE_UP == 0x52 && SDL_SCANCODE_KP_DIVIDE == 0x54 &&
+              SDL_SCANCODE_KP_PERIOD == 0x63 && SDL_SCANCODE_NONUSBACKSLASH == 0x64);
 
-// The keypad: its scan code, and the key it is with Num Lock off.
-struct KeypadPlace {
-  SDL_Scancode scancode;
-  std::uint8_t scan;
-  std::string_view name;  // empty: types its character either way
-};
-constexpr std::array<KeypadPlace, 15> kKeypad{{
-    {SDL_SCANCODE_KP_7, 0x47, "home"}, {SDL_SCANCODE_KP_8, 0x48, "up"},    {SDL_SCANCODE_KP_9, 0x49, "pgup"},
-    {SDL_SCANCODE_KP_4, 0x4B, "left"}, {SDL_SCANCODE_KP_5, 0x4C, ""},      {SDL_SCANCODE_KP_6, 0x4D, "right"},
-    {SDL_SCANCODE_KP_1, 0x4F, "end"},  {SDL_SCANCODE_KP_2, 0x50, "down"},  {SDL_SCANCODE_KP_3, 0x51, "pgdn"},
-    {SDL_SCANCODE_KP_0, 0x52, "ins"},  {SDL_SCANCODE_KP_PERIOD, 0x53, "del"}, {SDL_SCANCODE_KP_DIVIDE, 0x35, ""},
-    {SDL_SCANCODE_KP_MULTIPLY, 0x37, ""}, {SDL_SCANCODE_KP_MINUS, 0x4A, ""}, {SDL_SCANCODE_KP_PLUS, 0x4E, ""},
-}};
-
-// What the key at each place of the main block types on a US keyboard.
-char UsCharacter(SDL_Scancode sc) {
-  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) {
-    return static_cast<char>('a' + (sc - SDL_SCANCODE_A));
-  }
-  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) {
-    return static_cast<char>('1' + (sc - SDL_SCANCODE_1));
-  }
-  switch (sc) {
-    case SDL_SCANCODE_0: return '0';
-    case SDL_SCANCODE_MINUS: return '-';
-    case SDL_SCANCODE_EQUALS: return '=';
-    case SDL_SCANCODE_LEFTBRACKET: return '[';
-    case SDL_SCANCODE_RIGHTBRACKET: return ']';
-    case SDL_SCANCODE_BACKSLASH: return '\\';
-    case SDL_SCANCODE_NONUSHASH: return '\\';
-    case SDL_SCANCODE_SEMICOLON: return ';';
-    case SDL_SCANCODE_APOSTROPHE: return '\'';
-    case SDL_SCANCODE_GRAVE: return '`';
-    case SDL_SCANCODE_COMMA: return ',';
-    case SDL_SCANCODE_PERIOD: return '.';
-    case SDL_SCANCODE_SLASH: return '/';
-    default: return 0;
-  }
-}
-
-host::KeyDown Describe(const SDL_Keysym& k) {
-  host::KeyDown d;
-  d.shift = (k.mod & KMOD_SHIFT) != 0;
-  d.ctrl = (k.mod & KMOD_CTRL) != 0;
-  // AltGr (the Mode key) types characters; it is not Alt.
-  d.alt = (k.mod & KMOD_ALT) != 0 && (k.mod & KMOD_MODE) == 0;
-  for (const NamedPlace& n : kNamed) {
-    if (n.scancode == k.scancode) {
-      d.name = n.name;
-      return d;
-    }
-  }
-  for (const KeypadPlace& p : kKeypad) {
-    if (p.scancode == k.scancode) {
-      if (!p.name.empty() && (k.mod & KMOD_NUM) == 0) {
-        d.name = p.name;
-      } else {
-        d.typing_scan = p.scan;
-      }
-      return d;
-    }
-  }
-  if (k.scancode == SDL_SCANCODE_NONUSBACKSLASH) {
-    d.typing_scan = 0x56;
-    return d;
-  }
-  d.us_char = UsCharacter(k.scancode);
+// The key as a place and modifiers.
+host::KeyPress PressOf(const SDL_Keysym& k) {
+  host::KeyPress press;
+  press.usage = static_cast<host::KeyUsage>(k.scancode);
   if (k.sym >= SDLK_a && k.sym <= SDLK_z) {
-    d.layout_letter = static_cast<char>(k.sym);
+    press.layout_letter = static_cast<char>(k.sym);
   }
-  return d;
+  press.shift = (k.mod & KMOD_SHIFT) != 0;
+  press.ctrl = (k.mod & KMOD_CTRL) != 0;
+  // AltGr (the Mode key) types characters; it is not Alt.
+  press.alt = (k.mod & KMOD_ALT) != 0 && (k.mod & KMOD_MODE) == 0;
+  press.num_lock = (k.mod & KMOD_NUM) != 0;
+  return press;
 }
 
 bool KeyDown(const SDL_KeyboardEvent& e) {
@@ -129,7 +56,7 @@ bool KeyDown(const SDL_KeyboardEvent& e) {
     }
     return false;
   }
-  const host::KeyOutcome out = host::TranslateKeyDown(Describe(k));
+  const host::KeyOutcome out = host::TranslateKeyDown(host::Describe(PressOf(k)));
   switch (out.action) {
     case host::KeyAction::kKey:
       if (out.key.toggles_insert) {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "host/common/game_progress.h"
 #include "host/common/pacing.h"
 #include "host/common/protocol.h"
 #include "host/common/recorder.h"
@@ -20,11 +21,11 @@
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_events.h"
 #include "host/sdl/sdl_window.h"
-#include "platform/clock.h"
-#include "platform/display.h"
-#include "platform/frame_update.h"
-#include "platform/system.h"
-#include "platform/video_state.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/display.h"
+#include "platform/machine/frame_update.h"
+#include "platform/machine/run_control.h"
+#include "platform/machine/video_state.h"
 
 namespace host::sdl {
 namespace {
@@ -60,16 +61,15 @@ bool TextMode() { return platform::Video().mode == 3; }
 void MaybePresent(WallMicros wall) {
   const bool blink = BlinkPhase(wall);
   const bool blink_changed = TextMode() && blink != g->blink_on;
-  if (!platform::Video().dirty && !blink_changed && !g->redraw) {
+  if (!platform::VideoChanged() && !blink_changed && !g->redraw) {
     return;
   }
   if (!MayPresent(g->frames, wall)) {
     return;
   }
-  if (platform::Video().dirty || blink_changed) {
+  if (platform::TakeVideoChanged() || blink_changed) {
     g->blink_on = blink;
     const platform::RowSpan changed = platform::UpdateFrame(g->shown, blink);
-    platform::Video().dirty = false;
     if (changed.Empty() && !g->redraw) {
       return;  // the same picture: drawing over memory with what it held, or a blink phase that shows nothing new
     }
@@ -88,7 +88,7 @@ void MaybePresent(WallMicros wall) {
 // The next moment at which something must be shown even without input.
 WallMicros NextShowAt(WallMicros wall) {
   WallMicros at = std::numeric_limits<WallMicros>::max();
-  if (platform::Video().dirty || g->redraw) {
+  if (platform::VideoChanged() || g->redraw) {
     at = std::max(wall, NextPresentAt(g->frames));
   }
   if (TextMode()) {
@@ -243,7 +243,15 @@ int ProgramEnded(int code) {
 
 void FinishHook() { Finish(); }
 
-constexpr platform::HostInterface kWindow{Sync, Speaker, Bell, ProgramEnded};
+// The title bar follows the game: the variant, the turn, the groups found, the best so far.
+void GameEvent(const platform::GameEvent& event) {
+  progress::Note(event, platform::Now());
+  if (!g->closing) {
+    SetWindowTitle(progress::WindowTitle());
+  }
+}
+
+constexpr platform::HostInterface kWindow{Sync, Speaker, Bell, ProgramEnded, GameEvent};
 
 // Without a window the run ends before the program starts.
 int g_failed_status = 1;
@@ -269,7 +277,10 @@ const platform::HostInterface* Start(const host::Options& options) {
       return Fail("tavelon: cannot read the script " + options.script, 2);
     }
     g->script = true;
-    protocol::Start(recorder::Tee(g->script_file), std::cout, protocol::AtEndOfInput::kGoOn, FinishHook);
+    // A player watches the window, not a terminal: only a script's errors are
+    // worth a line (on the standard error stream).
+    protocol::Start(recorder::Tee(g->script_file), std::cerr, protocol::AtEndOfInput::kGoOn,
+                    protocol::Answers::kErrorsOnly, FinishHook);
   }
   std::string error;
   g->remembered = host::LoadWindowSettings(host::WindowSettingsFile());
@@ -280,6 +291,9 @@ const platform::HostInterface* Start(const host::Options& options) {
   }
   g->frames.interval_us = RefreshIntervalUs();
   g->sound = !options.mute && OpenAudio();
+  if (!options.mute && !g->sound) {
+    std::fprintf(stderr, "tavelon: no sound device, playing without sound\n");
+  }
   g->last_events_us = WallNow();
   return &kWindow;
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "host/common/sharp_scaler.h"
+#include "host/sdl/window_icon.h"
+#include "host/sdl/x11_desktop.h"
 
 namespace host::sdl {
 namespace {
@@ -44,6 +46,11 @@ struct Screen {
   // The window as it opened, and its size the last time it was out of full screen.
   host::WindowChoice opened;
   host::Size windowed;
+  // With no window manager to obey a request for full screen, the window
+  // covers the screen itself, and goes back to where it was.
+  bool window_manager = true;
+  bool covers_screen = false;
+  SDL_Point windowed_at{0, 0};
 };
 
 std::unique_ptr<Screen> g_screen;
@@ -202,8 +209,9 @@ bool OpenWindow(const WindowSettings& settings, std::string& error) {
   const host::Size size = first.size;
   g_screen->opened = first;
   g_screen->windowed = size;
+  g_screen->window_manager = WindowManagerRuns();
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (first.fullscreen) {
+  if (first.fullscreen && g_screen->window_manager) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   }
   // A GPU renderer made for a window without OpenGL would replace the
@@ -224,6 +232,10 @@ bool OpenWindow(const WindowSettings& settings, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(g_screen->window.get(), 320, 240);
+  SetWindowIcon(g_screen->window.get());
+  if (first.fullscreen && !g_screen->window_manager) {
+    ToggleFullscreen();
+  }
   if (settings.gpu) {
     // No vertical sync: the program's own flow must never block in a present;
     // the host limits frames to the refresh rate itself.
@@ -255,6 +267,12 @@ void CloseWindow() {
 void HideWindow() {
   if (g_screen) {
     SDL_HideWindow(g_screen->window.get());
+  }
+}
+
+void SetWindowTitle(const std::string& title) {
+  if (g_screen) {
+    SDL_SetWindowTitle(g_screen->window.get(), title.c_str());
   }
 }
 
@@ -294,8 +312,37 @@ void Redraw() {
   }
 }
 
+namespace {
+
+void CoverScreen(bool cover) {
+  Screen& s = *g_screen;
+  SDL_Window* w = s.window.get();
+  if (cover) {
+    SDL_Rect screen{0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(w), 0), &screen) != 0) {
+      return;
+    }
+    SDL_GetWindowSize(w, &s.windowed.w, &s.windowed.h);
+    SDL_GetWindowPosition(w, &s.windowed_at.x, &s.windowed_at.y);
+    SDL_SetWindowBordered(w, SDL_FALSE);
+    SDL_SetWindowPosition(w, screen.x, screen.y);
+    SDL_SetWindowSize(w, screen.w, screen.h);
+  } else {
+    SDL_SetWindowSize(w, s.windowed.w, s.windowed.h);
+    SDL_SetWindowPosition(w, s.windowed_at.x, s.windowed_at.y);
+    SDL_SetWindowBordered(w, SDL_TRUE);
+  }
+  s.covers_screen = cover;
+}
+
+}  // namespace
+
 void ToggleFullscreen() {
   if (!g_screen) {
+    return;
+  }
+  if (!g_screen->window_manager) {
+    CoverScreen(!g_screen->covers_screen);
     return;
   }
   SDL_Window* w = g_screen->window.get();
@@ -314,7 +361,7 @@ host::WindowChoice WindowNow() {
   }
   SDL_Window* w = g_screen->window.get();
   host::WindowChoice now;
-  now.fullscreen = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0;
+  now.fullscreen = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0 || g_screen->covers_screen;
   if (!now.fullscreen) {
     SDL_GetWindowSize(w, &g_screen->windowed.w, &g_screen->windowed.h);
   }

@@ -5,8 +5,8 @@
 
 #include "host/common/screen_fit.h"
 #include "host/common/window_settings.h"
-#include "platform/display.h"
-#include "platform/frame_update.h"
+#include "platform/machine/display.h"
+#include "platform/machine/frame_update.h"
 
 namespace host::sdl {
 
@@ -24,6 +24,8 @@ struct WindowSettings {
 bool OpenWindow(const WindowSettings& settings, std::string& error);
 void CloseWindow();  // also shuts SDL down
 void HideWindow();
+// The title bar's text (UTF-8).
+void SetWindowTitle(const std::string& title);
 
 // Shows a frame of which rows changed since the last one shown (all of
 // them for a new frame size); Redraw draws the last one again (the window was

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/web/web_page.h"
-#include "platform/frame_update.h"
+#include "platform/machine/frame_update.h"
 
 namespace host::web {
 namespace {

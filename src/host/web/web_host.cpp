@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "host/common/game_progress.h"
 #include "host/common/pacing.h"
 #include "host/common/protocol.h"
 #include "host/common/text_screen.h"
@@ -16,11 +17,12 @@
 #include "host/web/web_canvas.h"
 #include "host/web/web_input.h"
 #include "host/web/web_page.h"
+#include "host/web/web_results.h"
 #include "host/web/web_screen_words.h"
-#include "platform/clock.h"
-#include "platform/dos_files.h"
-#include "platform/mouse_driver.h"
-#include "platform/video_state.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/drives.h"
+#include "platform/machine/mouse_device.h"
+#include "platform/machine/video_state.h"
 
 namespace host::web {
 namespace {
@@ -61,14 +63,14 @@ void DescribeShown() {
 void MaybePresent(WallMicros wall) {
   const bool blink = BlinkPhase(wall);
   const bool blink_changed = TextMode() && blink != g->blink_on;
-  if (g->shown_once && !platform::Video().dirty && !blink_changed) {
+  if (g->shown_once && !platform::VideoChanged() && !blink_changed) {
     return;
   }
   if (!MayPresent(g->frames, wall)) {
     return;
   }
   g->blink_on = blink;
-  platform::Video().dirty = false;
+  platform::TakeVideoChanged();
   g->shown_once = true;
   if (ShowMachine(blink)) {
     NotePresented(g->frames, wall);
@@ -78,7 +80,7 @@ void MaybePresent(WallMicros wall) {
 
 // The picture as a still (cursor shown), for the automation channel and the run's end.
 void PresentStill() {
-  platform::Video().dirty = false;
+  platform::TakeVideoChanged();
   g->shown_once = true;
   g->blink_on = true;
   ShowMachine(true);
@@ -89,7 +91,7 @@ void PresentStill() {
 // The next moment at which something must be shown even without input.
 WallMicros NextShowAt(WallMicros wall) {
   WallMicros at = std::numeric_limits<WallMicros>::max();
-  if (platform::Video().dirty) {
+  if (platform::VideoChanged()) {
     at = std::max(wall, NextPresentAt(g->frames));
   }
   if (TextMode()) {
@@ -210,7 +212,15 @@ void Finish() {
   NoteRunEnded(124);
 }
 
-constexpr platform::HostInterface kPage{Sync, Speaker, Bell, ProgramEnded};
+// The line under the picture follows the game; a finished game is kept in the browser's storage.
+void GameEvent(const platform::GameEvent& event) {
+  if (const auto finished = progress::Note(event, platform::Now())) {
+    StoreResult(results::Line(*finished));
+  }
+  ShowProgressLine(progress::Line());
+}
+
+constexpr platform::HostInterface kPage{Sync, Speaker, Bell, ProgramEnded, GameEvent};
 
 }  // namespace
 
@@ -218,9 +228,10 @@ const platform::HostInterface* Start(const host::Options&) {
   g = std::make_unique<State>();
   g->saved_closes = dos::WrittenFilesClosed();
   g->last_yield_us = WallNow();
+  progress::Start(results::Parse(StoredResults()), {});
   if (AutomationWanted()) {
     g->automation = true;
-    protocol::Start(CommandStream(BeforeCommand), AnswerStream(), protocol::AtEndOfInput::kGoOn, Finish);
+    protocol::Start(CommandStream(BeforeCommand), AnswerStream(), protocol::AtEndOfInput::kGoOn, protocol::Answers::kEvery, Finish);
   }
   return &kPage;
 }

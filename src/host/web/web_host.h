@@ -2,7 +2,7 @@
 #pragma once
 
 #include "host/common/command_line.h"
-#include "platform/host_interface.h"
+#include "platform/machine/host_interface.h"
 
 namespace host::web {
 

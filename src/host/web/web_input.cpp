@@ -10,9 +10,9 @@
 
 #include "host/common/dom_keys.h"
 #include "host/common/screen_fit.h"
-#include "platform/keyboard.h"
-#include "platform/mouse_driver.h"
-#include "platform/video_state.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/mouse_device.h"
+#include "platform/machine/video_state.h"
 
 namespace host::web {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "host/common/text_screen.h"
-#include "platform/video_state.h"
+#include "platform/machine/video_state.h"
 
 namespace host::web {
 namespace {

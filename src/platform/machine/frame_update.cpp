@@ -1,0 +1,264 @@
+// Keeping a back end's frame up to date: rows compared with the memory they were drawn from, converted through small tables.
+#include "platform/machine/frame_update.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/machine/video_state.h"
+#include "platform/private/monitor_colours.h"
+#include "platform/rom_font.h"
+
+namespace platform {
+namespace {
+
+constexpr int kTextCellBytes = kTextColumns * 2;
+constexpr std::size_t kEgaPlaneBytes = static_cast<std::size_t>(kEgaBytesPerRow * kEgaHeight);
+constexpr std::size_t kCgaBankBytes = 8192;
+
+// A plane byte spread to 8 bytes, one per pixel, the leftmost pixel (bit 7)
+// in the lowest byte: the four planes' spreads, shifted and or-ed, give
+// 8 colour numbers at once.
+constexpr std::array<std::uint64_t, 256> MakeSpread() {
+  std::array<std::uint64_t, 256> t{};
+  for (unsigned b = 0; b < 256; ++b) {
+    for (unsigned i = 0; i < 8; ++i) {
+      t[b] |= static_cast<std::uint64_t>((b >> (7 - i)) & 1) << (8 * i);
+    }
+  }
+  return t;
+}
+constexpr std::array<std::uint64_t, 256> kSpread = MakeSpread();
+
+struct Geometry {
+  int width, height;
+  int rows;  // units compared and converted: pixel rows, or text rows of 16 lines
+};
+
+Geometry GeometryOf(int mode) {
+  switch (mode) {
+    case 0x10: return {kEgaWidth, kEgaHeight, kEgaHeight};
+    case 0x13: return {320, 200, 200};
+    case 4: return {320, 200, 200};
+    default: return {640, 400, kTextRows};
+  }
+}
+
+bool PaletteChanged(const FrameKeeper& k, const VideoState& v) {
+  switch (k.source.mode) {
+    case 0x13: return k.source.dac != v.dac;
+    case 4: return k.source.cga_palette != v.cga_palette || k.source.cga_background != v.cga_background;
+    default: return k.source.attribute != v.attribute;
+  }
+}
+
+void BuildTables(FrameKeeper& k, const VideoState& v) {
+  k.source.attribute = v.attribute;
+  k.source.dac = v.dac;
+  k.source.cga_palette = v.cga_palette;
+  k.source.cga_background = v.cga_background;
+  for (std::size_t i = 0; i < 16; ++i) {
+    k.source.colours[i] = EgaColour(v.attribute[i]);
+  }
+  if (v.mode == 0x13) {
+    for (std::size_t i = 0; i < 256; ++i) {
+      k.source.dac_colours[i] = DacRgb(v.dac[i]);
+    }
+  }
+  if (v.mode == 4) {
+    std::array<std::uint32_t, 4> four{};
+    for (int value = 0; value < 4; ++value) {
+      four[static_cast<std::size_t>(value)] = CgaColour(CgaIndex(v, value));
+    }
+    k.source.cga_bytes.resize(256);
+    for (unsigned b = 0; b < 256; ++b) {
+      for (unsigned i = 0; i < 4; ++i) {
+        k.source.cga_bytes[b][i] = four[(b >> (6 - 2 * i)) & 3];
+      }
+    }
+  }
+}
+
+// The bytes of video memory that one unit row shows, where they are in the
+// adapter's memory and in the keeper's copy.
+struct RowBytes {
+  const std::uint8_t* live;
+  std::uint8_t* kept;
+  std::size_t count;
+};
+
+// The keeper's copy holds, in order: mode 10h the four planes' 350 rows;
+// mode 4 both CGA banks; mode 13h the 320 x 200 bytes; text the 25 x 80 cells.
+std::size_t MemoryBytes(int mode) {
+  switch (mode) {
+    case 0x10: return 4 * kEgaPlaneBytes;
+    case 4: return 2 * kCgaBankBytes;
+    case 0x13: return 320 * 200;
+    default: return static_cast<std::size_t>(kTextRows * kTextCellBytes);
+  }
+}
+
+void ConvertEgaRow(FrameKeeper& k, const VideoState& v, int y) {
+  const std::size_t at = static_cast<std::size_t>(y * kEgaBytesPerRow);
+  std::uint32_t* out = k.frame.rgb.data() + static_cast<std::size_t>(y * kEgaWidth);
+  for (int b = 0; b < kEgaBytesPerRow; ++b) {
+    const std::size_t i = at + static_cast<std::size_t>(b);
+    const std::uint64_t indices = kSpread[v.planes[0][i]] | (kSpread[v.planes[1][i]] << 1) |
+                                  (kSpread[v.planes[2][i]] << 2) | (kSpread[v.planes[3][i]] << 3);
+    for (int p = 0; p < 8; ++p) {
+      out[p] = k.source.colours[(indices >> (8 * p)) & 0x0F];
+    }
+    out += 8;
+  }
+}
+
+void ConvertCgaRow(FrameKeeper& k, const VideoState& v, int y) {
+  const std::size_t at = static_cast<std::size_t>(y & 1) * kCgaBankBytes + static_cast<std::size_t>((y >> 1) * 80);
+  std::uint32_t* out = k.frame.rgb.data() + static_cast<std::size_t>(y * 320);
+  for (std::size_t b = 0; b < 80; ++b) {
+    const auto& four = k.source.cga_bytes[v.b800[at + b]];
+    std::copy(four.begin(), four.end(), out);
+    out += 4;
+  }
+}
+
+void ConvertDacRow(FrameKeeper& k, const VideoState& v, int y) {
+  const std::size_t at = static_cast<std::size_t>(y * 320);
+  std::uint32_t* out = k.frame.rgb.data() + at;
+  for (std::size_t x = 0; x < 320; ++x) {
+    out[x] = k.source.dac_colours[v.a000[at + x]];
+  }
+}
+
+bool CursorShown(const VideoState& v, bool blink_on) { return blink_on && (v.cursor_start & 0x20) == 0; }
+
+// One row of cells: 16 lines of 640 pixels.
+void ConvertTextRow(FrameKeeper& k, const VideoState& v, int row, bool blink_on) {
+  const auto& font = bios::RomFont8x16();
+  const bool cursor_row = CursorShown(v, blink_on) && row == v.cursor_row;
+  const int cursor_first = v.cursor_start & 0x1F, cursor_last = v.cursor_end & 0x1F;
+  for (int col = 0; col < kTextColumns; ++col) {
+    const std::size_t cell = static_cast<std::size_t>((row * kTextColumns + col) * 2);
+    const std::uint8_t ch = v.b800[cell];
+    const std::uint8_t attr = v.b800[cell + 1];
+    const std::uint32_t bg = k.source.colours[(attr >> 4) & 7];
+    const std::uint32_t fg = ((attr & 0x80) && !blink_on) ? bg : k.source.colours[attr & 15];
+    const bool cursor_here = cursor_row && col == v.cursor_col;
+    for (int line = 0; line < 16; ++line) {
+      std::uint8_t bits = font[static_cast<std::size_t>(ch) * 16 + static_cast<std::size_t>(line)];
+      if (cursor_here && line >= cursor_first && line <= cursor_last) {
+        bits = 0xFF;
+      }
+      std::uint32_t* out = k.frame.rgb.data() + static_cast<std::size_t>((row * 16 + line) * 640 + col * 8);
+      for (int p = 0; p < 8; ++p) {
+        out[p] = (bits & (0x80 >> p)) ? fg : bg;
+      }
+    }
+  }
+}
+
+RowBytes BytesOfRow(FrameKeeper& k, VideoState& v, int row) {
+  switch (v.mode) {
+    case 0x10: {
+      // Rows of the four planes lie apart; the copy keeps each plane whole.
+      const std::size_t at = static_cast<std::size_t>(row * kEgaBytesPerRow);
+      return {v.planes[0].data() + at, k.source.memory.data() + at, static_cast<std::size_t>(kEgaBytesPerRow)};
+    }
+    case 4: {
+      const std::size_t at = static_cast<std::size_t>(row & 1) * kCgaBankBytes + static_cast<std::size_t>((row >> 1) * 80);
+      return {v.b800.data() + at, k.source.memory.data() + at, 80};
+    }
+    case 0x13: {
+      const std::size_t at = static_cast<std::size_t>(row * 320);
+      return {v.a000.data() + at, k.source.memory.data() + at, 320};
+    }
+    default: {
+      const std::size_t at = static_cast<std::size_t>(row * kTextCellBytes);
+      return {v.b800.data() + at, k.source.memory.data() + at, static_cast<std::size_t>(kTextCellBytes)};
+    }
+  }
+}
+
+// Compares a unit row with the copy and takes it into the copy; true when it changed.
+bool TakeRow(FrameKeeper& k, VideoState& v, int row) {
+  bool changed = false;
+  const int planes = v.mode == 0x10 ? 4 : 1;
+  for (int p = 0; p < planes; ++p) {
+    RowBytes r = BytesOfRow(k, v, row);
+    if (p > 0) {
+      r.live = v.planes[static_cast<std::size_t>(p)].data() + row * kEgaBytesPerRow;
+      r.kept += static_cast<std::size_t>(p) * kEgaPlaneBytes;
+    }
+    if (std::memcmp(r.live, r.kept, r.count) != 0) {
+      std::memcpy(r.kept, r.live, r.count);
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+bool RowHasBlinkingCells(const VideoState& v, int row) {
+  for (int col = 0; col < kTextColumns; ++col) {
+    if (v.b800[static_cast<std::size_t>((row * kTextColumns + col) * 2 + 1)] & 0x80) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void ConvertRow(FrameKeeper& k, const VideoState& v, int row, bool blink_on) {
+  switch (v.mode) {
+    case 0x10: ConvertEgaRow(k, v, row); break;
+    case 4: ConvertCgaRow(k, v, row); break;
+    case 0x13: ConvertDacRow(k, v, row); break;
+    default: ConvertTextRow(k, v, row, blink_on); break;
+  }
+}
+
+}  // namespace
+
+RowSpan UpdateFrame(FrameKeeper& k, bool blink_on) {
+  VideoState& v = Video();
+  const int mode = v.mode == 0x10 || v.mode == 0x13 || v.mode == 4 ? v.mode : 3;
+  const Geometry g = GeometryOf(mode);
+  const int unit = mode == 3 ? 16 : 1;  // frame lines per unit row
+  const bool full = k.source.mode != mode || PaletteChanged(k, v);
+  if (full) {
+    k.source.mode = mode;
+    k.frame.width = g.width;
+    k.frame.height = g.height;
+    k.frame.rgb.assign(static_cast<std::size_t>(g.width * g.height), 0);
+    k.source.memory.assign(MemoryBytes(mode), 0);
+    BuildTables(k, v);
+  }
+  const bool cursor_moved = mode == 3 && (blink_on != k.source.blink_on || v.cursor_col != k.source.cursor_col ||
+                                          v.cursor_row != k.source.cursor_row || v.cursor_start != k.source.cursor_start ||
+                                          v.cursor_end != k.source.cursor_end);
+  const bool blink_changed = mode == 3 && blink_on != k.source.blink_on;
+  const int old_cursor_row = k.source.cursor_row;
+  RowSpan span{g.rows, 0};
+  for (int row = 0; row < g.rows; ++row) {
+    bool redraw = TakeRow(k, v, row) || full;
+    if (!redraw && cursor_moved && (row == old_cursor_row || row == v.cursor_row)) {
+      redraw = true;
+    }
+    if (!redraw && blink_changed && RowHasBlinkingCells(v, row)) {
+      redraw = true;
+    }
+    if (redraw) {
+      ConvertRow(k, v, row, blink_on);
+      span.top = std::min(span.top, row);
+      span.bottom = std::max(span.bottom, row + 1);
+    }
+  }
+  k.source.blink_on = blink_on;
+  k.source.cursor_col = v.cursor_col;
+  k.source.cursor_row = v.cursor_row;
+  k.source.cursor_start = v.cursor_start;
+  k.source.cursor_end = v.cursor_end;
+  if (span.Empty()) {
+    return RowSpan{};
+  }
+  return RowSpan{span.top * unit, span.bottom * unit};
+}
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+// The one seam between the emulated PC and whatever back end runs it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+// Why the machine hands control to the host.
+enum class SyncReason {
+  kStart,      // before the program's first instruction
+  kTime,       // emulated time reached the sync point the host asked for
+  kIdle,       // the program waits for input and none is there
+  kInputPoll,  // the program polled input (keyboard or mouse) and found something or not
+};
+
+// A step of play the game reports (game_events.h).
+enum class GameEventKind {
+  kStarted,     // the cards are turned down: the first turn begins
+  kTurnEnded,   // the turn's last card is up: matched (a group found) or not
+  kGroupFound,  // after a matched turn
+  kWon,         // the last group was found
+  kAbandoned,   // the player gave the game up
+};
+
+struct GameEvent {
+  GameEventKind kind = GameEventKind::kStarted;
+  int variant = 0;             // kStarted: the menu path, 11 for 1.1 to 33 for 3.3; 0 when none
+  int cards = 0;               // kStarted: cards on the board
+  int group_size = 0;          // kStarted: cards per group
+  std::string_view language;   // kStarted: the menus' language code ("FR", "GR")
+  bool matched = false;        // kTurnEnded
+  int groups_found = 0;        // kGroupFound, kWon
+};
+
+inline void IgnoreGameEvent(const GameEvent&) {}
+
+// Implemented once per back end under src/host; installed by the entry point.
+// The platform calls these from the program's own flow of control: there is
+// one thread, and the host does its work (present, pace, read commands, poll
+// events) inside sync().
+struct HostInterface {
+  // The machine reached a yield point; the host may present a frame, sleep to
+  // pace emulated time against the wall clock, deliver input, or read
+  // automation commands. Returns when the program may go on.
+  void (*sync)(SyncReason reason);
+  // The speaker was switched on at hz (on) or off, at emulated time now.
+  void (*speaker)(bool on, int hz);
+  // The console bell (BEL written to the console).
+  void (*bell)();
+  // The program has ended with the process exit code; the host finishes its
+  // run (answers the automation protocol until its end, copies the text
+  // screen to stderr) and returns the status the process ends with.
+  int (*program_ended)(int code);
+  // The game reported a step of play at emulated time now (the language
+  // text lasts only for the call). The host may show or keep it; it must not
+  // touch the machine, whose run goes on exactly as without the report.
+  void (*game_event)(const GameEvent& event) = IgnoreGameEvent;
+};
+
+void InstallHost(const HostInterface* host);
+const HostInterface& Host();
+
+// Thrown to unwind the program's stack once its run is over; caught by the
+// entry point, which returns status from main.
+struct RunEnded {
+  int status;
+};
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+// Each device back to its power-on state, for tests and a new run.
+#pragma once
+
+namespace platform {
+void ResetClock();  // time 0, default profile, default clock
+namespace keyboard {
+void ResetKeyboard();
+}
+namespace speaker {
+void ResetSpeaker();
+}
+}  // namespace platform
+
+namespace bgi {
+void ResetLibrary();  // no graphics open
+}
+namespace crt {
+void ResetConsole();
+}
+namespace dos {
+void ResetDos();  // closes every handle and forgets the drives
+}
+namespace mouse33 {
+void ResetMouse();
+}
+namespace sys {
+void ResetSystem();
+}
