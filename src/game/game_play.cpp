@@ -24,8 +24,6 @@ std::int16_t VariantPath = 0;
 
 namespace {
 
-constexpr std::uint8_t kSpace = 32;
-
 std::int16_t PickAt(int k) { return Picks[static_cast<std::size_t>(k)]; }
 
 }  // namespace
@@ -80,8 +78,7 @@ void PlayTurns(std::int16_t group_size, std::int16_t n, bool& completed) {
     }
     for (int k = 1; k <= group_size; ++k) {
       const std::int16_t slot = PickAt(k);
-      CardX = SlotX[slot];
-      CardY = SlotY[slot];
+      MoveToSlot(slot);
       bgi::setlinestyle(bgi::kSolidLine, 0, 1);
       bgi::setcolor(8);
       CardFrame();
@@ -107,7 +104,7 @@ void RevealRemaining(std::int16_t n) {
     if (g == 0) continue;
     for (int j = 1; j <= n; ++j) {
       if (SlotGroup[j] != g) continue;
-      bgi::putimage(SlotX[j] - 1, SlotY[j] - 64, CardPicture[j], bgi::kCopyPut);
+      PutCardPicture(static_cast<std::int16_t>(j), static_cast<std::int16_t>(j));
       Pause(5);
       SlotGroup[j] = 0;
     }
@@ -117,7 +114,7 @@ void RevealRemaining(std::int16_t n) {
   do {
     k = GetKeyOrClick();
     if (k != KeyEscape && IsQuitKey(k)) sys::Halt(0);
-  } while (k != KeyEnter && k != KeyEscape && k != kSpace);
+  } while (k != KeyEnter && k != KeyEscape && k != KeySpace);
 }
 
 void RingBell() { crt::Write("\a"); }
@@ -146,8 +143,8 @@ void PlayGame(std::int16_t group_count, std::int16_t group_size, std::int16_t sh
   Pause(10);
   std::uint8_t k = 0;
   do {
-    k = GetKey();
-  } while (k != KeyEnter && k != KeyEscape && k != kSpace);
+    k = GetKeyToGoOn();
+  } while (k != KeyEnter && k != KeyEscape && k != KeySpace);
   FlushKeyboard();
   InitBoard(28);
   DrawCardBorder();

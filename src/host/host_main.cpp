@@ -70,6 +70,7 @@ std::string SetUpMachine(const host::Options& o, const char* argv0) {
   }
   bgi::SetFittedAdapter(o.adapter);
   mouse33::SetInstalled(!o.no_mouse);
+  assist::SetOn(o.assist);
   platform::keyboard::SetInsert(o.insert);
   crt::SetStartAttribute(static_cast<std::uint8_t>(o.attr));
   sys::SetParameters(o.parameters);
@@ -86,12 +87,7 @@ std::filesystem::path ResultsFile(const host::Options& o) {
 #if defined(TAVELON_HAVE_WEB)
   return {};  // the page keeps its games in the browser's storage
 #else
-  const std::filesystem::path file = host::results::DefaultFile();
-  std::error_code ec;
-  if (!file.empty()) {
-    std::filesystem::create_directories(file.parent_path(), ec);
-  }
-  return file;
+  return host::results::DefaultFile();
 #endif
 }
 

@@ -195,6 +195,54 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"NoAdapterChosenYet", {"--", "/?"}, "", false}),
     test_support::CaseNames());
 
+// A click on a picture that waits for Enter, Escape or Space: with the assist
+// the left button counts as Enter and the right one as Escape; without it
+// (and with the middle button) the picture stays.
+struct PictureClick {
+  const char* name;
+  std::vector<std::string> args;  // after the game directory
+  const char* mode;               // the picture's mode
+  const char* click;              // the script line
+  bool assist;
+  bool ends;
+};
+
+class PictureClicks : public ::testing::TestWithParam<PictureClick> {};
+
+TEST_P(PictureClicks, EndThePictureOnlyWithTheAssist) {
+  const PictureClick& c = GetParam();
+  const TempDir dir;
+  // 27 records: after the start picture, the count message.
+  dir.Write("TAVELON.LIB", Records(27));
+  dir.Write("TAVELON.PCZ", pcx::AsString(TestPicture()));
+  std::vector<std::string> args = {"--dir", dir.path.string()};
+  if (c.assist) args.emplace_back("--assist");
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  const auto r = e2e::RunTavelon(args, std::string("idle\nscreen\n") + c.click + "\nidle\nscreen\n");
+  EXPECT_EQ(Value(r, 1), std::string("mode ") + c.mode);
+  // The second screen's mode line.
+  std::string after = "(missing)";
+  for (std::size_t i = 2; i < r.out.size(); ++i) {
+    if (r.out[i].rfind("mode ", 0) == 0) after = r.out[i];
+  }
+  EXPECT_EQ(after, c.ends ? "mode 3" : std::string("mode ") + c.mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PictureClicks,
+    ::testing::Values(PictureClick{"StartLeft", {}, "4", "click 160 100", true, true},
+                      PictureClick{"StartRight", {}, "4", "click 160 100 right", true, true},
+                      PictureClick{"StartMiddle", {}, "4", "click 160 100 middle", true, false},
+                      PictureClick{"StartLeftWithoutTheAssist", {}, "4", "click 160 100", false, false},
+                      PictureClick{"StartRightWithoutTheAssist", {}, "4", "click 160 100 right", false, false},
+                      PictureClick{"VgaExitLeft", {"--", "/?"}, "19", "click 160 100", true, true},
+                      PictureClick{"VgaExitRight", {"--", "/?"}, "19", "click 160 100 right", true, true},
+                      PictureClick{"VgaExitLeftWithoutTheAssist", {"--", "/?"}, "19", "click 160 100", false, false},
+                      PictureClick{"EgaExitLeft", {"--adapter", "ega", "--", "/?"}, "4", "click 160 100", true, true},
+                      PictureClick{"EgaExitLeftWithoutTheAssist", {"--adapter", "ega", "--", "/?"}, "4", "click 160 100",
+                                   false, false}),
+    test_support::CaseNames());
+
 // After an unknown driver the adapter is still the configuration's first guess, CGA.
 TEST(ExitPicture, AfterAnUnknownDriverTheCgaForm) {
   const TempDir dir;

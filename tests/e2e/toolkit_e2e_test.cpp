@@ -150,6 +150,43 @@ INSTANTIATE_TEST_SUITE_P(
                       LeaveCase{"OtherKeysIgnoredThenCtrlX", {"left", "alt+x", "ctrl+home", "ctrl+x"}, 3}),
     test_support::CaseNames());
 
+// A click on the message screen: with the assist the left button counts as
+// Enter and the right one as Escape (the run ends, status 0); without it, or
+// with the middle button, the screen stays.
+struct MessageClick {
+  const char* name;
+  const char* click;  // the script line
+  bool assist;
+  bool ends;
+};
+
+class MessageClicks : public ::testing::TestWithParam<MessageClick> {};
+
+TEST_P(MessageClicks, LeaveTheScreenOnlyWithTheAssist) {
+  const MessageClick& c = GetParam();
+  const TempDir dir;
+  std::vector<std::string> args = {"--dir", dir.path.string()};
+  if (c.assist) args.emplace_back("--assist");
+  const auto r = RunTavelon(args, std::string("idle\n") + c.click + "\nidle\nscreen\n");
+  const std::size_t end = FindLine(r, "exited 0");
+  if (c.ends) {
+    EXPECT_LE(end, 2u) << "the click ends the run";
+    EXPECT_EQ(r.status, 0);
+  } else {
+    EXPECT_EQ(end, std::string::npos);
+    EXPECT_EQ(e2e::MessageLine(r, FindLine(r, "mode 3")), "Fichier TAVELON.LIB absent !");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, MessageClicks,
+    ::testing::Values(MessageClick{"Left", "click 320 100", true, true},
+                      MessageClick{"Right", "click 320 100 right", true, true},
+                      MessageClick{"Middle", "click 320 100 middle", true, false},
+                      MessageClick{"LeftWithoutTheAssist", "click 320 100", false, false},
+                      MessageClick{"RightWithoutTheAssist", "click 320 100 right", false, false}),
+    test_support::CaseNames());
+
 // "tone HZ START LENGTH" -> LENGTH, or -1.
 int ToneLength(const std::string& line, const std::string& hz) {
   if (line.rfind("tone " + hz + " ", 0) != 0) return -1;

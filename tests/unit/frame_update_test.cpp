@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -53,6 +54,11 @@ class FrameUpdateTest : public ::testing::TestWithParam<ModeCase> {
     ASSERT_EQ(k.frame.width, full.width) << when;
     ASSERT_EQ(k.frame.height, full.height) << when;
     ASSERT_TRUE(k.frame.rgb == full.rgb) << when;
+    // The colour numbers and the palette give the same picture.
+    ASSERT_EQ(k.frame.indices.size(), k.frame.rgb.size()) << when;
+    for (std::size_t i = 0; i < k.frame.rgb.size(); ++i) {
+      ASSERT_EQ(k.frame.palette[k.frame.indices[i]], k.frame.rgb[i]) << when << " pixel " << i;
+    }
   }
 
   std::mt19937 random_{4711};
@@ -104,6 +110,35 @@ TEST_P(FrameUpdateTest, PaletteChangesRecolourTheWholePicture) {
   ExpectSameAsMonitor(k, true, "after the palette change");
   EXPECT_EQ(span.top, 0);
   EXPECT_EQ(span.bottom, k.frame.height);
+  EXPECT_TRUE(k.recoloured);
+  EXPECT_TRUE(k.drawn.Empty()) << "only the colours changed";
+
+  // A palette change and a drawing at once: the drawn rows are told apart.
+  bios::SetMode(GetParam().mode);
+  platform::UpdateFrame(k);
+  Scribble(1);
+  switch (GetParam().mode) {
+    case 0x13: {
+      const std::uint8_t rgb[3] = {1, 2, 3};
+      bios::SetDacBlock(0, 1, rgb);
+      break;
+    }
+    case 4: bios::SetCgaColour(0, 0x15); break;
+    default: bios::SetPaletteRegister(0, 9); break;
+  }
+  platform::Frame before = k.frame;
+  const RowSpan both = platform::UpdateFrame(k);
+  ExpectSameAsMonitor(k, true, "after a drawing and a palette change");
+  EXPECT_EQ(both.bottom - both.top, k.frame.height);
+  EXPECT_TRUE(k.recoloured);
+  for (int y = 0; y < k.frame.height; ++y) {
+    if (y < k.drawn.top || y >= k.drawn.bottom) {
+      const auto row = static_cast<std::ptrdiff_t>(y * k.frame.width);
+      ASSERT_TRUE(std::equal(before.indices.begin() + row, before.indices.begin() + row + k.frame.width,
+                             k.frame.indices.begin() + row))
+          << "line " << y << " is outside the drawn rows but its colour numbers changed";
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FrameUpdateTest,

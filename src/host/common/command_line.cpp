@@ -106,6 +106,14 @@ constexpr OptionRow kOptions[] = {
        o.no_mouse = true;
        return std::string();
      }},
+    {"--assist", "",
+     "helps for today's players: every click counts; the arrows, Home and End\n"
+     "move the hand between cards or menu options, Enter or Space click there;\n"
+     "a click goes on where only keys would (left Enter, right Escape)",
+     [](Options& o, const std::string&) {
+       o.assist = true;
+       return std::string();
+     }},
     {"--insert", "", "the Insert state is on at start",
      [](Options& o, const std::string&) {
        o.insert = true;
@@ -173,6 +181,17 @@ constexpr OptionRow kOptions[] = {
          return "--renderer wants gpu or software, not " + v;
        }
        o.renderer = v;
+       return std::string();
+     }},
+    {"--flashing", "MODE",
+     "full-screen colour changes: calm (default; at most three a second)\n"
+     "or period (every one, as on the PC: the start picture strobes, a\n"
+     "risk for people with photosensitive epilepsy)",
+     [](Options& o, const std::string& v) {
+       if (v != "calm" && v != "period") {
+         return "--flashing wants calm or period, not " + v;
+       }
+       o.flashing = v == "period" ? Flashing::kPeriod : Flashing::kCalm;
        return std::string();
      }},
     {"--record", "FILE",

@@ -13,8 +13,9 @@
 namespace host::progress {
 
 // Starts following games, with the games finished before (for each
-// variant's best). A finished game is appended to results_file unless it is
-// empty; a file that cannot be written is said once on stderr, never fatal.
+// variant's best). A finished game is appended to results_file (its
+// directory made when missing) unless it is empty; a file that cannot be
+// written is said once on stderr, never fatal.
 void Start(std::vector<results::Game> past, std::filesystem::path results_file);
 
 // Notes one report at emulated time now. Returns the game when this report

@@ -47,9 +47,6 @@ struct State {
 
 std::unique_ptr<State> g;
 
-
-bool TextMode() { return platform::Video().mode == 3; }
-
 // The canvas's description follows what it shows.
 void DescribeShown() {
   std::string words = ScreenInWords();
@@ -63,7 +60,8 @@ void DescribeShown() {
 void MaybePresent(WallMicros wall) {
   const bool blink = BlinkPhase(wall);
   const bool blink_changed = TextMode() && blink != g->blink_on;
-  if (g->shown_once && !platform::VideoChanged() && !blink_changed) {
+  const bool flash_due = wall >= CanvasFlashDueAt();
+  if (g->shown_once && !platform::VideoChanged() && !blink_changed && !flash_due) {
     return;
   }
   if (!MayPresent(g->frames, wall)) {
@@ -72,7 +70,7 @@ void MaybePresent(WallMicros wall) {
   g->blink_on = blink;
   platform::TakeVideoChanged();
   g->shown_once = true;
-  if (ShowMachine(blink)) {
+  if (ShowMachine(blink, wall)) {
     NotePresented(g->frames, wall);
     DescribeShown();
   }
@@ -83,8 +81,9 @@ void PresentStill() {
   platform::TakeVideoChanged();
   g->shown_once = true;
   g->blink_on = true;
-  ShowMachine(true);
-  NotePresented(g->frames, WallNow());
+  const WallMicros wall = WallNow();
+  ShowMachine(true, wall, true);
+  NotePresented(g->frames, wall);
   DescribeShown();
 }
 
@@ -94,6 +93,7 @@ WallMicros NextShowAt(WallMicros wall) {
   if (platform::VideoChanged()) {
     at = std::max(wall, NextPresentAt(g->frames));
   }
+  at = std::min(at, std::max(CanvasFlashDueAt(), NextPresentAt(g->frames)));
   if (TextMode()) {
     at = std::min(at, NextBlinkAt(wall));
   }
@@ -110,6 +110,14 @@ bool Wait(WallMicros us) {
   }
   return input;
 }
+
+// The loop's hooks: a frame when one is due, and the page while it waits.
+WallMicros PresentDue(WallMicros wall) {
+  MaybePresent(wall);
+  return NextShowAt(wall);
+}
+
+constexpr RealTimeHooks kRealTime{PresentDue, Wait};
 
 void UpdatePointer() {
   const bool shown = mouse33::PointerShown();
@@ -141,49 +149,21 @@ void Sync(platform::SyncReason reason) {
     g->frames.input_since = true;
   }
   const Micros now = platform::Now();
-  const WallMicros until = wall + PaceDelay(g->pacer, wall, now);
-  bool waited = false;
-  while (true) {
-    MaybePresent(wall);
-    if (wall >= until) {
-      break;
-    }
-    const WallMicros wake = std::min(until, NextShowAt(wall));
-    const bool input = Wait(wake - wall);
-    waited = true;
-    wall = WallNow();
-    if (input) {
-      break;
-    }
-  }
+  const bool waited = PresentOrWait(g->pacer, kRealTime, wall, now);
   if (!waited && wall - g->last_yield_us >= kYieldEveryUs) {
     Wait(0);
   }
-  Micros next = now + kSyncEveryUs;
-  if (g->automation) {
-    next = std::min(next, protocol::Deadline());
-  }
-  platform::SetSyncAt(next);
+  platform::SetSyncAt(NextSyncAt(now, g->automation));
 }
 
-WallMicros EventTime() { return DueAt(g->pacer, platform::Now()); }
+constexpr SoundOut kSound{SpeakerChange, SpeakerBell};
 
-void Speaker(bool on, int hz) {
-  if (g->automation) {
-    protocol::NoteSpeaker(on, hz);
-  }
-  SpeakerChange(EventTime(), on, hz);
-}
+void Speaker(bool on, int hz) { ForwardSpeaker(g->pacer, g->automation, &kSound, on, hz); }
 
-void Bell() {
-  if (g->automation) {
-    protocol::NoteBell();
-  }
-  SpeakerBell(EventTime());
-}
+void Bell() { ForwardBell(g->pacer, g->automation, &kSound); }
 
 int ProgramEnded(int code) {
-  SpeakerChange(EventTime(), false, 0);
+  SpeakerChange(EventTime(g->pacer), false, 0);
   SaveWrittenFiles();
   PresentStill();
   g->ended = true;
@@ -224,8 +204,9 @@ constexpr platform::HostInterface kPage{Sync, Speaker, Bell, ProgramEnded, GameE
 
 }  // namespace
 
-const platform::HostInterface* Start(const host::Options&) {
+const platform::HostInterface* Start(const host::Options& options) {
   g = std::make_unique<State>();
+  SetFlashing(options.flashing);
   g->saved_closes = dos::WrittenFilesClosed();
   g->last_yield_us = WallNow();
   progress::Start(results::Parse(StoredResults()), {});

@@ -9,11 +9,8 @@
 // clang-format off
 EM_ASYNC_JS(char*, tavelon_js_stored_results, (), {
   const keeper = window.tavelonResults;
-  const text = (keeper ? await keeper.load() : "") || "";
-  const size = lengthBytesUTF8(text) + 1;
-  const at = _malloc(size);
-  stringToUTF8(text, at, size);
-  return at;
+  const text = keeper ? await keeper.load() : "";
+  return allocateUTF8(text || "");
 });
 EM_JS(void, tavelon_js_store_result, (const char* line), {
   if (window.tavelonResults) window.tavelonResults.add(UTF8ToString(line));
