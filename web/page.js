@@ -23,6 +23,7 @@ const HOST_OPTIONS = {
   clock: /^\d\d:\d\d:\d\d\.\d\d$/,
   speed: /^[a-z0-9.]{1,12}$/,
   adapter: /^[a-z0-9]{1,12}$/,
+  flashing: /^(calm|period)$/,
 };
 
 // The program's parameters from the address; an import the player asked for runs instead.
