@@ -15,14 +15,14 @@
 namespace {
 
 // The area SlotUnder tests for slot i, for the assist's keys.
-assist::Area SlotArea(int i) { return {SlotX[i], SlotY[i] - 64, SlotX[i] + 64, SlotY[i]}; }
+assist::Area SlotArea(int i) { return {SlotX[i], SlotY[i] - kCardSize, SlotX[i] + kCardSize, SlotY[i]}; }
 
 }  // namespace
 
 std::int16_t SlotUnder(std::int16_t n, std::int16_t x, std::int16_t y) {
   const int last = n < MaxSlots ? n : MaxSlots;
   for (int i = 1; i <= last; ++i) {
-    if (SlotX[i] < x && x < SlotX[i] + 64 && SlotY[i] - 64 < y && y < SlotY[i]) {
+    if (SlotX[i] < x && x < SlotX[i] + kCardSize && SlotY[i] - kCardSize < y && y < SlotY[i]) {
       return static_cast<std::int16_t>(i);
     }
   }

@@ -140,13 +140,13 @@ void SelectCharacterBlocks(std::uint8_t specifier) {
 
 std::uint8_t PeekDataByte(std::uint16_t offset) {
   switch (offset) {
-    case 0x17:
+    case kKeyboardFlags:
       return platform::keyboard::ShiftFlags();
-    case 0x49:
+    case kVideoModeByte:
       return Video().mode;
-    case 0x85:
+    case kCharacterHeight:
       return static_cast<std::uint8_t>(Video().char_height & 0xFF);
-    case 0x86:
+    case kCharacterHeight + 1:
       return static_cast<std::uint8_t>(Video().char_height >> 8);
     default:
       return 0;

@@ -36,8 +36,13 @@ void SetDacBlock(int first, int count, std::span<const std::uint8_t> rgb);
 // AX=1103h: character generator block specifier.
 void SelectCharacterBlocks(std::uint8_t specifier);
 
-// BIOS data area reads at segment 0040h (offsets 17h keyboard flags, 85h
-// character height, ...).
+// BIOS data area reads at segment 0040h.
+enum DataOffset : std::uint16_t {
+  kKeyboardFlags = 0x17,    // shift flags: bit 7 (kInsertActive) Insert on
+  kVideoModeByte = 0x49,    // the current VideoMode
+  kCharacterHeight = 0x85,  // a word: scan lines a character
+};
+inline constexpr std::uint8_t kInsertActive = 0x80;
 std::uint8_t PeekDataByte(std::uint16_t offset);
 std::uint16_t PeekDataWord(std::uint16_t offset);
 
