@@ -23,12 +23,13 @@ function gameDirectory(into) {
   return into;
 }
 
-// The headless build's answers and shots for commands (a "shot" line takes a picture).
-function headlessRun(commands, work) {
+// The headless build's answers and shots for commands (a "shot" line takes a picture), with the program's parameters.
+function headlessRun(commands, work, parameters = []) {
   mkdirSync(work, { recursive: true });
   const dir = gameDirectory(join(work, 'dir'));
   const lines = commands.map((c, i) => (c === 'shot' ? `shot ${join(work, `shot${i}.png`)}` : c));
-  const r = spawnSync(nativeBinary, ['--headless', '--clock', CLOCK, '--dir', dir], { input: lines.join('\n') + '\n', encoding: 'utf8' });
+  const r = spawnSync(nativeBinary, ['--headless', '--clock', CLOCK, '--dir', dir, '--', ...parameters],
+                      { input: lines.join('\n') + '\n', encoding: 'utf8' });
   const answers = r.stdout.split('\n');
   return { answers, shot: (i) => readPngFile(join(work, `shot${i}.png`)) };
 }
@@ -211,6 +212,21 @@ async function menusFromThePage(context, url, work, start) {
   await page.close();
 }
 
+// The program's parameters from the address: ?args=/EN gives the main menu in English, as "/EN" does headless.
+async function parametersFromTheAddress(context, url, work, start) {
+  const toMenu = [...start.filter((c) => c !== 'shot'), 'wait 3000', 'key space', 'idle', 'shot'];
+  const english = headlessRun(toMenu, join(work, 'english'), ['/EN']);
+  const french = headlessRun(toMenu, join(work, 'french'));
+  const { page, errors } = await open(context, url, `automation&clock=${CLOCK}&args=/EN`);
+  for (const c of toMenu.slice(0, -1)) await command(page, c);
+  const menu = await pagePicture(page);
+  const last = toMenu.length - 1;
+  check(differences(menu, english.shot(last)) === '' && differences(menu, french.shot(last)) !== '',
+        '?args=/EN gives the English main menu, as /EN headless');
+  check(errors.length === 0, `no script errors with ?args=/EN ${errors.join('; ')}`);
+  await page.close();
+}
+
 // The page as the browser shows it: the canvas at the monitor's 4:3 shape, every mode pixel a sharp block.
 async function scaledScreenshot(page, picture) {
   const box = await page.locator('#canvas').boundingBox();
@@ -355,6 +371,7 @@ async function main() {
     await sameAsHeadless(chromium.context, url, work, start);
     await gameTakesThePagesKeys(chromium.context, url, work, start);
     await menusFromThePage(chromium.context, url, work, start);
+    await parametersFromTheAddress(chromium.context, url, work, start);
     await keysFromThePage(chromium.context, url);
     await pointerFromThePage(chromium.context, url);
     await filesKeptAcrossVisits(chromium.context, url);
