@@ -22,6 +22,7 @@ constexpr std::uint16_t kKeyboardFlags = 0x17;
 constexpr std::uint8_t kInsertActive = 0x80;
 
 sys::ExitProc g_previous_exit_proc = nullptr;
+bool g_run_failed = false;
 
 }  // namespace
 
@@ -35,6 +36,7 @@ void StartToolkit() {
   const std::size_t colon = StartDirectory.find(':');
   StartDrive = colon == std::string::npos ? std::string("C:") : StartDirectory.substr(0, colon + 1);
   ToolkitExitCode = 0;
+  g_run_failed = false;
   g_previous_exit_proc = sys::GetExitProc();
   sys::SetExitProc(ToolkitExitProcedure);
   InsertMode = (bios::PeekDataByte(kKeyboardFlags) & kInsertActive) != 0;
@@ -51,6 +53,7 @@ void StartToolkit() {
 }
 
 void ToolkitExitProcedure() {
+  NoteHaltFailure();
   crt::NoSound();
   ScreenColors("Initial", 0, 0);
   // A drive's root must be named with its "\": "C:" alone would only select the drive.
@@ -58,7 +61,14 @@ void ToolkitExitProcedure() {
   dos::ChangeDirectory(StartDirectory == StartDrive ? StartDrive + "\\" : StartDirectory);
   // The console writes through at once: there is no standard output buffer to flush.
   sys::SetExitProc(g_previous_exit_proc);
-  sys::Halt(ToolkitExitCode);
+  // A failure is not reported as success (the DOS program ended with 0).
+  sys::Halt(ToolkitExitCode != 0 ? ToolkitExitCode : g_run_failed ? 1 : 0);
+}
+
+void NoteHaltFailure() {
+  if (sys::ExitCode() != 0 || sys::ErrorPending()) {
+    g_run_failed = true;
+  }
 }
 
 void ExitWithCode(std::int16_t code) {

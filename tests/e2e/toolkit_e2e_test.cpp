@@ -66,8 +66,8 @@ TEST(ToolkitE2E, MessageScreenCellByCell) {
       "ok AA0000",  // inside the box
   };
   for (std::size_t i = 0; i < colours.size(); ++i) EXPECT_EQ(r.out[29 + i], colours[i]) << i;
-  EXPECT_EQ(r.out.back(), "exited 0");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.back(), "exited 1");
+  EXPECT_EQ(r.status, 1);
 }
 
 struct ShownCase {
@@ -142,10 +142,10 @@ TEST_P(MessageLeave, ExitStatusByTheKeyThatLeavesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, MessageLeave,
-    ::testing::Values(LeaveCase{"Enter", {"enter"}, 0}, LeaveCase{"Escape", {"esc"}, 0},
+    ::testing::Values(LeaveCase{"Enter", {"enter"}, 1}, LeaveCase{"Escape", {"esc"}, 1},
                       LeaveCase{"CtrlX", {"ctrl+x"}, 3}, LeaveCase{"CtrlQ", {"ctrl+q"}, 3},
                       LeaveCase{"AltQ", {"alt+q"}, 3},
-                      LeaveCase{"OtherKeysIgnoredThenEnter", {"a", "up", "f1", "ins", "Q", "X", "space", "enter"}, 0},
+                      LeaveCase{"OtherKeysIgnoredThenEnter", {"a", "up", "f1", "ins", "Q", "X", "space", "enter"}, 1},
                       LeaveCase{"OtherKeysIgnoredThenCtrlX", {"left", "alt+x", "ctrl+home", "ctrl+x"}, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -201,10 +201,10 @@ TEST(ToolkitE2E, APauseCutShortByAKeyThatIsThenStillRead) {
   const TempDir dir;
   const auto typed_first = RunTavelon({"--dir", dir.path.string()}, "key enter\nwait 5000\ntime\n");
   ASSERT_GE(typed_first.out.size(), 3u);
-  EXPECT_EQ(typed_first.out[1], "exited 0") << "the message screen read the Enter typed before it";
+  EXPECT_EQ(typed_first.out[1], "exited 1") << "the message screen read the Enter typed before it";
   const auto typed_later = RunTavelon({"--dir", dir.path.string()}, "idle\nkey enter\nwait 5000\ntime\n");
   ASSERT_GE(typed_later.out.size(), 4u);
-  EXPECT_EQ(typed_later.out[2], "exited 0");
+  EXPECT_EQ(typed_later.out[2], "exited 1");
   const long long first = std::stoll(typed_first.out[2].substr(3));
   const long long later = std::stoll(typed_later.out[3].substr(3));
   // The whole run was shorter by most of a clock tick (55 ms): the pause took one 10 ms step.
@@ -219,7 +219,7 @@ TEST(ToolkitE2E, StartColoursComeBackAfterTheMessage) {
                             "idle\n" + CellRgb(1, 1) + "key enter\nidle\n" + CellRgb(1, 1));
   ASSERT_GE(r.out.size(), 5u);
   EXPECT_EQ(r.out[1], "ok AAAAAA");
-  EXPECT_EQ(r.out[3], "exited 0");
+  EXPECT_EQ(r.out[3], "exited 1");
   EXPECT_EQ(r.out[4], "ok 0000AA") << "the farewell screen in the start-up colours";
 }
 

@@ -256,7 +256,7 @@ TEST_F(CardRenderingTest, ARecordNotInTheFileIsReportedWithTheLibraryNameAndCoun
     for (std::size_t i = 0; i < at; ++i) cells += (static_cast<unsigned char>(row[i]) & 0xC0) != 0x80;
     EXPECT_EQ(cells, column - 1) << row;
     EXPECT_EQ(row.find(" : ", at + text.size()), std::string::npos) << row;
-    EXPECT_EQ(sys::ExitCode(), 0);
+    EXPECT_EQ(sys::ExitCode(), 1) << "the halt asks for 1: a failure";
     sys::ResetSystem();
   }
 }
