@@ -12,6 +12,9 @@ if [ "${1:-}" != play ]; then
   packages="$packages clang-14 libfuzzer-14-dev"
   # A PCX writer of another program for the picture tests (they skip without it).
   packages="$packages imagemagick"
+  # The generators' sources and Pillow, for the tests that rebuild the committed
+  # font tables and data files and compare (they skip without them).
+  packages="$packages console-data hershey-fonts-data python3-pil"
 fi
 # The browser build only when asked for: TAVELON_WEB=build (make web), and its test too with TAVELON_WEB=1 (CI).
 if [ "${TAVELON_WEB:-}" = 1 ] || [ "${TAVELON_WEB:-}" = build ]; then

@@ -158,6 +158,8 @@ def emit(font):
                "from the Hershey simplex Roman font: do not edit.")
     out.append('#include "platform/private/stroked_font.h"')
     out.append("")
+    out.append("// Eight points a row, as generated.")
+    out.append("// clang-format off")
     out.append("namespace platform {")
     out.append("namespace {")
     out.append("")

@@ -59,3 +59,8 @@ void InitBoard(std::int16_t count) {
     }
   }
 }
+
+void MoveToSlot(std::int16_t slot) {
+  CardX = SlotX[static_cast<std::size_t>(slot)];
+  CardY = SlotY[static_cast<std::size_t>(slot)];
+}

@@ -30,3 +30,5 @@ extern std::array<bgi::ImageBuffer, MaxSlots + 1> CardPicture;
 // count keep their values) and leaves CardX, CardY at (24, 83). Any other
 // count is reported and ends the program.
 void InitBoard(std::int16_t count);
+// Makes a slot's position the current card position.
+void MoveToSlot(std::int16_t slot);

@@ -1,13 +1,23 @@
 // Card picking: a click on a card, read at the button's change with the hand pointer shown; Escape or a quit key abandons.
 #include "game/card_picking.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "game/board.h"
 #include "mouse/hand_cursor.h"
 #include "mouse/mouse.h"
 #include "platform/console.h"
 #include "toolkit/keys.h"
+
+namespace {
+
+// The area SlotUnder tests for slot i, for the assist's keys.
+assist::Area SlotArea(int i) { return {SlotX[i], SlotY[i] - 64, SlotX[i] + 64, SlotY[i]}; }
+
+}  // namespace
 
 std::int16_t SlotUnder(std::int16_t n, std::int16_t x, std::int16_t y) {
   const int last = n < MaxSlots ? n : MaxSlots;
@@ -20,6 +30,10 @@ std::int16_t SlotUnder(std::int16_t n, std::int16_t x, std::int16_t y) {
 }
 
 std::int16_t PickCard(std::int16_t n) {
+  const int cards = n < MaxSlots ? n : MaxSlots;
+  std::array<assist::Area, MaxSlots> areas{};
+  for (int i = 1; i <= cards; ++i) areas[static_cast<std::size_t>(i - 1)] = SlotArea(i);
+  const auto slots = std::span(areas).first(static_cast<std::size_t>(cards > 0 ? cards : 0));
   DrawHandCursor();
   while (true) {
     std::int16_t buttons = 0;
@@ -27,14 +41,11 @@ std::int16_t PickCard(std::int16_t n) {
     std::int16_t y = 0;
     ReadMouse(buttons, x, y);
     MoveHandCursor(x, y);
+    bool clicked = false;
     if (buttons > 0) {
       // The hand stays put until the click's place is known.
       AwaitButtonChange(buttons, x, y);
-      const std::int16_t slot = SlotUnder(n, x, y);
-      if (slot != 0) {
-        EraseHandCursor();
-        return slot;
-      }
+      clicked = true;
     } else if (crt::KeyPressed()) {
       const std::uint8_t k = UpperCaseKey(GetKey());
       FlushKeyboard();
@@ -42,6 +53,14 @@ std::int16_t PickCard(std::int16_t n) {
         EraseHandCursor();
         return 0;
       }
+      clicked = MoveHandByKey(AssistMove(k), slots, assist::FromNowhere::kNearest);
+      x = HandX;
+      y = HandY;
+    }
+    const std::int16_t slot = clicked ? SlotUnder(n, x, y) : std::int16_t{0};
+    if (slot != 0) {
+      EraseHandCursor();
+      return slot;
     }
   }
 }

@@ -19,11 +19,6 @@ constexpr auto kRecordBytes = static_cast<std::uint16_t>(IconRecordSize);
 
 bool IsSlot(std::int16_t slot) { return slot >= 1 && slot <= MaxSlots; }
 
-void MoveToSlot(std::int16_t slot) {
-  CardX = SlotX[slot];
-  CardY = SlotY[slot];
-}
-
 // One record pixel as the 2x2 block whose top-left corner is (x, y).
 void PutDoublePixel(int x, int y, int colour) {
   bgi::putpixel(x, y, colour);
@@ -60,6 +55,21 @@ void DrawCardImage(const IconRecord& record) {
 
 void CardFrame() { bgi::rectangle(CardX - 1, CardY + 2, CardX + 64, CardY - 63); }
 
+void SaveCardPicture(std::int16_t slot, std::int16_t picture) {
+  const int x = SlotX[static_cast<std::size_t>(slot)];
+  const int y = SlotY[static_cast<std::size_t>(slot)];
+  bgi::ImageBuffer& buffer = CardPicture[static_cast<std::size_t>(picture)];
+  if (buffer.empty()) {
+    buffer.resize(bgi::imagesize(x - 1, y - 64, x + 66, y + 4));
+  }
+  bgi::getimage(x - 1, y - 64, x + 66, y + 3, buffer);
+}
+
+void PutCardPicture(std::int16_t slot, std::int16_t picture) {
+  bgi::putimage(SlotX[static_cast<std::size_t>(slot)] - 1, SlotY[static_cast<std::size_t>(slot)] - 64,
+                CardPicture[static_cast<std::size_t>(picture)], bgi::kCopyPut);
+}
+
 void DrawIcon(std::int16_t n) {
   CardShadow();
   bgi::setlinestyle(bgi::kSolidLine, 0, 1);
@@ -88,7 +98,7 @@ void DrawIconAtSlot(std::int16_t n, std::int16_t slot) {
 void ShowBack(std::int16_t slot) {
   if (!IsSlot(slot)) return;
   MoveToSlot(slot);
-  bgi::putimage(CardX - 1, CardY - 64, CardPicture[0], bgi::kCopyPut);
+  PutCardPicture(slot, 0);
   bgi::setlinestyle(bgi::kSolidLine, 0, 1);
   bgi::setcolor(8);
   CardFrame();
@@ -98,7 +108,7 @@ void ShowFace(std::int16_t slot) {
   if (!IsSlot(slot)) return;
   MoveToSlot(slot);
   // The saved picture carries the light grey frame; the black one follows after a moment.
-  bgi::putimage(CardX - 1, CardY - 64, CardPicture[slot], bgi::kCopyPut);
+  PutCardPicture(slot, slot);
   Pause(1);
   bgi::setlinestyle(bgi::kSolidLine, 0, 1);
   bgi::setcolor(0);

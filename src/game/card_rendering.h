@@ -12,6 +12,15 @@ void DrawCardImage(const IconRecord& record);
 // The 1-pixel frame around the card at (CardX, CardY), in the current colour and line style.
 void CardFrame();
 
+// A card's saved picture holds the card with its frame and shadow: from
+// (x-1, y-64) to (x+66, y+3) of the card at (x, y).
+// Saves the card of a slot as CardPicture[picture] (0 the back, 1..28 the
+// faces); an empty buffer is sized first, one row more than is saved, as the
+// buffers have always been sized.
+void SaveCardPicture(std::int16_t slot, std::int16_t picture);
+// Puts CardPicture[picture] on the card of a slot.
+void PutCardPicture(std::int16_t slot, std::int16_t picture);
+
 // Draws record n of LibraryFile at double size as a face-up card at (CardX, CardY):
 // shadow, light grey frame, then the 64x64 image. Leaves line thickness 1 and colour 8.
 // A record that is not in the file whole ends the program with a message.

@@ -21,19 +21,12 @@ int Rand(int m) { return sys::Random(m); }
 
 bool IsSlot(int slot) { return slot >= 1 && slot <= MaxSlots; }
 
-void SaveCardPicture(int slot) {
-  const int x = SlotX[slot];
-  const int y = SlotY[slot];
-  bgi::getimage(x - 1, y - 64, x + 66, y + 3, CardPicture[slot]);
-}
-
 // The three copies differ only in where pixel (j, i) of the source lands.
 enum class Turn { kFlip, kMirror, kRotate };
 
 void TurnedCopy(std::int16_t src, std::int16_t dst, Turn turn) {
   if (!IsSlot(src) || !IsSlot(dst)) return;
-  CardX = SlotX[src];
-  CardY = SlotY[src];
+  MoveToSlot(src);
   const int sx = CardX;
   const int sy = CardY;
   const int dx = SlotX[dst];
@@ -48,7 +41,7 @@ void TurnedCopy(std::int16_t src, std::int16_t dst, Turn turn) {
       }
     }
   }
-  SaveCardPicture(dst);
+  SaveCardPicture(dst, dst);
 }
 
 }  // namespace
@@ -107,16 +100,9 @@ void Deal(std::int16_t groups, std::int16_t size, bool shuffle_all) {
   }
 
   for (int i = 1; i <= n; ++i) {
-    CardX = SlotX[i];
-    CardY = SlotY[i];
+    MoveToSlot(static_cast<std::int16_t>(i));
     DrawIcon(SlotImage[i]);
-    if (CardPicture[i].empty()) {
-      // One row more than is saved, as the buffer has always been sized; kept for later deals.
-      const int x = CardX;
-      const int y = CardY;
-      CardPicture[i].resize(bgi::imagesize(x - 1, y - 64, x + 66, y + 4));
-    }
-    SaveCardPicture(i);
+    SaveCardPicture(static_cast<std::int16_t>(i), static_cast<std::int16_t>(i));  // kept for later deals
   }
 }
 

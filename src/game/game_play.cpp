@@ -10,7 +10,9 @@
 #include "game/menu.h"
 #include "mouse/hand_cursor.h"
 #include "mouse/mouse.h"
+#include "graphics/language.h"
 #include "platform/console.h"
+#include "platform/game_events.h"
 #include "platform/graphics_library.h"
 #include "platform/system.h"
 #include "toolkit/keys.h"
@@ -18,10 +20,9 @@
 
 SlotArray Picks{};
 std::int16_t GroupsFound = 0;
+std::int16_t VariantPath = 0;
 
 namespace {
-
-constexpr std::uint8_t kSpace = 32;
 
 std::int16_t PickAt(int k) { return Picks[static_cast<std::size_t>(k)]; }
 
@@ -58,13 +59,16 @@ void PlayTurns(std::int16_t group_size, std::int16_t n, bool& completed) {
         Picks[static_cast<std::size_t>(k)] = slot;
         if (slot == 0) {
           HandTwoFingers = false;
+          platform::game_events::Abandoned();
           return;
         }
         if (IsNewPick(static_cast<std::int16_t>(k)) && SlotGroup[slot] != 0) break;
       }
       ShowFace(slot);
     }
-    if (GroupMismatch(group_size)) {
+    const bool mismatch = GroupMismatch(group_size);
+    platform::game_events::TurnEnded(!mismatch);
+    if (mismatch) {
       Pause(75);
       for (int k = 1; k <= group_size; ++k) {
         ShowBack(PickAt(k));
@@ -74,15 +78,16 @@ void PlayTurns(std::int16_t group_size, std::int16_t n, bool& completed) {
     }
     for (int k = 1; k <= group_size; ++k) {
       const std::int16_t slot = PickAt(k);
-      CardX = SlotX[slot];
-      CardY = SlotY[slot];
+      MoveToSlot(slot);
       bgi::setlinestyle(bgi::kSolidLine, 0, 1);
       bgi::setcolor(8);
       CardFrame();
       SlotGroup[slot] = 0;
     }
     ++GroupsFound;
+    platform::game_events::GroupFound(GroupsFound);
     if (GroupsFound == n / group_size) {
+      platform::game_events::Won(GroupsFound);
       PlayTones(500, 500, 500, 3);
       completed = true;
       HandTwoFingers = false;
@@ -99,7 +104,7 @@ void RevealRemaining(std::int16_t n) {
     if (g == 0) continue;
     for (int j = 1; j <= n; ++j) {
       if (SlotGroup[j] != g) continue;
-      bgi::putimage(SlotX[j] - 1, SlotY[j] - 64, CardPicture[j], bgi::kCopyPut);
+      PutCardPicture(static_cast<std::int16_t>(j), static_cast<std::int16_t>(j));
       Pause(5);
       SlotGroup[j] = 0;
     }
@@ -109,7 +114,7 @@ void RevealRemaining(std::int16_t n) {
   do {
     k = GetKeyOrClick();
     if (k != KeyEscape && IsQuitKey(k)) sys::Halt(0);
-  } while (k != KeyEnter && k != KeyEscape && k != kSpace);
+  } while (k != KeyEnter && k != KeyEscape && k != KeySpace);
 }
 
 void RingBell() { crt::Write("\a"); }
@@ -127,6 +132,7 @@ void PlayGame(std::int16_t group_count, std::int16_t group_size, std::int16_t sh
   if (symmetry_mode == 'I') MakeSymmetric(n);
   Pause(show_time);
   HideAll(n);
+  platform::game_events::Started(VariantPath, n, group_size, LanguageCode);
   bool completed = false;
   PlayTurns(group_size, n, completed);
   if (completed) {
@@ -137,8 +143,8 @@ void PlayGame(std::int16_t group_count, std::int16_t group_size, std::int16_t sh
   Pause(10);
   std::uint8_t k = 0;
   do {
-    k = GetKey();
-  } while (k != KeyEnter && k != KeyEscape && k != kSpace);
+    k = GetKeyToGoOn();
+  } while (k != KeyEnter && k != KeyEscape && k != KeySpace);
   FlushKeyboard();
   InitBoard(28);
   DrawCardBorder();

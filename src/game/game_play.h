@@ -9,6 +9,9 @@
 extern SlotArray Picks;
 // Groups found so far in the current game.
 extern std::int16_t GroupsFound;
+// The menu path of the game about to be played (11 for 1.1 .. 33 for 3.3),
+// set by the shell before PlayGame; the host is told it with the game's start.
+extern std::int16_t VariantPath;
 
 // One game: group_count groups of group_size cards, the faces shown for
 // show_time hundredths, deal_mode 'R' shuffled over all positions (any other

@@ -2,6 +2,7 @@
 #include "game/menu.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "game/board.h"
@@ -104,31 +105,45 @@ std::int16_t RunMenu(const std::string& hot_keys, std::int16_t n) {
     return static_cast<std::int16_t>(result);
   };
 
+  // The boxes as areas for the assist's keys: inside them is where a click chooses.
+  std::array<assist::Area, 4> boxes{};
+  for (int i = 1; i <= n; ++i) {
+    const int l = left[static_cast<std::size_t>(i)];
+    const int b = bottom[static_cast<std::size_t>(i)];
+    boxes[static_cast<std::size_t>(i - 1)] = {l, b - kBoxHeight, 640 - l, b};
+  }
+  const auto options = std::span(boxes).first(static_cast<std::size_t>(n));
+
   while (true) {
     std::int16_t buttons = 0;
     std::int16_t x = 0;
     std::int16_t y = 0;
     ReadMouse(buttons, x, y);
     MoveHandCursor(x, y);
+    bool clicked = false;
     if (buttons > 0) {
       AwaitButtonChange(buttons, x, y);
-      for (int i = 1; i <= n; ++i) {
-        const int l = left[static_cast<std::size_t>(i)];
-        const int b = bottom[static_cast<std::size_t>(i)];
-        if (l < x && x < 640 - l && b - kBoxHeight < y && y < b) return Leave(i % n);
-      }
+      clicked = true;
     } else if (crt::KeyPressed()) {
       const std::uint8_t k = UpperCaseKey(GetKey());
       FlushKeyboard();
       const std::size_t p = hot_keys.find(static_cast<char>(k));
       if (p != std::string::npos) return Leave(static_cast<int>((p + 1) % hot_keys.size()));
       if (k != KeyEscape && IsQuitKey(k)) return Leave(0);
+      clicked = MoveHandByKey(AssistMove(k), options, assist::FromNowhere::kEnds);
+      x = HandX;
+      y = HandY;
+    }
+    if (clicked) {
+      for (int i = 1; i <= n; ++i) {
+        const assist::Area& box = options[static_cast<std::size_t>(i - 1)];
+        if (box.left < x && x < box.right && box.top < y && y < box.bottom) return Leave(i % n);
+      }
     }
     counter = (counter + 1) % kIdleTurns;
     if (counter == 0) {
       const std::int16_t s = BorderSlots[static_cast<std::size_t>(Rand(18) + 1)];
-      CardX = SlotX[s];
-      CardY = SlotY[s];
+      MoveToSlot(s);
       DrawIcon(static_cast<std::int16_t>(Rand(ImageCount) + 1));
     }
   }
@@ -136,8 +151,7 @@ std::int16_t RunMenu(const std::string& hot_keys, std::int16_t n) {
 
 void DrawCardBorder() {
   for (const std::int16_t slot : kRingOrder) {
-    CardX = SlotX[slot];
-    CardY = SlotY[slot];
+    MoveToSlot(slot);
     DrawIcon(static_cast<std::int16_t>(Rand(ImageCount) + 1));
   }
 }

@@ -2,6 +2,7 @@
 #include "host/host_main.h"
 
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -9,7 +10,11 @@
 #include <vector>
 
 #include "host/common/command_line.h"
+#include "host/common/file_locks.h"
 #include "host/common/game_directory.h"
+#include "host/common/game_progress.h"
+#include "host/common/results_file.h"
+#include "host/common/results_table.h"
 #include "host/common/protocol.h"
 #include "host/common/recorder.h"
 #include "host/headless/headless_host.h"
@@ -65,10 +70,25 @@ std::string SetUpMachine(const host::Options& o, const char* argv0) {
   }
   bgi::SetFittedAdapter(o.adapter);
   mouse33::SetInstalled(!o.no_mouse);
+  assist::SetOn(o.assist);
   platform::keyboard::SetInsert(o.insert);
   crt::SetStartAttribute(static_cast<std::uint8_t>(o.attr));
   sys::SetParameters(o.parameters);
   return {};
+}
+
+// Where finished games are kept: the file --results names; without it the
+// window's own file, and for a headless run (tests, scripts) nowhere, so that
+// they never touch a player's results.
+std::filesystem::path ResultsFile(const host::Options& o) {
+  if (!o.results.empty() || o.headless) {
+    return o.results;
+  }
+#if defined(TAVELON_HAVE_WEB)
+  return {};  // the page keeps its games in the browser's storage
+#else
+  return host::results::DefaultFile();
+#endif
 }
 
 int Run(const platform::HostInterface* host, host::ProgramEntry program) {
@@ -106,11 +126,21 @@ int HostMain(int argc, char** argv, ProgramEntry program) {
     std::cout << "tavelon " TAVELON_VERSION "\n";
     return 0;
   }
+  if (o.stats) {
+    const std::filesystem::path file = o.results.empty() ? host::results::DefaultFile() : std::filesystem::path(o.results);
+    std::cout << host::ResultsTable(host::results::ReadFile(file));
+    return 0;
+  }
+  // Other games may share the game directory: their writers wait for each other.
+  host::InstallFileLocks();
   if (const std::string error = SetUpMachine(o, argv[0]); !error.empty()) {
     return Fail(error);
   }
   if (std::string error; !o.record.empty() && !host::recorder::Open(o.record, error)) {
     return Fail(error);
+  }
+  if (const std::filesystem::path file = ResultsFile(o); !file.empty()) {
+    host::progress::Start(host::results::ReadFile(file), file);
   }
   if (o.headless) {
     if (o.script.empty()) {

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/assist.h"
 #include "platform/dos_files.h"
 #include "platform/video_bios.h"
 
@@ -206,7 +206,7 @@ void ShowCgaPicture(const std::string& name) {
       bios::SetCgaColour(0, static_cast<std::uint8_t>(i % 16));
     }
     i = (i + 1) % 64;
-    if (crt::KeyPressed() && WantedKey(crt::ReadKey())) {
+    if (assist::KeyOrClickPressed() && WantedKey(assist::ReadKeyOrClick())) {
       break;
     }
   }
@@ -242,6 +242,6 @@ void ShowVgaPicture(const std::string& name) {
     bios::PokeVideo(0xA000, static_cast<std::uint16_t>(y * kWidth), std::span(d.line).first(kWidth));
   }
   dos::Close(file);
-  while (!WantedKey(crt::ReadKey())) {
+  while (!WantedKey(assist::ReadKeyOrClick())) {
   }
 }

@@ -4,11 +4,13 @@
 #include <string>
 
 // Mode 4: the picture reduced to four colours, then the palette and
-// background cycle until Enter, Escape or Space; returns in 80x25 colour text
+// background cycle until Enter, Escape or Space (with the assist, a click
+// too); returns in 80x25 colour text
 // mode. A file that cannot be opened for reading and writing (missing or
 // read-only) shows nothing and leaves the display as it was.
 void ShowCgaPicture(const std::string& name);
-// Mode 13h with the file's own palette, until Enter, Escape or Space; the
+// Mode 13h with the file's own palette, until Enter, Escape or Space (with
+// the assist, a click too); the
 // mode stays on. Shows nothing, as for a file that cannot be opened, when the
 // header's line length does not fit the line buffer.
 void ShowVgaPicture(const std::string& name);

@@ -72,3 +72,15 @@ void MoveHandCursor(std::int16_t x, std::int16_t y) {
   HandY = y;
   DrawHandCursor();
 }
+
+bool MoveHandByKey(assist::Move move, std::span<const assist::Area> areas, assist::FromNowhere from_nowhere) {
+  if (move == assist::Move::kClick) return true;
+  const int to = assist::MoveTo(move, areas, from_nowhere, HandX, HandY);
+  if (to == 0) return false;
+  const assist::Area& area = areas[static_cast<std::size_t>(to - 1)];
+  const auto x = static_cast<std::int16_t>(assist::CentreX(area));
+  const auto y = static_cast<std::int16_t>(assist::CentreY(area));
+  SetMousePosition(x, y);
+  MoveHandCursor(x, y);
+  return false;
+}

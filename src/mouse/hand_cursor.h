@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
+#include "platform/assist.h"
 #include "platform/graphics_library.h"
 
 // Where the hand is drawn: its 16x16 cell has its top-left corner at (HandX - 4, HandY).
@@ -30,3 +32,7 @@ void DrawHandCursor();
 void EraseHandCursor();
 // Moves the hand to (x, y), redrawing only when the position changes.
 void MoveHandCursor(std::int16_t x, std::int16_t y);
+// The assist's keys among areas (cards or option boxes): a move puts the
+// pointer and the hand on the centre of the area it leads to. True for a
+// click (Enter or Space), which counts where the hand is.
+bool MoveHandByKey(assist::Move move, std::span<const assist::Area> areas, assist::FromNowhere from_nowhere);

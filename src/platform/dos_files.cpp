@@ -16,6 +16,7 @@
 
 #include "platform/machine/clock.h"
 #include "platform/machine/drives.h"
+#include "platform/machine/host_files.h"
 #include "platform/machine/power_on.h"
 #include "platform/private/dos_path.h"
 
@@ -52,6 +53,10 @@ struct OpenFile {
   // Kept here rather than in the host stream: DOS allows positions past the end.
   std::uint32_t position = 0;
   bool changed = false;  // created or written to
+  // A handle open for writing holds the host's lock from its first size
+  // query or write until it is closed or the machine next hands control to
+  // the host (negative: none held).
+  int lock = -1;
 };
 
 // The entries of the latest search, so that find-next does not list the
@@ -398,6 +403,79 @@ int OpenHost(const fs::path& host, OpenMode mode, std::ios::openmode host_mode, 
 
 bool Failed(std::streampos position) { return position == std::streampos(std::streamoff(-1)); }
 
+// The file a handle writes, with every link resolved: a link inside the drive
+// stays a link, and what it leads to is what is locked and replaced.
+fs::path WrittenFile(const OpenFile& file) {
+  std::error_code ec;
+  const fs::path target = fs::canonical(file.host, ec);
+  return ec ? file.host : target;
+}
+
+void LetGo(OpenFile& file) {
+  const platform::HostFiles* host = platform::InstalledHostFiles();
+  if (file.lock >= 0 && host != nullptr) {
+    host->unlock(file.lock);
+  }
+  file.lock = -1;
+}
+
+std::string CopyNameOf(const fs::path& target) { return "." + HostNameOf(target) + ".new"; }
+
+// Hidden copies (.NAME.EXT.new) beside files of this directory, left by a
+// process killed in the middle of one; called under the directory's writers'
+// lock, when no copy can be in the making. Only names no DOS file can have.
+void RemoveStaleCopies(const fs::path& directory) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(directory, ec)) {
+    const std::string name = HostNameOf(entry.path());
+    if (name.size() < 6 || name.front() != '.' || !name.ends_with(".new")) {
+      continue;
+    }
+    const std::string of = name.substr(1, name.size() - 5);
+    std::error_code stat_ec;
+    if (of.find('.') != std::string::npos && entry.is_regular_file(stat_ec) &&
+        fs::is_regular_file(directory / of, stat_ec)) {
+      fs::remove(entry.path(), stat_ec);
+    }
+  }
+}
+
+// An operation on a handle charges its time; while the handle holds its lock
+// the host is not synced in between (the sync waits for the next other operation).
+void ChargeOn(Handle handle, double cost) {
+  const OpenFile* file = FileOf(handle);
+  if (file != nullptr && file->lock >= 0) {
+    platform::ChargeFileOperation(cost);
+  } else {
+    platform::Charge(cost);
+  }
+}
+
+// Before a handle open for writing learns the file's size or changes it:
+// other processes' writers are kept out, and the handle reads the file as it
+// is now (another process may have replaced it since the open).
+int HoldLock(OpenFile& file) {
+  const platform::HostFiles* host = platform::InstalledHostFiles();
+  if (file.mode == OpenMode::kRead || file.lock >= 0 || host == nullptr) {
+    return kOk;
+  }
+  // One lock at a time, so that this process never waits while it holds one.
+  LetLocksGo();
+  const fs::path target = WrittenFile(file);
+  file.lock = host->lock(target);
+  if (file.lock < 0) {
+    return kOk;
+  }
+  RemoveStaleCopies(target.parent_path());
+  file.buffer.close();
+  file.buffer.pubsetbuf(nullptr, 0);
+  if (file.buffer.open(file.host, std::ios::in | std::ios::out | std::ios::binary) == nullptr) {
+    LetGo(file);
+    return kAccessDenied;
+  }
+  return kOk;
+}
+
 // The host may cut a write at a boundary of its 4 KB pages when the process is
 // killed in the middle of it; a write within one page reaches the file whole.
 constexpr std::uint64_t kHostPage = 4096;
@@ -406,34 +484,34 @@ bool CrossesHostPage(std::uint64_t from, std::uint64_t to) { return from / kHost
 
 // Writes count bytes at the position into a copy of the file that then takes
 // its place, so that a process killed on the way leaves the file as it was
-// (at worst with a stray copy beside it that DOS cannot see). False when no
-// copy can be made there (a directory that cannot be written, say).
+// (at worst with a stray copy beside it that DOS cannot see and a later run
+// removes). The copy keeps the file's owner, group and mode. False when no
+// copy can be made (a directory that cannot be written, no room for a whole
+// copy, an owner this process cannot give): the write is then made in place.
 bool WriteByReplacing(OpenFile& file, const void* buffer, std::uint32_t count, int& result) {
+  const fs::path target = WrittenFile(file);
+  const fs::path copy = target.parent_path() / CopyNameOf(target);
   std::error_code ec;
-  // A link inside the drive stays a link: its target is replaced.
-  const fs::path target = fs::canonical(file.host, ec);
-  if (ec) {
-    return false;
-  }
-  const fs::path copy = target.parent_path() / ("." + HostNameOf(target) + ".new");
-  std::ofstream out(copy, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    return false;
-  }
-  std::ifstream in(target, std::ios::binary);
-  std::vector<char> chunk(65536);
-  while (in && out) {
-    in.read(chunk.data(), chunk.size());
-    out.write(chunk.data(), in.gcount());
-  }
-  const bool copied = in.eof() && !in.bad() && out.good();
-  out.seekp(file.position);
-  out.write(static_cast<const char*>(buffer), count);
-  out.close();
-  if (!copied || out.fail()) {
-    fs::remove(copy, ec);
-    result = kDiskWriteError;  // the disk is full: nothing was written
-    return true;
+  {
+    std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      return false;
+    }
+    std::ifstream in(target, std::ios::binary);
+    std::vector<char> chunk(65536);
+    while (in && out) {
+      in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+      out.write(chunk.data(), in.gcount());
+    }
+    const bool copied = in.eof() && !in.bad() && out.good();
+    out.seekp(file.position);
+    out.write(static_cast<const char*>(buffer), count);
+    out.close();
+    const platform::HostFiles* host = platform::InstalledHostFiles();
+    if (!copied || out.fail() || (host != nullptr && !host->keep_owner(target, copy))) {
+      fs::remove(copy, ec);
+      return false;
+    }
   }
   fs::permissions(copy, fs::status(target, ec).permissions(), ec);
   file.buffer.close();
@@ -618,12 +696,13 @@ int Create(std::string_view dos_path, Handle& handle) {
 }
 
 int Close(Handle handle) {
-  platform::Charge(platform::Speed().file_open);
+  ChargeOn(handle, platform::Speed().file_open);
   OpenFile* file = FileOf(handle);
   if (file == nullptr) {
     return kInvalidHandle;
   }
   const bool closed = file->buffer.close() != nullptr;
+  LetGo(*file);
   if (file->changed) {
     ++Dos().written_closed;
   }
@@ -633,7 +712,7 @@ int Close(Handle handle) {
 
 int Read(Handle handle, void* buffer, std::uint32_t count, std::uint32_t& got) {
   const platform::SpeedProfile& speed = platform::Speed();
-  platform::Charge(static_cast<double>(speed.file_io_base) + speed.file_per_byte * count);
+  ChargeOn(handle, static_cast<double>(speed.file_io_base) + speed.file_per_byte * count);
   got = 0;
   OpenFile* file = FileOf(handle);
   if (file == nullptr) {
@@ -660,7 +739,7 @@ int Read(Handle handle, void* buffer, std::uint32_t count, std::uint32_t& got) {
 
 int Write(Handle handle, const void* buffer, std::uint32_t count, std::uint32_t& written) {
   const platform::SpeedProfile& speed = platform::Speed();
-  platform::Charge(static_cast<double>(speed.file_io_base) + speed.file_per_byte * count);
+  ChargeOn(handle, static_cast<double>(speed.file_io_base) + speed.file_per_byte * count);
   written = 0;
   OpenFile* file = FileOf(handle);
   if (file == nullptr) {
@@ -668,6 +747,9 @@ int Write(Handle handle, const void* buffer, std::uint32_t count, std::uint32_t&
   }
   if (file->mode == OpenMode::kRead) {
     return kAccessDenied;
+  }
+  if (const int error = HoldLock(*file); error != kOk) {
+    return error;
   }
   if (count == 0) {
     // As on DOS: a write of nothing makes the file end at the position, shorter or longer.
@@ -726,7 +808,7 @@ int Write(Handle handle, const void* buffer, std::uint32_t count, std::uint32_t&
 }
 
 int Seek(Handle handle, std::uint32_t position) {
-  platform::Charge(platform::Speed().file_seek);
+  ChargeOn(handle, platform::Speed().file_seek);
   OpenFile* file = FileOf(handle);
   if (file == nullptr) {
     return kInvalidHandle;
@@ -736,11 +818,15 @@ int Seek(Handle handle, std::uint32_t position) {
 }
 
 int Size(Handle handle, std::uint32_t& size) {
-  platform::Charge(platform::Speed().file_seek);
+  ChargeOn(handle, platform::Speed().file_seek);
   size = 0;
   OpenFile* file = FileOf(handle);
   if (file == nullptr) {
     return kInvalidHandle;
+  }
+  // The length is read under the lock: no other process's append can come between it and this handle's writes.
+  if (const int error = HoldLock(*file); error != kOk) {
+    return error;
   }
   const std::streampos end = file->buffer.pubseekoff(0, std::ios::end, std::ios::in);
   if (Failed(end)) {
@@ -751,7 +837,7 @@ int Size(Handle handle, std::uint32_t& size) {
 }
 
 int Position(Handle handle, std::uint32_t& position) {
-  platform::Charge(platform::Speed().file_seek);
+  ChargeOn(handle, platform::Speed().file_seek);
   position = 0;
   OpenFile* file = FileOf(handle);
   if (file == nullptr) {
@@ -853,8 +939,17 @@ std::string HostPath(std::string_view dos_path) {
 
 std::uint64_t WrittenFilesClosed() { return Dos().written_closed; }
 
+void LetLocksGo() {
+  for (auto& file : Dos().files) {
+    if (file) {
+      LetGo(*file);
+    }
+  }
+}
+
 void ResetDos() {
   State& dos = Dos();
+  LetLocksGo();
   for (auto& file : dos.files) {
     file.reset();
   }

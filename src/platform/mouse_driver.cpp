@@ -7,6 +7,7 @@
 #include "platform/machine/mouse_device.h"
 #include "platform/machine/power_on.h"
 #include "platform/machine/video_state.h"
+#include "platform/private/assist_buttons.h"
 
 namespace mouse33 {
 namespace {
@@ -52,6 +53,7 @@ Registers Call(int function, int cx, int dx) {
       g_state.y = ScreenHeight() / 2;
       g_state.cursor_counter = -1;
       g_state.position_changed = true;
+      assist::ForgetButtons();
       r.ax = 0xFFFF;
       r.bx = 2;
       break;
@@ -64,11 +66,14 @@ Registers Call(int function, int cx, int dx) {
     case 3: {
       const bool changed = g_state.buttons != g_state.seen_buttons || g_state.x != g_state.seen_x ||
                            g_state.y != g_state.seen_y;
-      platform::NoteInputPoll(changed || g_state.buttons != 0);
-      // What the host did while the program waited at this poll is what the poll reads.
-      r.bx = g_state.buttons;
-      r.cx = g_state.x;
-      r.dx = g_state.y;
+      platform::NoteInputPoll(changed || g_state.buttons != 0 || assist::ReadsPending());
+      // What the host did while the program waited at this poll is what the
+      // poll reads (with the assist, the oldest change no read has reported
+      // yet, at its place but inside the range the program has set since).
+      const assist::ButtonState read = assist::NextRead({g_state.buttons, g_state.x, g_state.y});
+      r.bx = read.buttons;
+      r.cx = std::clamp(read.x, g_state.min_x, g_state.max_x);
+      r.dx = std::clamp(read.y, g_state.min_y, g_state.max_y);
       g_state.seen_buttons = r.bx;
       g_state.seen_x = r.cx;
       g_state.seen_y = r.dx;
@@ -102,7 +107,12 @@ void HostMove(int x, int y) {
   Clamp();
 }
 
-void HostButtons(int mask) { g_state.buttons = mask & 7; }
+void HostButtons(int mask) {
+  if (g_state.installed && (mask & 7) != g_state.buttons) {
+    assist::NoteButtons({mask & 7, g_state.x, g_state.y});
+  }
+  g_state.buttons = mask & 7;
+}
 
 void SetInstalled(bool installed) { g_state.installed = installed; }
 
@@ -122,6 +132,7 @@ void ResetMouse() {
   const bool installed = g_state.installed;
   g_state = DriverState{};
   g_state.installed = installed;
+  assist::ForgetButtons();
 }
 
 }  // namespace mouse33

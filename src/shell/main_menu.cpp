@@ -150,6 +150,7 @@ void RunSubmenu(int k) {
     const std::int16_t choice = ShowMenu(k);
     if (choice < 1 || choice > 3) return;
     const GameVariant& v = GameVariants[static_cast<std::size_t>(k)][static_cast<std::size_t>(choice)];
+    VariantPath = static_cast<std::int16_t>(10 * k + choice);
     PlayGame(v.group_count, v.group_size, v.show_time, v.deal_mode, v.symmetry_mode);
   }
 }

@@ -51,11 +51,6 @@ std::array<TextLine, 4> Credits() {
   }};
 }
 
-void MoveToSlot(std::int16_t slot) {
-  CardX = SlotX[slot];
-  CardY = SlotY[slot];
-}
-
 // The card's face and the top line of its frame, blank light blue.
 void BlankCard() {
   bgi::setfillstyle(bgi::kSolidFill, kLightBlue);
@@ -71,10 +66,7 @@ void MakeCardBack() {
     DrawGlyphSheet(logo, 1, static_cast<std::int16_t>(CardX - 13), static_cast<std::int16_t>(CardY - 53), kBlue);
     CloseDataFile(logo);
   }
-  if (CardPicture[0].empty()) {
-    CardPicture[0].resize(bgi::imagesize(CardX - 1, CardY - 64, CardX + 66, CardY + 4));
-  }
-  bgi::getimage(CardX - 1, CardY - 64, CardX + 66, CardY + 3, CardPicture[0]);
+  SaveCardPicture(kLogoCardSlot, 0);
   BlankCard();
 }
 
@@ -89,10 +81,6 @@ void WriteCredits() {
       Pause(10);
     }
   }
-}
-
-void PutCardBack() {
-  bgi::putimage(CardX - 1, CardY - 64, CardPicture[0], bgi::kCopyPut);
 }
 
 bool ButtonDown() {
@@ -119,10 +107,10 @@ void ShowTitleScreen() {
   WriteCredits();
 
   MoveToSlot(kBackCardSlot);
-  PutCardBack();
+  PutCardPicture(kBackCardSlot, 0);
   bgi::setlinestyle(bgi::kSolidLine, 0, 1);
   bgi::setcolor(kLightGrey);
-  bgi::rectangle(CardX - 1, CardY + 2, CardX + 64, CardY - 63);
+  CardFrame();
   bgi::setcolor(kBlack);
 
   // The buttons are looked at once a turn, after two half-second pauses
@@ -130,7 +118,7 @@ void ShowTitleScreen() {
   // a button held down is.
   bool waiting = true;
   while (waiting) {
-    PutCardBack();
+    PutCardPicture(kBackCardSlot, 0);
     bgi::setcolor(kBlack);
     Pause(50);
     Pause(50);

@@ -63,22 +63,27 @@ void BackToToolkitWindow(int x, int y) {
   crt::GotoXY(x, y);
 }
 
-}  // namespace
-
-std::uint8_t GetKey() {
+// Reads one key from a source of characters; the second half of an extended key always from the keyboard.
+std::uint8_t KeyFrom(bool (*pressed)(), char (*read)()) {
   const int x = crt::WhereX();
   const int y = crt::WhereY();
   FullScreenWindow(x, y);
-  while (!crt::KeyPressed()) {
+  while (!pressed()) {
   }
   crt::GotoXY(ToolkitWindow.left + x - 1, ToolkitWindow.top + y - 1);
-  auto result = static_cast<std::uint8_t>(crt::ReadKey());
+  auto result = static_cast<std::uint8_t>(read());
   if (result == 0) {
     result = MapExtendedKey(static_cast<std::uint8_t>(crt::ReadKey()));
   }
   BackToToolkitWindow(x, y);
   return result;
 }
+
+}  // namespace
+
+std::uint8_t GetKey() { return KeyFrom(crt::KeyPressed, crt::ReadKey); }
+
+std::uint8_t GetKeyToGoOn() { return KeyFrom(assist::KeyOrClickPressed, assist::ReadKeyOrClick); }
 
 std::uint8_t UpperCaseKey(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c; }
 
@@ -132,6 +137,31 @@ std::uint8_t GetKeyOrClick() {
   BackToToolkitWindow(x, y);
   SetTextCursor(true);
   return result;
+}
+
+assist::Move AssistMove(std::uint8_t key) {
+  if (!assist::On()) {
+    return assist::Move::kNone;
+  }
+  switch (key) {
+    case KeyUp:
+      return assist::Move::kUp;
+    case KeyDown:
+      return assist::Move::kDown;
+    case KeyLeft:
+      return assist::Move::kLeft;
+    case KeyRight:
+      return assist::Move::kRight;
+    case KeyHome:
+      return assist::Move::kFirst;
+    case KeyEnd:
+      return assist::Move::kLast;
+    case KeyEnter:
+    case KeySpace:
+      return assist::Move::kClick;
+    default:
+      return assist::Move::kNone;
+  }
 }
 
 void FlushKeyboard() { dos::FlushKeyboard(); }

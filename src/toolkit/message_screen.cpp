@@ -83,7 +83,7 @@ void ShowMessage(std::int16_t number, std::string_view text) {
   }
   while (true) {
     crt::GotoXY(1, 24);
-    const std::uint8_t key = GetKey();
+    const std::uint8_t key = GetKeyToGoOn();
     if (IsQuitKey(key)) {
       RestoreTextScreen();
       ExitWithCode(3);

@@ -14,8 +14,11 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -39,7 +42,6 @@ struct BadFile {
   const char* message;  // kMessage: the text on row 13
   std::vector<std::string> parameters;
   bool start_picture;  // the start picture comes first and waits for its key
-  friend void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 };
 
 constexpr std::size_t kRecord = 512;
@@ -204,8 +206,6 @@ BadFile Row(const char* name, const char* file, Damage damage, std::size_t size,
   return BadFile{name, file, damage, size, outcome, message, std::move(parameters), start_picture};
 }
 
-std::string CaseName(const ::testing::TestParamInfo<BadFile>& info) { return info.param.name; }
-
 // The configuration comes before these outcomes: the start picture first.
 constexpr bool kPicture = true;
 
@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row("LibReadOnly", "TAVELON.LIB", Damage::kReadOnly, 0, Outcome::kTitle, "", {}, kPicture),
         Row("LibUnreadable", "TAVELON.LIB", Damage::kUnreadable, 0, Outcome::kMessage, kLibAbsent),
         Row("LibAllFF", "TAVELON.LIB", Damage::kAllFF, 30 * kRecord, Outcome::kTitle, "", {}, kPicture)),
-    CaseName);
+    test_support::CaseNames());
 
 INSTANTIATE_TEST_SUITE_P(
     UserLibrary, BadDataFile,
@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row("UsrOneShortOfARecord", "TAVELON.USR", Damage::kAllFF, kRecord - 1, Outcome::kSilentEnd, "", {"/USER"}),
         Row("UsrDirectory", "TAVELON.USR", Damage::kDirectory, 0, Outcome::kMessage, kUsrAbsent, {"/USER"}),
         Row("UsrUnreadable", "TAVELON.USR", Damage::kUnreadable, 0, Outcome::kMessage, kUsrAbsent, {"/USER"})),
-    CaseName);
+    test_support::CaseNames());
 
 INSTANTIATE_TEST_SUITE_P(
     TitleIcons, BadDataFile,
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row("NdxReadOnly", "TAVELON.NDX", Damage::kReadOnly, 0, Outcome::kTitle, "", {}, kPicture),
         Row("NdxUnreadable", "TAVELON.NDX", Damage::kUnreadable, 0, Outcome::kMessage, kNdxAbsent, {}, kPicture),
         Row("NdxAllFF", "TAVELON.NDX", Damage::kAllFF, 6 * kRecord, Outcome::kTitle, "", {}, kPicture)),
-    CaseName);
+    test_support::CaseNames());
 
 INSTANTIATE_TEST_SUITE_P(
     Logo, BadDataFile,
@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row("PftUnreadable", "TAVELON.PFT", Damage::kUnreadable, 0, Outcome::kTitleNoLogo, "", {}, kPicture),
         // Pixel value 3 everywhere: nothing is drawn.
         Row("PftAllFF", "TAVELON.PFT", Damage::kAllFF, 1644, Outcome::kTitleNoLogo, "", {}, kPicture)),
-    CaseName);
+    test_support::CaseNames());
 
 INSTANTIATE_TEST_SUITE_P(
     Picture, BadDataFile,
@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row("PczReadOnly", "TAVELON.PCZ", Damage::kReadOnly, 0, Outcome::kTitle),
         Row("PczUnreadable", "TAVELON.PCZ", Damage::kUnreadable, 0, Outcome::kTitle),
         Row("PczAllFF", "TAVELON.PCZ", Damage::kAllFF, 18055, Outcome::kTitle, "", {}, kPicture)),
-    CaseName);
+    test_support::CaseNames());
 
 INSTANTIATE_TEST_SUITE_P(
     Language, BadDataFile,
@@ -305,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row("LanguageReadOnly", "TAVELON.1FO", Damage::kReadOnly, 0, Outcome::kTitle, "", {}, kPicture),
         Row("LanguageUnreadable", "TAVELON.1FO", Damage::kUnreadable, 0, Outcome::kTitle, "", {}, kPicture),
         Row("LanguageAllFF", "TAVELON.1FO", Damage::kAllFF, 300, Outcome::kTitle, "", {}, kPicture)),
-    CaseName);
+    test_support::CaseNames());
 
 INSTANTIATE_TEST_SUITE_P(
     Adapter, BadDataFile,
@@ -319,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row("AdapterReadOnly", "GRPILOTE.1FO", Damage::kReadOnly, 0, Outcome::kTitle, "", {}, kPicture),
         Row("AdapterUnreadable", "GRPILOTE.1FO", Damage::kUnreadable, 0, Outcome::kTitle, "", {}, kPicture),
         Row("AdapterAllFF", "GRPILOTE.1FO", Damage::kAllFF, 300, Outcome::kMessage, kLongAdapterName)),
-    CaseName);
+    test_support::CaseNames());
 
 INSTANTIATE_TEST_SUITE_P(
     DriverDirectory, BadDataFile,
@@ -333,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row("DriversReadOnly", "pilotes.1FO", Damage::kReadOnly, 0, Outcome::kTitle, "", {}, kPicture),
         Row("DriversUnreadable", "pilotes.1FO", Damage::kUnreadable, 0, Outcome::kTitle, "", {}, kPicture),
         Row("DriversAllFF", "pilotes.1FO", Damage::kAllFF, 300, Outcome::kTitle, "", {}, kPicture)),
-    CaseName);
+    test_support::CaseNames());
 
 }  // namespace
 
@@ -413,7 +413,6 @@ struct BadIcon {
   int records;       // whole icon bitmaps appended
   int bells;
   const char* message;  // a message screen instead, or empty
-  friend void PrintTo(const BadIcon& c, std::ostream* os) { *os << c.name; }
 };
 
 constexpr int kSteps = 28;
@@ -461,8 +460,6 @@ TEST_P(BadIconFile, ImportGivesItsOutcomeAndNothingElse) {
   EXPECT_EQ(fs::status(dir.path / c.file).permissions(), mode_before);
 }
 
-std::string IconCaseName(const ::testing::TestParamInfo<BadIcon>& info) { return info.param.name; }
-
 INSTANTIATE_TEST_SUITE_P(
     Icons, BadIconFile,
     ::testing::Values(
@@ -478,6 +475,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadIcon{"UsrCutShort", "TAVELON.USR", Damage::kCut, 1000, kSteps, 0, ""},
         BadIcon{"UsrReadOnly", "TAVELON.USR", Damage::kReadOnly, 0, kSteps, 0, ""},
         BadIcon{"UsrDirectory", "TAVELON.USR", Damage::kDirectory, 0, 0, 0, "Pb. creation TAVELON.USR"}),
-    IconCaseName);
+    test_support::CaseNames());
 
 }  // namespace

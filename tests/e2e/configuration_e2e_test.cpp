@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 using e2e::FindLine;
 using e2e::TempDir;
@@ -41,7 +44,6 @@ struct SettingCase {
   std::vector<std::string> host_options;                   // --adapter, --start-dir
   std::vector<std::string> parameters;
   std::string shown;  // what the configuration settled, or the message that ended the run
-  friend void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Configuration : public ::testing::TestWithParam<SettingCase> {};
@@ -124,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"UnknownDriverLowerCaseEnFile", {{"GRPILOTE.1FO", "vga"}, {"TAVELON.1FO", "en"}}, {}, {},
                     "Pilote vga inconnu"},
         SettingCase{"NoAdapterDetectedInEnglish", {}, {"--adapter", "hercules"}, {"/VGA", "/EN"}, "Driver ??? unknown"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 // The real program: "/?" ends after the driver choice, so an unknown driver is still reported first.
 TEST(ConfigurationRun, HelpOptionEndsAfterTheDriverChoice) {

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -198,12 +201,11 @@ std::vector<Fault> Faults() {
   return faults;
 }
 
-std::string FaultName(const ::testing::TestParamInfo<Fault>& info) {
-  const Fault& f = info.param;
+std::string CaseName(const Fault& f) {
   return f.setting_name + "_" + std::string(f.command) + "_at_" + std::to_string(f.at_ms) + "ms";
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, FaultAtAnyMoment, ::testing::ValuesIn(Faults()), FaultName);
+INSTANTIATE_TEST_SUITE_P(Moments, FaultAtAnyMoment, ::testing::ValuesIn(Faults()), test_support::CaseNames());
 
 // A quit key on a message screen is the one way to status 3; Enter or Escape leaves with 1, a failure.
 TEST(FaultAtAnyMoment, MessageScreenLeftWithAQuitKeyGivesThree) {

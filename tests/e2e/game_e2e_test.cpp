@@ -12,8 +12,26 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/named_cases.h"
+
+#ifdef TAVELON_WINDOW_TESTS
+#include <X11/Xlib.h>
+
+#include "support/virtual_display.h"
+#endif
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+#include "support/spawn.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 using Record = std::array<std::uint8_t, 512>;
 using Shot = e2e::Picture;
@@ -198,6 +216,7 @@ class GameRun : public ::testing::Test {
   std::vector<std::string> Args(bool mouse = true) const {
     std::vector<std::string> args = {"--dir", dir.path.string()};
     if (!mouse) args.emplace_back("--no-mouse");
+    args.insert(args.end(), host_options.begin(), host_options.end());
     args.insert(args.end(), parameters.begin(), parameters.end());
     return args;
   }
@@ -215,7 +234,8 @@ class GameRun : public ::testing::Test {
   }
 
   e2e::TempDir dir;
-  // The program's parameters ("/EN").
+  // More host options ("--assist") and the program's parameters ("/EN").
+  std::vector<std::string> host_options;
   std::vector<std::string> parameters;
   std::vector<Record> records;
   // Each record's card as drawn and turned, in the order of kTurns.
@@ -263,14 +283,14 @@ struct MenuCase {
   const char* input;  // script lines
   int shown;          // menu shown afterwards, or -1 for the end of the program
   const char* language = nullptr;  // the language option, for the reference menus too
+  bool assist = false;             // --assist
 };
-
-void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
 
 class MenuKeys : public Menus, public ::testing::WithParamInterface<MenuCase> {
  protected:
   void SetUp() override {
     if (GetParam().language != nullptr) parameters = {GetParam().language};
+    if (GetParam().assist) host_options = {"--assist"};
     Menus::SetUp();
   }
 };
@@ -311,7 +331,23 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"SubmenuLastBox", "key 1\nidle 60000\nclick 320 239", 0},
         MenuCase{"SubmenuQIgnored", "key 1\nidle 60000\nkey q\nidle 60000\nkey esc", 1},
         MenuCase{"SubmenuQuitKeyLeavesIt", "key 2\nidle 60000\nkey ctrl+x", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
+
+// With the assist Up and Down (Home and End) move the hand between the boxes
+// and Enter or Space click where it is; without it they do nothing.
+INSTANTIATE_TEST_SUITE_P(
+    Assist, MenuKeys,
+    ::testing::Values(MenuCase{"DownEnter", "key down\nidle 60000\nkey enter", 1, nullptr, true},
+                      MenuCase{"DownDownSpace", "key down\nidle 60000\nkey down\nidle 60000\nkey space", 2, nullptr, true},
+                      MenuCase{"UpFromNoBoxIsTheLast", "key up\nidle 60000\nkey space", -1, nullptr, true},
+                      MenuCase{"EndUpEnter", "key end\nidle 60000\nkey up\nidle 60000\nkey enter", 3, nullptr, true},
+                      MenuCase{"NoWrapAboveTheFirst", "key home\nidle 60000\nkey up\nidle 60000\nkey enter", 1, nullptr, true},
+                      MenuCase{"EnterOnNoBox", "key enter", 0, nullptr, true},
+                      MenuCase{"SubmenuDownEnter", "key 2\nidle 60000\nkey end\nidle 60000\nkey enter", 0, nullptr, true},
+                      MenuCase{"HotKeysStill", "key 3", 3, nullptr, true},
+                      MenuCase{"DownEnterWithoutTheAssist", "key down\nidle 60000\nkey enter", 0},
+                      MenuCase{"UpSpaceWithoutTheAssist", "key up\nidle 60000\nkey space", 0}),
+    test_support::CaseNames());
 
 // The English menus have the French hot keys.
 INSTANTIATE_TEST_SUITE_P(
@@ -325,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuCase{"SubmenuLastBox", "key 1\nidle 60000\nclick 320 239", 0, "/EN"},
                       MenuCase{"SubmenuQIgnored", "key 1\nidle 60000\nkey q\nidle 60000\nkey esc", 1, "/EN"},
                       MenuCase{"SubmenuXIgnored", "key 3\nidle 60000\nkey x", 3, "/EN"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 TEST_F(Menus, WithoutAMouseTheKeysWorkAndAGameCanBeAbandoned) {
   const auto r = e2e::RunTavelon(Args(false), e2e::ToMainMenu() + "shot " + Path("main.png") + "\nkey 1\nidle 60000\nshot " +
@@ -357,8 +393,6 @@ struct Variant {
   const char* language = nullptr;  // the language option
 };
 
-void PrintTo(const Variant& v, std::ostream* os) { *os << v.name; }
-
 // A game in one run: the menus, the faces during the show time, the board turned down.
 class Game : public GameRun {
  protected:
@@ -375,11 +409,13 @@ class Game : public GameRun {
   // (the run is repeatable): the last one in which every card shows a record
   // is the end of the show time. Gives the slots of each group in slot order,
   // how each card is turned, and when the show time was still on.
-  void ReadDeal(const Variant& v) {
+  void ReadDeal(const Variant& v) { ReadDeal(v, Args(), ToGame(v)); }
+  // The same for a game reached with these arguments and lines.
+  void ReadDeal(const Variant& v, const std::vector<std::string>& args, const std::string& to_game) {
     constexpr int kShots = 80;
-    std::string script = ToGame(v);
+    std::string script = to_game;
     for (int i = 0; i < kShots; ++i) script += "wait 100\nshot " + Path("deal" + std::to_string(i) + ".png") + "\n";
-    e2e::RunTavelon(Args(), script + "quit\n");
+    e2e::RunTavelon(args, script + "quit\n");
     const int n = v.groups * v.size;
     slots = Layout(n);
     for (int i = kShots - 1; i >= 0; --i) {
@@ -524,7 +560,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Variant{"SymmetricQuadruplets", '2', '2', 4, 4, true},
                       Variant{"QuadrupletsOf28", '2', '3', 7, 4, false}, Variant{"SeptupletsOf14", '3', '1', 2, 7, false},
                       Variant{"SeptupletsOf21", '3', '2', 3, 7, false}, Variant{"SeptupletsOf28", '3', '3', 4, 7, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 INSTANTIATE_TEST_SUITE_P(
     AllNineInEnglish, GameWon,
@@ -535,7 +571,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Variant{"SeptupletsOf14", '3', '1', 2, 7, false, "/EN"},
                       Variant{"SeptupletsOf21", '3', '2', 3, 7, false, "/EN"},
                       Variant{"SeptupletsOf28", '3', '3', 4, 7, false, "/EN"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 TEST_F(Game, AMismatchIsTurnedBackAndRepeatedOrFoundCardsAreIgnored) {
   const Variant v{"QuadrupletsOf16", '2', '1', 4, 4, false};
@@ -658,6 +694,181 @@ TEST_F(Game, AQuitKeyDuringTheRevealEndsTheProgram) {
   EXPECT_EQ(r.status, 0);
 }
 
+// The answer "ok MS" of a time command as a number.
+int Ms(const std::vector<std::string>& answer) { return answer.empty() ? -1 : std::stoi(answer.back().substr(3)); }
+
+TEST_F(Game, AClickRightAfterTheLastCardTurnsDownPicksACardOnlyWithTheAssist) {
+  const Variant v{"PairsOf16", '1', '1', 8, 2, false};
+  slots = Layout(16);
+  // When the turn loop first reads the mouse; then, every 5 ms before it, whether every card is down.
+  Script timing(ToGame(v));
+  const std::size_t chosen = timing.Add("time");
+  timing.Add("idle 60000");
+  const std::size_t first_read = timing.Add("time");
+  const auto t = Answers(e2e::RunTavelon(Args(), timing.Text() + "quit\n"));
+  ASSERT_GT(t.size(), first_read);
+  const int chosen_at = Ms(t[chosen]);
+  const int read_at = Ms(t[first_read]);
+  ASSERT_GT(read_at - chosen_at, 400);
+  std::string shots = ToGame(v) + "wait " + std::to_string(read_at - chosen_at - 400) + "\n";
+  for (int i = 0; i < 80; ++i) shots += "wait 5\nshot " + Path("h" + std::to_string(i) + ".png") + "\n";
+  e2e::RunTavelon(Args(), shots + "quit\n");
+  const Shot last = Picture("h79.png");
+  const Face back = FaceAt(last, slots[1]);
+  int down_at = -1;  // ms after the variant's key
+  for (int i = 0; i < 80 && down_at < 0; ++i) {
+    const Shot shot = Picture("h" + std::to_string(i) + ".png");
+    bool all = true;
+    for (int s = 1; s <= 16; ++s) all = all && FaceAt(shot, slots[static_cast<std::size_t>(s)]) == back;
+    if (all) down_at = read_at - chosen_at - 400 + 5 * (i + 1);
+  }
+  ASSERT_GE(down_at, 0) << "the cards are down before the first read";
+  ASSERT_GE(read_at - chosen_at - down_at, 15) << "a moment between the last card and the first read";
+
+  // Slot 7 (inside the menu's range, where the pointer still is) clicked as
+  // soon as every card is down, pressed and released before the first read.
+  const std::string click = "wait " + std::to_string(down_at) + "\nmouse " + Centre(slots[7]) +
+                            "\npress left\nwait 5\nrelease left\nidle 60000\n" + kHandAside + "shot " + Path("after.png") +
+                            "\nquit\n";
+  for (const bool assist : {false, true}) {
+    host_options = assist ? std::vector<std::string>{"--assist"} : std::vector<std::string>{};
+    e2e::RunTavelon(Args(), ToGame(v) + click);
+    const Shot after = Picture("after.png");
+    if (assist) {
+      ExpectFaceUp(after, 7, kBlack);
+    } else {
+      ExpectFaceDown(after, back, 7);
+    }
+    for (int s = 1; s <= 16; ++s) {
+      if (s != 7) ExpectFaceDown(after, back, s);
+    }
+  }
+}
+
+TEST_F(Game, TwoTapsSixtyMsApartTurnTwoCardsOnlyWithTheAssist) {
+  const Variant v{"PairsOf16", '1', '1', 8, 2, false};
+  ReadDeal(v);
+  if (HasFatalFailure()) return;
+  const std::vector<int>& pair = groups[0];
+  // Each tap pressed and released between two reads of the mouse, as a
+  // touch screen's tap reaches the machine.
+  const std::string taps = "mouse " + Centre(slots[static_cast<std::size_t>(pair[0])]) +
+                           "\npress left\nrelease left\nwait 60\nmouse " + Centre(slots[static_cast<std::size_t>(pair[1])]) +
+                           "\npress left\nrelease left\nidle 60000\n" + kHandAside + "shot " + Path("after.png") + "\n";
+  for (const bool assist : {false, true}) {
+    host_options = assist ? std::vector<std::string>{"--assist"} : std::vector<std::string>{};
+    Script script(Opening(v) + taps);
+    const std::size_t tones = script.Add("tones");
+    const auto answers = Answers(e2e::RunTavelon(Args(), script.Text() + "quit\n"));
+    ASSERT_GT(answers.size(), tones);
+    const Shot hidden = Picture("hidden.png");
+    const Face back = FaceAt(hidden, slots[1]);
+    const Shot after = Picture("after.png");
+    for (int s = 1; s <= 16; ++s) {
+      const bool tapped = s == pair[0] || s == pair[1];
+      if (assist && tapped) {
+        ExpectFaceUp(after, s, kGrey);
+      } else {
+        ExpectFaceDown(after, back, s);
+      }
+    }
+    // The pair found: its short tone.
+    EXPECT_EQ(Sounds(answers[tones]).size(), assist ? 1u : 0u) << (assist ? "with" : "without") << " the assist";
+  }
+}
+
+TEST_F(Game, WithTheAssistALeftClickLeavesTheBoardAfterAWin) {
+  // Without the assist a click does not leave it (GameWon above).
+  const Variant v{"PairsOf16", '1', '1', 8, 2, false};
+  ReadDeal(v);
+  if (HasFatalFailure()) return;
+  host_options = {"--assist"};
+  Script script(Opening(v));
+  for (const auto& g : groups) script.Add(Clicks(g));
+  const std::size_t tones = script.Add("tones");
+  script.Add("click 300 300\nidle 60000\nmouse 320 170\nidle 60000\nshot " + Path("menu.png") + "\nquit");
+  const auto answers = Answers(e2e::RunTavelon(Args(), script.Text()));
+  ASSERT_GT(answers.size(), tones);
+  EXPECT_EQ(Sounds(answers[tones]).back().kind, "bell") << "the game was won";
+  EXPECT_TRUE(SameInnerArea(Picture("menu.png"), Picture("sub.png"))) << "the same submenu again";
+}
+
+// A game won by keys alone: no mouse, the menus and the cards reached with
+// the arrows, Home and End, chosen with Enter or Space.
+class GameByKeys : public Game, public ::testing::WithParamInterface<Variant> {
+ protected:
+  static std::string Key(const std::string& spec) { return "key " + spec + "\nidle 60000\n"; }
+  // The menus: Home then Down to the main menu's box, End then Up to the
+  // submenu's (its picture first, the hand where the menu puts it).
+  std::string ToGameByKeys(const Variant& v) const {
+    std::string lines = e2e::ToMainMenu() + Key("home");
+    for (char m = '1'; m < v.menu; ++m) lines += Key("down");
+    lines += Key("enter") + "shot " + Path("sub.png") + "\n" + Key("end");
+    for (char r = '4'; r > v.row; --r) lines += Key("up");
+    return lines + "key space\n";
+  }
+  // Home, then Down to the card's row and Right to its column; Enter for the
+  // first card of a group, Space for the others.
+  std::string PickByKeys(int slot, bool first) const {
+    const int per_row = slots.size() == 17 ? 4 : 7;
+    std::string lines = Key("home");
+    for (int r = 0; r < (slot - 1) / per_row; ++r) lines += Key("down");
+    for (int c = 0; c < (slot - 1) % per_row; ++c) lines += Key("right");
+    return lines + Key(first ? "enter" : "space");
+  }
+};
+
+TEST_P(GameByKeys, IsWonWithTheAssistAndWithoutItNoCardTurns) {
+  const Variant& v = GetParam();
+  const int n = v.groups * v.size;
+  host_options = {"--assist"};
+  ReadDeal(v, Args(false), ToGameByKeys(v));
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(static_cast<int>(groups.size()), v.groups);
+  std::string picks;
+  for (const auto& g : groups) {
+    for (std::size_t m = 0; m < g.size(); ++m) picks += PickByKeys(g[m], m == 0);
+  }
+  Script script(ToGameByKeys(v) + "idle 60000\n" + picks);
+  const std::size_t tones = script.Add("tones");
+  script.Add("shot " + Path("end.png") + "\nkey enter\nidle 60000\nshot " + Path("menu.png") + "\nquit");
+  const auto answers = Answers(e2e::RunTavelon(Args(false), script.Text()));
+  ASSERT_GT(answers.size(), tones);
+  const std::vector<Sound> sounds = Sounds(answers[tones]);
+  ASSERT_EQ(static_cast<int>(sounds.size()), v.groups - 1 + 3 + 1);
+  EXPECT_EQ(sounds.back().kind, "bell");
+  const Shot end = Picture("end.png");
+  for (int s = 1; s <= n; ++s) ExpectFaceUp(end, s, kGrey);
+  EXPECT_TRUE(SameInnerArea(Picture("menu.png"), Picture("sub.png"))) << "the same submenu again";
+
+  // Without the assist the same keys (after the hot keys to the game) turn no card.
+  host_options.clear();
+  Script control(ToGame(v) + "idle 60000\n" + picks);
+  const std::size_t control_tones = control.Add("tones");
+  control.Add("shot " + Path("still.png") + "\nquit");
+  const auto control_answers = Answers(e2e::RunTavelon(Args(false), control.Text()));
+  ASSERT_GT(control_answers.size(), control_tones);
+  EXPECT_TRUE(Sounds(control_answers[control_tones]).empty());
+  const Shot still = Picture("still.png");
+  const Face back = FaceAt(still, slots[1]);
+  EXPECT_EQ(CardOf(back).first, -1);
+  // The hand stays where the turn loop put it, over one card: that card's frame is still grey.
+  for (int s = 1; s <= n; ++s) {
+    const Slot slot = slots[static_cast<std::size_t>(s)];
+    const bool under_hand = slot.x < 144 && 144 < slot.x + 64 && slot.y - 64 < 134 && 134 < slot.y;
+    if (under_hand) {
+      EXPECT_EQ(FrameAt(still, slot), kGrey) << "slot " << s;
+    } else {
+      ExpectFaceDown(still, back, s);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(PairsAndSeptuplets, GameByKeys,
+                         ::testing::Values(Variant{"PairsOf16", '1', '1', 8, 2, false},
+                                           Variant{"SeptupletsOf14", '3', '1', 2, 7, false}),
+                         test_support::CaseNames());
+
 // The columns of the box's lettering: the first and the last with a black pixel between its rows.
 std::pair<int, int> LetteringColumns(const Shot& shot, int bottom) {
   int first = 640;
@@ -695,5 +906,210 @@ TEST_F(GameRun, GreekMenusAnswerXAndNotQ) {
   EXPECT_LE(first, 150);
   EXPECT_LE(last, 144 + 8 * 44 - 1);
 }
+
+// Every finished game is one line of the results file (--results FILE), read back by --stats.
+class Results : public Game {
+ protected:
+  std::string File() const { return Path("results.tsv"); }
+  std::vector<std::string> ResultsArgs() const {
+    std::vector<std::string> args = Args();
+    args.insert(args.end(), {"--results", File()});
+    return args;
+  }
+  std::string FileText() const {
+    std::ifstream in(File(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The file's lines, each cut at its tabs.
+  std::vector<std::vector<std::string>> Lines() const {
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(FileText());
+    for (std::string line; std::getline(in, line);) {
+      std::vector<std::string> fields;
+      std::istringstream cells(line);
+      for (std::string f; std::getline(cells, f, '\t');) fields.push_back(f);
+      lines.push_back(fields);
+    }
+    return lines;
+  }
+  // The --stats table's row of a variant, cut at its blanks after the name; empty when it has none.
+  std::vector<std::string> StatsRow(const std::string& name) const {
+    const auto r = e2e::RunTavelon({"--stats", "--results", File()}, "");
+    EXPECT_EQ(r.status, 0);
+    for (const auto& line : r.out) {
+      if (line.rfind(name, 0) != 0) continue;
+      std::istringstream in(line.substr(name.size()));
+      std::vector<std::string> cells;
+      for (std::string c; in >> c;) cells.push_back(c);
+      return cells;
+    }
+    return {};
+  }
+  // From the main menu: submenu 1, game 1.1, one card turned up, then Escape and the two inputs that leave it.
+  static std::string AbandonedGame() {
+    return "key 1\nidle 60000\nkey 1\nidle 60000\nclick 56 51\nidle 60000\nkey esc\nidle 60000\nkey enter\nidle 60000\n"
+           "key enter\nidle 60000\n";
+  }
+};
+
+TEST_F(Results, AWonAndAnAbandonedGameAreALineEachThatTheStatsTableCounts) {
+  const Variant v{"SymmetricQuadruplets", '2', '2', 4, 4, true};
+  ReadDeal(v);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(groups.size(), 4u);
+  // Five turns: three of a group and one of another, then every group.
+  Script script(Opening(v));
+  script.Add(Clicks({groups[0][0], groups[0][1], groups[0][2], groups[1][0]}));
+  for (const auto& g : groups) script.Add(Clicks(g));
+  script.Add("key enter\nidle 60000\nkey r\nidle 60000\n" + AbandonedGame() + "quit");
+  const auto r = e2e::RunTavelon(ResultsArgs(), script.Text());
+  EXPECT_FALSE(Exited(r));
+
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), 2u) << FileText();
+  const auto& won = lines[0];
+  ASSERT_EQ(won.size(), 7u);
+  EXPECT_TRUE(std::regex_match(won[0], std::regex("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d"))) << won[0];
+  EXPECT_EQ(won[1], "2.2");
+  EXPECT_EQ(won[2], "FR");
+  EXPECT_EQ(won[3], "won");
+  EXPECT_EQ(won[4], "5");
+  EXPECT_EQ(won[5], "1");
+  // Twenty clicks of 200 ms at least, the mismatch's pause, four tones: under a minute.
+  EXPECT_GE(std::stoi(won[6]), 4);
+  EXPECT_LT(std::stoi(won[6]), 60);
+  const auto& abandoned = lines[1];
+  ASSERT_EQ(abandoned.size(), 7u);
+  EXPECT_EQ(abandoned[1], "1.1");
+  EXPECT_EQ(abandoned[3], "abandoned");
+  EXPECT_EQ(abandoned[4], "0");
+  EXPECT_EQ(abandoned[5], "0");
+
+  EXPECT_EQ(StatsRow("2.2 quadruplets, symmetric"),
+            (std::vector<std::string>{"1", "1", "5", "0:" + std::string(won[6].size() == 1 ? "0" : "") + won[6], "5.0"}));
+  EXPECT_EQ(StatsRow("1.1 pairs, identical"), (std::vector<std::string>{"1", "0", "-", "-", "-"}));
+}
+
+TEST_F(Results, AHeadlessRunWithoutTheOptionKeepsNothingAndAnEmptyFileHasNoGamesYet) {
+  const std::string home = Path("data home");
+  std::filesystem::create_directories(home);
+  // The harness's shell passes the environment on to the game.
+  setenv("XDG_DATA_HOME", home.c_str(), 1);
+  e2e::RunTavelon(Args(), e2e::ToMainMenu() + AbandonedGame() + "quit\n");
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_TRUE(std::filesystem::is_empty(home));
+  const auto r = e2e::RunTavelon({"--stats", "--results", File()}, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, (std::vector<std::string>{
+                       "variant                     games  wins  best turns  best time  average turns", "no games yet"}));
+}
+
+TEST_F(Results, DamagedLinesAreSkippedAndTheNextGameStartsALineOfItsOwn) {
+  const std::string good = "2026-12-25T01:35:04\t1.1\tFR\twon\t9\t1\t30\n";
+  dir.Write("results.tsv", "garbage\n" + good + "2026-12-25T01:40:00\t1.1\tFR\tw");
+  EXPECT_EQ(StatsRow("1.1 pairs, identical"), (std::vector<std::string>{"1", "1", "9", "0:30", "9.0"}));
+  e2e::RunTavelon(ResultsArgs(), e2e::ToMainMenu() + AbandonedGame() + "quit\n");
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), 4u) << FileText();
+  EXPECT_EQ(lines[2].size(), 4u);  // the cut line, ended
+  ASSERT_EQ(lines[3].size(), 7u);
+  EXPECT_EQ(lines[3][3], "abandoned");
+  EXPECT_EQ(StatsRow("1.1 pairs, identical"), (std::vector<std::string>{"2", "1", "9", "0:30", "9.0"}));
+}
+
+TEST_F(Results, ARunKilledInTheMiddleOfAGameLeavesOnlyTheWholeLinesOfTheGamesBefore) {
+  // One game abandoned, then another begun and held there in a very long wait.
+  const auto script = dir.Write("script.txt", e2e::ToMainMenu() + AbandonedGame() +
+                                                  "key 1\nidle 60000\nclick 56 51\nidle 60000\nwait 1000000000\n");
+  std::vector<std::string> argv = {TAVELON_BINARY, "--headless", "--script", script.string()};
+  for (const auto& a : ResultsArgs()) argv.push_back(a);
+  const pid_t pid = test_support::Spawn(argv, {}, "/dev/null", Path("err.txt"));
+  ASSERT_GT(pid, 0);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (Lines().empty() && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  // The second game is dealt and waits for its second card by now, whatever the load.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the run ended by itself";
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  const std::string text = FileText();
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n');
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), 1u) << text;
+  EXPECT_EQ(lines[0].size(), 7u);
+  EXPECT_EQ(lines[0][3], "abandoned");
+}
+
+#ifdef TAVELON_WINDOW_TESTS
+// The window's title as the X server holds it for the window manager.
+std::string WindowName(Display* display, Window window) {
+  char* name = nullptr;
+  std::string text;
+  if (XFetchName(display, window, &name) != 0 && name != nullptr) {
+    text = name;
+    XFree(name);
+  }
+  return text;
+}
+
+// The title follows a game played in the window by a script, and the win is kept in the player's results file.
+TEST_F(Results, TheWindowTitleShowsTheTurnDuringAGameAndTheResultAfterTheWin) {
+  if (!test_support::OnPath("xdotool")) GTEST_SKIP() << "no Xvfb or xdotool here";
+  test_support::VirtualDisplay x = test_support::StartVirtualDisplay("1280x1024x24", "results");
+  if (x.display == nullptr) GTEST_SKIP() << "no Xvfb here (tools/install_dependencies.sh installs it)";
+  const Variant v{"PairsOf16", '1', '1', 8, 2, false};
+  ReadDeal(v);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(groups.size(), 8u);
+  // A miss, a pair, then a long wait to read the title by; then the other pairs.
+  Script script(ToGame(v) + "idle 60000\n");
+  script.Add(Clicks({groups[0][0], groups[1][0]}));
+  script.Add(Clicks(groups[0]));
+  script.Add("wait 4000");
+  for (std::size_t g = 1; g < groups.size(); ++g) script.Add(Clicks(groups[g]));
+  const auto script_file = dir.Write("window.txt", script.Text());
+  const std::string home = Path("data home");
+  const pid_t pid = test_support::Spawn(
+      {TAVELON_BINARY, "--dir", dir.path.string(), "--script", script_file.string()},
+      {"DISPLAY=" + x.name, "XDG_CONFIG_HOME=" + Path("config"), "XDG_DATA_HOME=" + home, "SDL_AUDIODRIVER=dummy",
+       std::string("ASAN_OPTIONS=") + (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") + std::string(":") : "") +
+           "detect_leaks=0"},
+      Path("out.txt"), Path("err.txt"));
+  ASSERT_GT(pid, 0);
+  const Window window = test_support::FindProgramWindow(x.display);
+  // Waits for a title matching pattern; the last one seen otherwise.
+  const auto await_title = [&](const std::string& pattern) {
+    std::string seen;
+    const auto end = std::chrono::steady_clock::now() + 2 * test_support::kWindowPatience;
+    while (std::chrono::steady_clock::now() < end) {
+      seen = WindowName(x.display, window);
+      if (std::regex_match(seen, std::regex(pattern))) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return seen;
+  };
+  std::string during, after;
+  if (window != 0) {
+    during = await_title("TAVELON - 1\\.1 pairs, identical - turn 3 - 1 of 8 groups - no win yet");
+    after = await_title("TAVELON - 1\\.1 pairs, identical - won in 9 turns, 0:\\d\\d - new best!");
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  test_support::StopVirtualDisplay(x);
+  ASSERT_NE(window, 0u) << "no window appeared";
+  EXPECT_EQ(during, "TAVELON - 1.1 pairs, identical - turn 3 - 1 of 8 groups - no win yet");
+  EXPECT_TRUE(std::regex_match(after, std::regex("TAVELON - 1\\.1 pairs, identical - won in 9 turns, 0:\\d\\d - new best!")))
+      << after;
+  // The window keeps its games in the data home's file.
+  std::ifstream in(std::filesystem::path(home) / "tavelon" / "results.tsv");
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  EXPECT_NE(line.find("\t1.1\tFR\twon\t9\t1\t"), std::string::npos) << line;
+}
+#endif
 
 }  // namespace

@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 using e2e::FindLine;
 using e2e::RunTavelon;
@@ -19,7 +22,6 @@ struct LibraryCase {
   std::vector<std::pair<std::string, std::string>> files;  // in the game directory
   std::vector<std::string> parameters;
   const char* message;  // on the message screen; empty: the run ends without one
-  friend void PrintTo(const LibraryCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MainLineLibrary : public ::testing::TestWithParam<LibraryCase> {};
@@ -62,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         LibraryCase{"LowerCaseIcoIsIgnored", {}, {"!ico"}, "Fichier TAVELON.LIB absent !"},
         // The import and the slideshow themselves: icon_import_e2e_test.cpp, slideshow_e2e_test.cpp.
         LibraryCase{"UserLibraryShorterThanARecord", {{"TAVELON.USR", Records(0, 100)}}, {"/USER"}, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 TEST(MainLine, TwentyEightRecordsAndABitPassTheSizeTest) {
   const TempDir dir;

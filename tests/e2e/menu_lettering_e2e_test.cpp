@@ -9,8 +9,11 @@
 
 #include "graphics/bitmap_fonts.h"
 #include "harness.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -104,7 +107,6 @@ struct EnglishCase {
   const char* name;
   const char* language_file;  // TAVELON.1FO, or none
   std::vector<std::string> parameters;
-  friend void PrintTo(const EnglishCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class EnglishMenus : public ::testing::TestWithParam<EnglishCase> {};
@@ -130,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EnglishMenus,
                                            EnglishCase{"FrenchThenEnglish", nullptr, {"/FR", "/EN"}},
                                            EnglishCase{"LanguageFile", "\r\nEN\r\n", {}},
                                            EnglishCase{"OptionOverAGreekFile", "GR", {"/EN"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::CaseNames());
 
 // English then French is French, in the stroked font; "en" in the language file is no language of its own.
 TEST(MenuLettering, EnglishThenFrenchOrLowerCaseEnIsFrench) {

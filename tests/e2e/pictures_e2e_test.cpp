@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/named_cases.h"
 #include "support/pcx_files.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 using e2e::FindLine;
 using e2e::TempDir;
@@ -151,7 +154,6 @@ struct ExitCase {
   std::vector<std::string> args;  // after the game directory
   const char* mode;               // the exit picture's mode, or "" for none
   bool library = true;            // without one the run ends on a message before the configuration
-  friend void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ExitByAdapter : public ::testing::TestWithParam<ExitCase> {};
@@ -192,7 +194,55 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"OptionAfterTheHelpOption", {"--", "/?", "/CGA"}, "19"},
                       // A missing library ends the run before any adapter is chosen.
                       ExitCase{"NoAdapterChosenYet", {"--", "/?"}, "", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
+
+// A click on a picture that waits for Enter, Escape or Space: with the assist
+// the left button counts as Enter and the right one as Escape; without it
+// (and with the middle button) the picture stays.
+struct PictureClick {
+  const char* name;
+  std::vector<std::string> args;  // after the game directory
+  const char* mode;               // the picture's mode
+  const char* click;              // the script line
+  bool assist;
+  bool ends;
+};
+
+class PictureClicks : public ::testing::TestWithParam<PictureClick> {};
+
+TEST_P(PictureClicks, EndThePictureOnlyWithTheAssist) {
+  const PictureClick& c = GetParam();
+  const TempDir dir;
+  // 27 records: after the start picture, the count message.
+  dir.Write("TAVELON.LIB", Records(27));
+  dir.Write("TAVELON.PCZ", pcx::AsString(TestPicture()));
+  std::vector<std::string> args = {"--dir", dir.path.string()};
+  if (c.assist) args.emplace_back("--assist");
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  const auto r = e2e::RunTavelon(args, std::string("idle\nscreen\n") + c.click + "\nidle\nscreen\n");
+  EXPECT_EQ(Value(r, 1), std::string("mode ") + c.mode);
+  // The second screen's mode line.
+  std::string after = "(missing)";
+  for (std::size_t i = 2; i < r.out.size(); ++i) {
+    if (r.out[i].rfind("mode ", 0) == 0) after = r.out[i];
+  }
+  EXPECT_EQ(after, c.ends ? "mode 3" : std::string("mode ") + c.mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PictureClicks,
+    ::testing::Values(PictureClick{"StartLeft", {}, "4", "click 160 100", true, true},
+                      PictureClick{"StartRight", {}, "4", "click 160 100 right", true, true},
+                      PictureClick{"StartMiddle", {}, "4", "click 160 100 middle", true, false},
+                      PictureClick{"StartLeftWithoutTheAssist", {}, "4", "click 160 100", false, false},
+                      PictureClick{"StartRightWithoutTheAssist", {}, "4", "click 160 100 right", false, false},
+                      PictureClick{"VgaExitLeft", {"--", "/?"}, "19", "click 160 100", true, true},
+                      PictureClick{"VgaExitRight", {"--", "/?"}, "19", "click 160 100 right", true, true},
+                      PictureClick{"VgaExitLeftWithoutTheAssist", {"--", "/?"}, "19", "click 160 100", false, false},
+                      PictureClick{"EgaExitLeft", {"--adapter", "ega", "--", "/?"}, "4", "click 160 100", true, true},
+                      PictureClick{"EgaExitLeftWithoutTheAssist", {"--adapter", "ega", "--", "/?"}, "4", "click 160 100",
+                                   false, false}),
+    test_support::CaseNames());
 
 // After an unknown driver the adapter is still the configuration's first guess, CGA.
 TEST(ExitPicture, AfterAnUnknownDriverTheCgaForm) {
@@ -214,7 +264,6 @@ struct BreakCase {
   int records;
   const char* before;  // commands that bring the run to the moment of the break, each answered by one line
   std::size_t answers;
-  friend void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BreakMoment : public ::testing::TestWithParam<BreakCase> {};
@@ -242,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, BreakMoment,
                          ::testing::Values(BreakCase{"StartPicture", 28, "idle\n", 1},
                                            // The count message after the start picture.
                                            BreakCase{"MessageScreen", 27, "idle\nkey enter\nidle\n", 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::CaseNames());
 
 // During a game of the bundled data: the tone, the exit picture of the VGA adapter, the farewell screen.
 TEST(PictureBreak, CtrlBreakDuringAGameEndsThroughTheExitSequence) {

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 using e2e::RunProbe;
 using e2e::TempDir;
@@ -18,7 +21,6 @@ struct AnswerCase {
   const char* scenario;  // of the platform's test program; "" for the game (never run)
   std::string script;
   std::vector<std::string> answers;  // all of stdout
-  friend void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ProtocolAnswers : public ::testing::TestWithParam<AnswerCase> {};
@@ -56,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         // ends the wait when it is done, and its effect shows.
         AnswerCase{"StraddlingModeSet", "MODESET", "wait 5\ntime\nwait 6\ntime\nscreen\n",
                    {"ok", "ok 5", "ok", "ok 30", "mode 16", "ok"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 TEST(ProtocolShot, AFileNameWithANulByteWritesNothing) {
   TempDir dir;
@@ -77,7 +79,6 @@ struct KeyCase {
   std::string commands;
   std::vector<std::string> answers;
   std::vector<std::string> words;  // read by the program, in order
-  friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ProtocolKeys : public ::testing::TestWithParam<KeyCase> {};
@@ -114,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A character code page 437 lacks: error, and none of the line's keys.
         KeyCase{"NoCodeNoKeys", "type a€b\ntype a\tb\ntype z\n", {"error some characters have no key",
                 "error some characters have no key", "ok"}, {"2C7A"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 TEST(ProtocolClick, TheClickedButtonGoesDownAndUpTheHeldOnesStay) {
   TempDir dir;
@@ -136,7 +137,6 @@ struct OptionCase {
   std::vector<std::string> args;
   int status;
   std::string message;  // part of stderr
-  friend void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CommandLine : public ::testing::TestWithParam<OptionCase> {};
@@ -162,6 +162,6 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{"LastHundredthOfTheDay", {"--clock", "23:59:59.99"}, 124, ""},
                       OptionCase{"ScriptIsADirectory", {"--script", "DIR"}, 2, "cannot read the script"},
                       OptionCase{"ScriptMissing", {"--script", "/nonexistent/script"}, 2, "cannot read the script"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 }  // namespace

@@ -1,18 +1,21 @@
 // The program's start-up: the adapter check before the main line.
 #include <gtest/gtest.h>
 
-#include <ostream>
+#include <string>
 
 #include "harness.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 struct AdapterCase {
   const char* adapter;
   bool refused;
 };
 
-void PrintTo(const AdapterCase& c, std::ostream* os) { *os << c.adapter; }
+std::string CaseName(const AdapterCase& c) { return c.adapter; }
 
 class StartupAdapter : public ::testing::TestWithParam<AdapterCase> {};
 
@@ -44,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Adapters, StartupAdapter,
                                            AdapterCase{"none", true}, AdapterCase{"cga", false},
                                            AdapterCase{"ega", false}, AdapterCase{"vga", false},
                                            AdapterCase{"hercules", false}),
-                         [](const ::testing::TestParamInfo<AdapterCase>& info) { return std::string(info.param.adapter); });
+                         test_support::CaseNames());
 
 TEST(Startup, HelpAndVersionPrintAndEndWithZero) {
   const auto help = e2e::RunBinary(TAVELON_BINARY, {"--help"}, "");

@@ -358,9 +358,10 @@ TEST(TitleScreen, AKeyPressedDuringTheCreditsEndsTheWaitAtItsFirstLook) {
   EXPECT_LT(*ended_at - key_at, 500) << "ended " << *ended_at - key_at << " ms after the key";
 }
 
-TEST(TitleScreen, AHeldButtonIsSeenAtTheNextLookAShortClickBetweenTwoLooksIsNot) {
+TEST(TitleScreen, AHeldButtonIsSeenAtTheNextLookAShortClickBetweenTwoLooksOnlyWithTheAssist) {
   const Game game(true);
-  const std::vector<std::array<int, 2>> inner = {{kInnerX, kInnerY}};
+  // The inner point, and one on the main menu's first box.
+  const std::vector<std::array<int, 2>> inner = {{kInnerX, kInnerY}, {114, 126}};
   constexpr int kPressAt = 5000;
 
   // Held from 5 s on: seen at the next look, at most one turn of the loop
@@ -380,6 +381,14 @@ TEST(TitleScreen, AHeldButtonIsSeenAtTheNextLookAShortClickBetweenTwoLooksIsNot)
   // Held again later: seen.
   const auto again = Polled(game, {}, clicks + Wait(3000) + "press left\n", inner, 400, 5);
   EXPECT_TRUE(ChangedAt(again, 0));
+
+  // With the assist the first click is kept for the next look, which ends
+  // the wait: the main menu follows.
+  const auto assisted = Polled(game, {"--assist"}, clicks, inner, 600, 5);
+  const std::optional<int> ended_at = ChangedAt(assisted, 0);
+  ASSERT_TRUE(ended_at) << "with the assist a short click between two looks is seen";
+  EXPECT_LE(*ended_at - (*seen_at + 10), 1400);
+  EXPECT_EQ(assisted.back().answers[1], "ok " + std::to_string(kLightBlue)) << "the main menu's first box";
 }
 
 TEST(TitleScreen, WithoutAMouseDriverAKeyEndsTheWaitAndButtonsDoNothing) {

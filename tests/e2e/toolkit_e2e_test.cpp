@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 using e2e::FindLine;
 using e2e::RunTavelon;
@@ -75,7 +78,6 @@ struct ShownCase {
   std::vector<std::pair<std::string, std::string>> files;  // name, bytes
   std::vector<std::string> parameters;
   std::string text;
-  friend void PrintTo(const ShownCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MessageCells : public ::testing::TestWithParam<ShownCase> {};
@@ -110,13 +112,12 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"DriverUnknownInFrench", {{"TAVELON.LIB", kLibrary}, {"GRPILOTE.1FO", "ega"}}, {}, "Pilote ega inconnu"},
         ShownCase{"LibraryBeforeTheLanguage", {}, {"/EN"}, "Fichier TAVELON.LIB absent !"},
         ShownCase{"UserLibraryBeforeTheLanguage", {{"TAVELON.1FO", "EN"}}, {"/USER"}, "Fichier TAVELON.USR absent !"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 struct LeaveCase {
   const char* name;
   std::vector<std::string> keys;
   int status;
-  friend void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MessageLeave : public ::testing::TestWithParam<LeaveCase> {};
@@ -147,7 +148,44 @@ INSTANTIATE_TEST_SUITE_P(
                       LeaveCase{"AltQ", {"alt+q"}, 3},
                       LeaveCase{"OtherKeysIgnoredThenEnter", {"a", "up", "f1", "ins", "Q", "X", "space", "enter"}, 1},
                       LeaveCase{"OtherKeysIgnoredThenCtrlX", {"left", "alt+x", "ctrl+home", "ctrl+x"}, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
+
+// A click on the message screen: with the assist the left button counts as
+// Enter and the right one as Escape (the run ends, status 0); without it, or
+// with the middle button, the screen stays.
+struct MessageClick {
+  const char* name;
+  const char* click;  // the script line
+  bool assist;
+  bool ends;
+};
+
+class MessageClicks : public ::testing::TestWithParam<MessageClick> {};
+
+TEST_P(MessageClicks, LeaveTheScreenOnlyWithTheAssist) {
+  const MessageClick& c = GetParam();
+  const TempDir dir;
+  std::vector<std::string> args = {"--dir", dir.path.string()};
+  if (c.assist) args.emplace_back("--assist");
+  const auto r = RunTavelon(args, std::string("idle\n") + c.click + "\nidle\nscreen\n");
+  const std::size_t end = FindLine(r, "exited 0");
+  if (c.ends) {
+    EXPECT_LE(end, 2u) << "the click ends the run";
+    EXPECT_EQ(r.status, 0);
+  } else {
+    EXPECT_EQ(end, std::string::npos);
+    EXPECT_EQ(e2e::MessageLine(r, FindLine(r, "mode 3")), "Fichier TAVELON.LIB absent !");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, MessageClicks,
+    ::testing::Values(MessageClick{"Left", "click 320 100", true, true},
+                      MessageClick{"Right", "click 320 100 right", true, true},
+                      MessageClick{"Middle", "click 320 100 middle", true, false},
+                      MessageClick{"LeftWithoutTheAssist", "click 320 100", false, false},
+                      MessageClick{"RightWithoutTheAssist", "click 320 100 right", false, false}),
+    test_support::CaseNames());
 
 // "tone HZ START LENGTH" -> LENGTH, or -1.
 int ToneLength(const std::string& line, const std::string& hz) {
@@ -175,12 +213,17 @@ TEST(ToolkitE2E, CtrlBreakPlaysOneHalfSecondToneThenTheFarewell) {
 
 // Escape cuts the break tone short; a quit key ends the program from it with
 // code 0 (not 3: only the message screen's quit key gives 3).
-class BreakToneCut : public ::testing::TestWithParam<const char*> {};
+struct CutKey {
+  const char* name;
+  const char* key;
+};
+
+class BreakToneCut : public ::testing::TestWithParam<CutKey> {};
 
 TEST_P(BreakToneCut, AtTheEndOfTheSliceTheKeyWasTypedIn) {
   const TempDir dir;
   const auto r = RunTavelon({"--dir", dir.path.string()},
-                            std::string("idle\nbreak\nwait 150\nkey ") + GetParam() + "\nwait 3000\ntones\n");
+                            std::string("idle\nbreak\nwait 150\nkey ") + GetParam().key + "\nwait 3000\ntones\n");
   ASSERT_GE(r.out.size(), 6u);
   EXPECT_EQ(r.out[4], "exited 0");
   // Typed 150 ms into the tone: it stops after the second slice.
@@ -190,10 +233,8 @@ TEST_P(BreakToneCut, AtTheEndOfTheSliceTheKeyWasTypedIn) {
   EXPECT_EQ(r.status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, BreakToneCut, ::testing::Values("esc", "ctrl+x"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.param) == "esc" ? std::string("Escape") : std::string("CtrlX");
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, BreakToneCut, ::testing::Values(CutKey{"Escape", "esc"}, CutKey{"CtrlX", "ctrl+x"}),
+                         test_support::CaseNames());
 
 // The start-up pause waits for about one clock tick unless a key is waiting;
 // that key stays for the next reader, here the message screen.

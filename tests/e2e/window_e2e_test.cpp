@@ -110,6 +110,7 @@ class WindowE2E : public ::testing::Test {
     args.insert(args.begin(), binary);
     env.push_back("DISPLAY=" + x_.name);
     env.push_back("XDG_CONFIG_HOME=" + (dir_.path / "config").string());  // never the player's own settings
+    env.push_back("XDG_DATA_HOME=" + (dir_.path / "data").string());     // nor the player's results
     bool audio_set = false;
     for (const auto& e : env) audio_set = audio_set || e.rfind("SDL_AUDIODRIVER=", 0) == 0;
     if (!audio_set) env.push_back("SDL_AUDIODRIVER=dummy");

@@ -29,6 +29,7 @@ inline void ResetToPowerOn() {
   dos::ResetDos();
   mouse33::SetInstalled(true);
   mouse33::ResetMouse();
+  assist::ResetAssist();
   platform::speaker::ResetSpeaker();
   bgi::ResetLibrary();
   platform::Video() = platform::VideoState{};

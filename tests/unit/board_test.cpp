@@ -5,15 +5,18 @@
 
 #include "game/board.h"
 #include "toolkit_machine.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 struct LayoutCase {
   std::int16_t count;
   std::vector<int> rows;
   std::vector<int> columns;
-  friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.count << " cards"; }
 };
+std::string CaseName(const LayoutCase& c) { return std::to_string(c.count) + "Cards"; }
 
 class BoardTest : public program_test::Machine, public ::testing::WithParamInterface<LayoutCase> {};
 
@@ -46,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, BoardTest,
                                            LayoutCase{21, {83, 166, 249}, kSevenColumns},
                                            LayoutCase{14, {83, 166}, kSevenColumns},
                                            LayoutCase{16, {83, 166, 249, 332}, {24, 112, 200, 288}}),
-                         [](const auto& info) { return std::to_string(info.param.count) + "Cards"; });
+                         test_support::CaseNames());
 
 class BoardSequenceTest : public program_test::Machine {};
 
@@ -66,7 +69,12 @@ TEST_F(BoardSequenceTest, ASmallerBoardKeepsTheLargerOnesEntries) {
   EXPECT_EQ(SlotY[17], 249);
 }
 
-class BadBoardTest : public program_test::Machine, public ::testing::WithParamInterface<std::int16_t> {};
+struct BadCount {
+  const char* name;
+  std::int16_t count;
+};
+
+class BadBoardTest : public program_test::Machine, public ::testing::WithParamInterface<BadCount> {};
 
 TEST_P(BadBoardTest, OtherCountsAreReportedAndEndTheProgram) {
   InitBoard(28);
@@ -75,13 +83,17 @@ TEST_P(BadBoardTest, OtherCountsAreReportedAndEndTheProgram) {
     row = RowText(13);
     Press(program_test::key::kEnter);
   });
-  const std::int16_t count = GetParam();
+  const std::int16_t count = GetParam().count;
   EXPECT_EQ(StatusOf([count] { InitBoard(count); }), 1) << "a failure";
   EXPECT_EQ(row.substr(32, 14), "Pb. INIT_TVNY)");
   EXPECT_EQ(SlotX[1], 24);
   EXPECT_EQ(SlotX[28], 552);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, BadBoardTest, ::testing::Values(0, 1, 15, 20, 29, -28));
+INSTANTIATE_TEST_SUITE_P(Counts, BadBoardTest,
+                         ::testing::Values(BadCount{"NoCards", 0}, BadCount{"OneCard", 1}, BadCount{"OddCount", 15},
+                                           BadCount{"TwentyCards", 20}, BadCount{"OneAboveTheMost", 29},
+                                           BadCount{"Negative", -28}),
+                         test_support::CaseNames());
 
 }  // namespace

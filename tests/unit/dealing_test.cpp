@@ -22,8 +22,11 @@
 #include "platform/machine/power_on.h"
 #include "platform/system.h"
 #include "support/card_screen.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -104,6 +107,7 @@ bool IsPermutation(const std::vector<int>& v) {
 struct PermuteCase {
   int count, n;
 };
+std::string CaseName(const PermuteCase& c) { return std::to_string(c.count) + "_to_" + std::to_string(c.n); }
 
 class PermuteTest : public ::testing::TestWithParam<PermuteCase> {};
 
@@ -132,9 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PermuteTest,
                                            PermuteCase{4, 28}, PermuteCase{7, 28}, PermuteCase{8, 16},
                                            PermuteCase{14, 28}, PermuteCase{16, 16}, PermuteCase{28, 28},
                                            PermuteCase{5, 5}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.count) + "_to_" + std::to_string(info.param.n);
-                         });
+                         test_support::CaseNames());
 
 TEST(PermuteSearch, TheFirstPlaceTriedIsTheOneAfterTheDraw) {
   for (const int count : {2, 3, 7, 16, 28}) {
@@ -205,6 +207,9 @@ struct DealCase {
   int groups, size;
   bool shuffle;
 };
+std::string CaseName(const DealCase& c) {
+  return std::to_string(c.groups) + "x" + std::to_string(c.size) + (c.shuffle ? "_shuffled" : "_in_order");
+}
 
 class DealLayoutTest : public DealingTest, public ::testing::WithParamInterface<DealCase> {};
 
@@ -250,10 +255,7 @@ INSTANTIATE_TEST_SUITE_P(Variants, DealLayoutTest,
                                            DealCase{4, 4, true}, DealCase{7, 4, true}, DealCase{2, 7, false},
                                            DealCase{3, 7, true}, DealCase{4, 7, false}, DealCase{28, 1, false},
                                            DealCase{28, 1, true}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.groups) + "x" + std::to_string(info.param.size) +
-                                  (info.param.shuffle ? "_shuffled" : "_in_order");
-                         });
+                         test_support::CaseNames());
 
 TEST_F(DealingTest, TheTitleBoardHas28DifferentImagesAndNoCopies) {
   DealInOrder(28, 1);
@@ -349,12 +351,13 @@ TEST_P(SymmetricCopyTest, TurnsTheSourceImageIntoTheDestinationOnly) {
 INSTANTIATE_TEST_SUITE_P(Copies, SymmetricCopyTest,
                          ::testing::Values(CopyCase{Copy::kFlip, "flip"}, CopyCase{Copy::kMirror, "mirror"},
                                            CopyCase{Copy::kRotate, "rotate"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 struct SymmetryCase {
   int groups, size;
   bool shuffle;
 };
+std::string CaseName(const SymmetryCase& c) { return std::to_string(c.groups) + "x" + std::to_string(c.size); }
 
 class MakeSymmetricTest : public DealingTest, public ::testing::WithParamInterface<SymmetryCase> {};
 
@@ -387,9 +390,7 @@ TEST_P(MakeSymmetricTest, LaterMembersBecomeFlipMirrorAndHalfTurnOfTheFirst) {
 INSTANTIATE_TEST_SUITE_P(Groups, MakeSymmetricTest,
                          ::testing::Values(SymmetryCase{8, 2, false}, SymmetryCase{4, 4, true},
                                            SymmetryCase{2, 7, false}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.groups) + "x" + std::to_string(info.param.size);
-                         });
+                         test_support::CaseNames());
 
 // ---- Turning all cards down -----------------------------------------------------------
 

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/named_cases.h"
+
 namespace {
+
+using test_support::PrintTo;
 
 using host::DomKeyAction;
 using host::DomKeyEvent;
@@ -11,7 +15,7 @@ using host::DomKeyEvent;
 enum Mods { kNone = 0, kShift = 1, kCtrl = 2, kAlt = 4, kAltGraph = 8, kNumLock = 16 };
 
 struct DomCase {
-  const char* what;
+  const char* name;
   const char* code;
   const char* key;
   int mods;
@@ -72,8 +76,7 @@ TEST_P(DomKeys, DeliverTheBiosWord) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DomKeys, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Table, DomKeys, ::testing::ValuesIn(kCases), test_support::CaseNames());
 
 TEST(DomKeys, InsertTogglesTheFlag) {
   DomKeyEvent e;

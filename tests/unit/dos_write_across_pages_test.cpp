@@ -96,8 +96,9 @@ TEST_F(WriteAcrossPagesTest, ALinkStaysALink) {
   EXPECT_EQ(fs::file_size(root_ / "REAL.DAT"), 4100u);
 }
 
-// No room for the copy: nothing is written, the file is as it was, no copy is left.
-TEST_F(WriteAcrossPagesTest, AFullDiskWritesNothing) {
+// No room for the copy: the write is made in place, and a short one reports
+// the bytes that reached the file (the caller cuts them off); no copy is left.
+TEST_F(WriteAcrossPagesTest, NoRoomForACopyWritesInPlace) {
   const std::string old = Pattern(3884, 'a');
   Put("USER.DAT", old);
   dos::Handle handle = -1;
@@ -112,9 +113,9 @@ TEST_F(WriteAcrossPagesTest, AFullDiskWritesNothing) {
     result = dos::Write(handle, record.data(), 512, written);
   }
   EXPECT_EQ(result, dos::kDiskWriteError);
-  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(written, 4200u - 3884u);
   EXPECT_EQ(dos::Close(handle), dos::kOk);
-  EXPECT_EQ(Slurp("USER.DAT"), old);
+  EXPECT_EQ(Slurp("USER.DAT"), old + record.substr(0, written));
   EXPECT_EQ(EntryCount(), 1u);
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -11,8 +12,11 @@
 #include "platform/machine/power_on.h"
 #include "platform/machine/video_state.h"
 #include "platform/video_bios.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 using platform::FrameKeeper;
 using platform::RowSpan;
@@ -21,6 +25,7 @@ struct ModeCase {
   std::uint8_t mode;
   int unit;  // frame lines per compared row
 };
+std::string CaseName(const ModeCase& c) { return "Mode" + std::to_string(c.mode); }
 
 class FrameUpdateTest : public ::testing::TestWithParam<ModeCase> {
  protected:
@@ -49,6 +54,11 @@ class FrameUpdateTest : public ::testing::TestWithParam<ModeCase> {
     ASSERT_EQ(k.frame.width, full.width) << when;
     ASSERT_EQ(k.frame.height, full.height) << when;
     ASSERT_TRUE(k.frame.rgb == full.rgb) << when;
+    // The colour numbers and the palette give the same picture.
+    ASSERT_EQ(k.frame.indices.size(), k.frame.rgb.size()) << when;
+    for (std::size_t i = 0; i < k.frame.rgb.size(); ++i) {
+      ASSERT_EQ(k.frame.palette[k.frame.indices[i]], k.frame.rgb[i]) << when << " pixel " << i;
+    }
   }
 
   std::mt19937 random_{4711};
@@ -100,11 +110,40 @@ TEST_P(FrameUpdateTest, PaletteChangesRecolourTheWholePicture) {
   ExpectSameAsMonitor(k, true, "after the palette change");
   EXPECT_EQ(span.top, 0);
   EXPECT_EQ(span.bottom, k.frame.height);
+  EXPECT_TRUE(k.recoloured);
+  EXPECT_TRUE(k.drawn.Empty()) << "only the colours changed";
+
+  // A palette change and a drawing at once: the drawn rows are told apart.
+  bios::SetMode(GetParam().mode);
+  platform::UpdateFrame(k);
+  Scribble(1);
+  switch (GetParam().mode) {
+    case 0x13: {
+      const std::uint8_t rgb[3] = {1, 2, 3};
+      bios::SetDacBlock(0, 1, rgb);
+      break;
+    }
+    case 4: bios::SetCgaColour(0, 0x15); break;
+    default: bios::SetPaletteRegister(0, 9); break;
+  }
+  platform::Frame before = k.frame;
+  const RowSpan both = platform::UpdateFrame(k);
+  ExpectSameAsMonitor(k, true, "after a drawing and a palette change");
+  EXPECT_EQ(both.bottom - both.top, k.frame.height);
+  EXPECT_TRUE(k.recoloured);
+  for (int y = 0; y < k.frame.height; ++y) {
+    if (y < k.drawn.top || y >= k.drawn.bottom) {
+      const auto row = static_cast<std::ptrdiff_t>(y * k.frame.width);
+      ASSERT_TRUE(std::equal(before.indices.begin() + row, before.indices.begin() + row + k.frame.width,
+                             k.frame.indices.begin() + row))
+          << "line " << y << " is outside the drawn rows but its colour numbers changed";
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FrameUpdateTest,
                          ::testing::Values(ModeCase{0x10, 1}, ModeCase{0x13, 1}, ModeCase{4, 1}, ModeCase{3, 16}),
-                         [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
+                         test_support::CaseNames());
 
 // The text cursor and blinking cells follow the phase given; moving the cursor redraws its old and new rows.
 TEST(FrameUpdateText, CursorAndBlinkingCellsFollowThePhase) {

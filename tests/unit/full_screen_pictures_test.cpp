@@ -13,10 +13,13 @@
 #include "platform/console.h"
 #include "platform/machine/video_palettes.h"
 #include "platform/video_bios.h"
+#include "support/named_cases.h"
 #include "support/pcx_files.h"
 #include "toolkit_machine.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 namespace fs = std::filesystem;
 using pcx::Bytes;
@@ -98,7 +101,6 @@ struct DecodeCase {
   Bytes start;  // the encoding of lines 0 and 1
   Bytes line0;  // what is shown, pixel 319 included
   Bytes line1;
-  friend void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 Bytes WithLast(Bytes line) {
@@ -164,8 +166,7 @@ TEST_P(PictureDecoding, BothFormsShowTheDecodedLines) {
   EXPECT_EQ(CgaLine(memory, 199), Bytes(320, 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PictureDecoding, ::testing::ValuesIn(DecodeCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PictureDecoding, ::testing::ValuesIn(DecodeCases()), test_support::CaseNames());
 
 TEST_F(PictureTest, CgaFormMapsTheValuesAndPacksFourPixelsAByteIntoTheTwoBanks) {
   Bytes line0 = Pattern(320);
@@ -280,7 +281,6 @@ struct LengthCase {
   std::uint8_t planes;
   std::uint16_t bytes_per_line;
   bool shown;
-  friend void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class VgaLineLength : public PictureTest, public ::testing::WithParamInterface<LengthCase> {};
@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, VgaLineLength,
                                            LengthCase{"Largest", 1, 3940, true},
                                            LengthCase{"SixteenBitsWrapToThreeHundredTwenty", 2, 0x80A0, true},
                                            LengthCase{"ThreePlanes", 3, 320, true}, LengthCase{"One", 1, 1, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::CaseNames());
 
 TEST_F(PictureTest, TheLargestLineLengthDecodesItsOverrunIntoTheNextLine) {
   // 3,939 pixels, then a run of 63 from the line's last position: 62 beyond it.
@@ -352,7 +352,6 @@ struct DamagedCase {
   const char* name;
   Bytes bytes;
   bool vga_shown = true;  // a header cut short gives the line length 0
-  friend void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DamagedPicture : public PictureTest, public ::testing::WithParamInterface<DamagedCase> {};
@@ -377,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Nothing but empty runs: they come round again and again from the read buffer.
                       DamagedCase{"OnlyEmptyRuns", Concat({Header(), Bytes(20000, 0xC0)})},
                       DamagedCase{"EmptyRunsAfterSomeLines", Concat({Header(), Runs(3200, 7), Bytes(9000, 0xC0)})}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 TEST_F(PictureTest, TheLinesBeforeTheDamageAreShown) {
   const Bytes bytes = Concat({Header(), Runs(3200, 7), Bytes(9000, 0xC0)});
@@ -389,7 +388,6 @@ struct OldBytesCase {
   const char* name;
   bool vga;
   std::uint16_t line_length;  // the 256-colour form's; the CGA form's is 320
-  friend void PrintTo(const OldBytesCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class OldBytes : public PictureTest, public ::testing::WithParamInterface<OldBytesCase> {};
@@ -427,7 +425,7 @@ TEST_P(OldBytes, ThatGiveLessThanALineEndTheDecodingWithTheRestBlank) {
 INSTANTIATE_TEST_SUITE_P(Cases, OldBytes,
                          ::testing::Values(OldBytesCase{"Cga", false, 320}, OldBytesCase{"Vga", true, 320},
                                            OldBytesCase{"VgaLongestLine", true, 3940}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 // Old bytes that give at least a line a pass go on filling the picture, as
 // the DOS program did: a file cut after ten lines repeats what its buffer held.

@@ -86,10 +86,12 @@ TEST_F(GameDirectoryTest, FirstRunFillsLaterRunsKeepThePlayersFiles) {
 }
 
 // A file-size limit (or a full disk) on the first run leaves no partial file
-// under a real name; a later run makes whole what is missing or cut short.
-TEST_F(GameDirectoryTest, ACopyIsWholeOrAbsentAndALaterRunRepairsIt) {
+// under a real name; a later run copies what is missing and leaves every file
+// already there alone, a shorter or an empty one included.
+TEST_F(GameDirectoryTest, ACopyIsWholeOrAbsentAndALaterRunAddsOnlyWhatIsMissing) {
   const std::string big(5000, 'L');
   Write(root_ / "bundle" / "data" / "TAVELON.PCZ", big);
+  Write(root_ / "bundle" / "data" / "TAVELON.PFT", "logo");
   Write(root_ / "bundle" / "data" / "TAVELON.USR", "bundled user library");
   const fs::path dir = root_ / "xdg" / "tavelon";
   Write(dir / "MY.ICO", "the player's icon");
@@ -105,16 +107,53 @@ TEST_F(GameDirectoryTest, ACopyIsWholeOrAbsentAndALaterRunRepairsIt) {
   for (const auto& entry : fs::directory_iterator(dir)) {
     EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
   }
-  // A copy cut short by an older version, a shorter file of the player's,
-  // then a run without the limit.
+  // The player cut the titles short, kept only part of the library and emptied the logo.
   Write(dir / "TAVELON.NDX", "tit");
-  Write(dir / "TAVELON.LIB", "mine");
+  Write(dir / "TAVELON.LIB", "lib");
+  Write(dir / "TAVELON.PFT", "");
+  // A copy a killed run left half made.
+  Write(dir / ".TAVELON.PCZ.part", "LLL");
   host::PrepareGameDirectory(root_ / "bundle" / "data", error);
   EXPECT_EQ(Read(dir / "TAVELON.PCZ"), big);
-  EXPECT_EQ(Read(dir / "TAVELON.NDX"), "titles");
-  EXPECT_EQ(Read(dir / "TAVELON.LIB"), "mine");
+  EXPECT_FALSE(fs::exists(dir / ".TAVELON.PCZ.part"));
+  EXPECT_EQ(Read(dir / "TAVELON.NDX"), "tit");
+  EXPECT_EQ(Read(dir / "TAVELON.LIB"), "lib");
+  EXPECT_EQ(Read(dir / "TAVELON.PFT"), "");
   EXPECT_EQ(Read(dir / "TAVELON.USR"), "own");  // never the player's library
   EXPECT_EQ(Read(dir / "MY.ICO"), "the player's icon");
+}
+
+// A link to the game (~/bin/tavelon), absolute or relative, leads to the game's own place.
+TEST_F(GameDirectoryTest, BundledDataIsFoundThroughALinkToTheExecutable) {
+  Write(root_ / "bundle" / "tavelon", "the game");
+  fs::create_directories(root_ / "home" / "bin");
+  fs::create_symlink(root_ / "bundle" / "tavelon", root_ / "home" / "bin" / "absolute");
+  fs::create_symlink(fs::path("..") / ".." / "bundle" / "tavelon", root_ / "home" / "bin" / "relative");
+  for (const char* link : {"absolute", "relative"}) {
+    EXPECT_EQ(host::BundledDataDirectory(root_ / "home" / "bin" / link), root_ / "bundle" / "data") << link;
+  }
+}
+
+// XDG base directories: a relative value is invalid and ignored, for the data and the configuration alike.
+TEST_F(GameDirectoryTest, ARelativeXdgHomeIsIgnored) {
+  const char* old_home = std::getenv("HOME");
+  const std::string saved_home = old_home != nullptr ? old_home : "";
+  setenv("HOME", (root_ / "home").c_str(), 1);
+  setenv("XDG_DATA_HOME", "relative", 1);
+  setenv("XDG_CONFIG_HOME", "relative/config", 1);
+  EXPECT_EQ(host::PlayerDataDirectory(), root_ / "home" / ".local" / "share" / "tavelon");
+  EXPECT_EQ(host::PlayerConfigDirectory(), root_ / "home" / ".config" / "tavelon");
+  setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+  EXPECT_EQ(host::PlayerConfigDirectory(), root_ / "config" / "tavelon");
+  unsetenv("HOME");
+  EXPECT_TRUE(host::PlayerDataDirectory().empty());
+  std::string error;
+  EXPECT_TRUE(host::PrepareGameDirectory(root_ / "bundle" / "data", error).empty());
+  EXPECT_NE(error.find("HOME"), std::string::npos);
+  if (old_home != nullptr) {
+    setenv("HOME", saved_home.c_str(), 1);
+  }
+  unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(GameDirectoryTest, AGameDirectoryThatCannotBeMadeIsAStatedRefusal) {

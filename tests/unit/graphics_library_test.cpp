@@ -15,8 +15,11 @@
 #include "platform/machine/start_settings.h"
 #include "platform/machine/video_state.h"
 #include "platform/video_bios.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 using platform::kEgaHeight;
 using platform::kEgaWidth;
@@ -314,6 +317,7 @@ TEST_F(GraphicsLibraryTest, PutpixelAndGetpixelRoundTripEveryColour) {
 // --- Lines ---
 
 struct LineCase {
+  const char* name;
   int x1, y1, x2, y2;
 };
 
@@ -356,21 +360,23 @@ TEST_P(ThickLineTest, ThreePixelsAcrossTheMainDirection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ThickLineTest,
-                         ::testing::Values(LineCase{166, 104, 166, 40},   // card shadow, upwards
-                                           LineCase{102, 107, 167, 107},  // card shadow, along
-                                           LineCase{30, 200, 10, 200},    // right to left
-                                           LineCase{50, 50, 60, 90},      // steep slant
-                                           LineCase{50, 150, 90, 140},    // flat slant
-                                           LineCase{200, 200, 230, 230},  // 45 degrees: above/below
-                                           LineCase{300, 300, 300, 300}));
+                         ::testing::Values(LineCase{"CardShadowUpwards", 166, 104, 166, 40},
+                                           LineCase{"CardShadowAlong", 102, 107, 167, 107},
+                                           LineCase{"RightToLeft", 30, 200, 10, 200},
+                                           LineCase{"SteepSlant", 50, 50, 60, 90},
+                                           LineCase{"FlatSlant", 50, 150, 90, 140},
+                                           LineCase{"Diagonal", 200, 200, 230, 230},  // 45 degrees: above/below
+                                           LineCase{"OnePoint", 300, 300, 300, 300}),
+                         test_support::CaseNames());
 
 TEST_F(GraphicsLibraryTest, ThinLinesDrawOnePixelPerStepBothEnds) {
-  const LineCase cases[] = {{10, 10, 30, 17}, {30, 17, 10, 10}, {5, 40, 8, 80}, {100, 5, 100, 5}};
+  const LineCase cases[] = {{"Flat", 10, 10, 30, 17}, {"FlatBackwards", 30, 17, 10, 10}, {"Steep", 5, 40, 8, 80},
+                            {"OnePoint", 100, 5, 100, 5}};
   for (const LineCase& c : cases) {
     FillScreen(0);
     bgi::line(c.x1, c.y1, c.x2, c.y2);
     const int steps = std::max(std::abs(c.x2 - c.x1), std::abs(c.y2 - c.y1)) + 1;
-    EXPECT_EQ(CountPixels(15), steps) << c.x1 << "," << c.y1;
+    EXPECT_EQ(CountPixels(15), steps) << c.name;
     EXPECT_EQ(Pixel(c.x1, c.y1), 15);
     EXPECT_EQ(Pixel(c.x2, c.y2), 15);
   }

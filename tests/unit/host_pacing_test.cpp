@@ -1,7 +1,10 @@
-// Tests of the real-time pacing of emulated time and of the frame rate limit (pure arithmetic, no clocks).
+// Tests of the real-time pacing of emulated time, of the frame rate limit and of the loop that presents or waits (no sleeps).
 #include "host/common/pacing.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -48,6 +51,59 @@ TEST(Pacing, FramesAtMostOncePerRefreshButAtOnceAfterInput) {
   EXPECT_FALSE(c.input_since);
   EXPECT_FALSE(MayPresent(c, 102'000));
   EXPECT_EQ(NextPresentAt(c), 101'000 + 16'667 - 1'000);
+}
+
+// The loop's hooks, counting their calls: a frame due 5 ms on, input when asked.
+struct LoopSeen {
+  int presents = 0;
+  std::vector<host::WallMicros> waits;
+  bool input = false;
+  host::WallMicros next_show = 0;
+};
+LoopSeen g_seen;
+
+host::WallMicros CountPresent(host::WallMicros) {
+  ++g_seen.presents;
+  return g_seen.next_show;
+}
+
+bool CountWait(host::WallMicros us) {
+  g_seen.waits.push_back(us);
+  return g_seen.input;
+}
+
+constexpr host::RealTimeHooks kCounting{CountPresent, CountWait};
+
+TEST(PresentOrWait, BehindTheWallClockPresentsOnceAndGoesOn) {
+  g_seen = LoopSeen{};
+  Pacer p;
+  EXPECT_FALSE(host::PresentOrWait(p, kCounting, 1'000'000, 0));
+  EXPECT_EQ(g_seen.presents, 1);
+  EXPECT_TRUE(g_seen.waits.empty());
+}
+
+TEST(PresentOrWait, AheadWaitsUntilTheNextFrameAndStopsAtInput) {
+  g_seen = LoopSeen{};
+  g_seen.input = true;
+  g_seen.next_show = 1'005'000;
+  Pacer p;
+  PaceDelay(p, 1'000'000, 0);
+  // A second of emulated time ahead: the wait lasts until the frame due first.
+  EXPECT_TRUE(host::PresentOrWait(p, kCounting, 1'000'000, 1'000'000));
+  EXPECT_EQ(g_seen.presents, 1);
+  EXPECT_EQ(g_seen.waits, std::vector<host::WallMicros>{5'000});
+}
+
+TEST(PresentOrWait, AheadWithNoFrameDueWaitsForTheMachinesTimeThenPresentsAgain) {
+  g_seen = LoopSeen{};
+  g_seen.next_show = std::numeric_limits<host::WallMicros>::max();
+  // The wall time given lies long past, so that the clock read after the wait is past the due time.
+  const host::WallMicros wall = host::WallNow() - 10'000'000;
+  Pacer p;
+  PaceDelay(p, wall, 0);
+  EXPECT_TRUE(host::PresentOrWait(p, kCounting, wall, 1'000'000));
+  EXPECT_EQ(g_seen.waits, std::vector<host::WallMicros>{1'000'000 + kPaceSlackUs});
+  EXPECT_EQ(g_seen.presents, 2);  // before the wait and once the time is due
 }
 
 }  // namespace

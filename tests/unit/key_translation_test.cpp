@@ -5,7 +5,11 @@
 
 #include <string>
 
+#include "support/named_cases.h"
+
 namespace {
+
+using test_support::PrintTo;
 
 using host::KeyAction;
 using host::KeyDown;
@@ -36,7 +40,7 @@ KeyDown Keypad(std::uint8_t scan) {
 }
 
 struct KeyCase {
-  const char* what;
+  const char* name;
   KeyDown key;
   KeyAction action;
   std::uint16_t word;     // for kKey
@@ -88,8 +92,7 @@ TEST_P(KeyDowns, DeliverTheBiosWord) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyDowns, ::testing::ValuesIn(kKeyCases),
-                         [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyDowns, ::testing::ValuesIn(kKeyCases), test_support::CaseNames());
 
 TEST(KeyTranslation, InsertTogglesTheFlag) {
   EXPECT_TRUE(TranslateKeyDown(Named("ins")).key.toggles_insert);

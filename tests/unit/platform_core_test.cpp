@@ -1,6 +1,8 @@
 // The emulated PC's core: the DOS clock, speed profiles, key names, the command line.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "host/common/command_line.h"
 #include "host/common/key_spec.h"
 #include "platform/dos_services.h"
@@ -8,8 +10,11 @@
 #include "platform/machine/power_on.h"
 #include "platform/machine/run_control.h"
 #include "platform/system.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 TEST(DosClock, StartsAtTheGivenTimeAndAdvancesInTimerTicks) {
   platform::ResetClock();
@@ -95,6 +100,21 @@ struct KeyCase {
   const char* spec;
   std::uint16_t word;
 };
+// The spec with "+" as "_" ("ctrl_home"); a lone digit or punctuation by name.
+std::string CaseName(const KeyCase& c) {
+  const std::string spec = c.spec;
+  if (spec == "/" || spec == "+") {
+    return spec == "/" ? "Slash" : "Plus";
+  }
+  if (spec.size() == 1 && std::isdigit(static_cast<unsigned char>(spec[0])) != 0) {
+    return "Digit" + spec;
+  }
+  std::string name;
+  for (const char ch : spec) {
+    name += ch == '+' ? '_' : ch;
+  }
+  return name;
+}
 
 class KeySpecTable : public ::testing::TestWithParam<KeyCase> {};
 
@@ -118,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"pgdn", 0x5100}, KeyCase{"ins", 0x5200}, KeyCase{"del", 0x5300},
                       KeyCase{"ctrl+left", 0x7300}, KeyCase{"ctrl+right", 0x7400}, KeyCase{"f1", 0x3B00},
                       KeyCase{"f10", 0x4400}, KeyCase{"f11", 0x8500}, KeyCase{"f12", 0x8600},
-                      KeyCase{"shift+f1", 0x5400}, KeyCase{"alt+f4", 0x6B00}, KeyCase{"+", 0x0D2B}));
+                      KeyCase{"shift+f1", 0x5400}, KeyCase{"alt+f4", 0x6B00}, KeyCase{"+", 0x0D2B}),
+    test_support::CaseNames());
 
 TEST(KeySpec, UnknownNamesAndInsert) {
   for (const char* bad : {"", "ctrl+", "hyper+a", "f13", "enterx", "é"}) {

@@ -5,7 +5,11 @@
 
 #include <string>
 
+#include "support/named_cases.h"
+
 namespace {
+
+using test_support::PrintTo;
 
 using host::FitPicture;
 using host::Rect;
@@ -38,8 +42,7 @@ TEST_P(Fit, LargestCentredRectangleOfTheMonitorShape) {
   EXPECT_EQ(r.h, c.expected.h);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, Fit, ::testing::ValuesIn(kFitCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Windows, Fit, ::testing::ValuesIn(kFitCases), test_support::CaseNames());
 
 TEST(ScreenFit, WindowSizeFromScaleOrDesktop) {
   EXPECT_EQ(host::WindowSize(2, false, 0, 0).w, 1280);

@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "support/named_cases.h"
+
 namespace {
+
+using test_support::PrintTo;
 
 using host::Rect;
 
@@ -39,6 +44,9 @@ std::uint32_t TwoSteps(const std::vector<std::uint32_t>& src, int w, int h, int 
 struct ScaleCase {
   int w, h, out_w, out_h;
 };
+std::string CaseName(const ScaleCase& c) {
+  return std::to_string(c.w) + "x" + std::to_string(c.h) + "To" + std::to_string(c.out_w) + "x" + std::to_string(c.out_h);
+}
 
 class SharpScalerTest : public ::testing::TestWithParam<ScaleCase> {};
 
@@ -94,13 +102,54 @@ TEST_P(SharpScalerTest, AChangedRowReachesOnlyTheRowsThatShowIt) {
   }
 }
 
+// A palette change recoloured through the runs gives what scaling the recoloured picture gives,
+// also after rows were drawn anew in between, and leaves alone what did not change colour.
+TEST_P(SharpScalerTest, RecolouringTheRunsIsScalingTheNewColours) {
+  const ScaleCase c = GetParam();
+  std::mt19937 random(9);
+  const auto size = static_cast<std::size_t>(c.w * c.h);
+  std::vector<std::uint8_t> indices(size);
+  for (auto& n : indices) n = static_cast<std::uint8_t>(random() % 3 == 0 ? random() % 4 : 0);  // runs and single pixels
+  std::array<std::uint32_t, 256> palette{};
+  const auto repaint = [&] {
+    for (int i = 0; i < 4; ++i) palette[static_cast<std::size_t>(i)] = random() & 0xFFFFFF;
+  };
+  const auto rgb = [&] {
+    std::vector<std::uint32_t> out(size);
+    for (std::size_t i = 0; i < size; ++i) out[i] = palette[indices[i]];
+    return out;
+  };
+  const Rect pic{1, 1, c.out_w, c.out_h};
+  host::SharpScaler scaler;
+  host::SetUpScaler(scaler, c.w, c.h, pic);
+  host::ScaledRuns runs;
+  host::SetUpRuns(runs, scaler);
+  const int pitch = pic.x + c.out_w + 1;
+  std::vector<std::uint32_t> window(static_cast<std::size_t>(pitch * (pic.y + c.out_h + 1)), 0xDEAD);
+  std::uint32_t* out = window.data() + pic.y * pitch + pic.x;
+  repaint();
+  host::ScaleRows(scaler, rgb().data(), out, pitch, host::RowsReached(scaler, 0, c.h));
+  for (int step = 0; step < 6; ++step) {
+    if (step == 3) {
+      // A row drawn anew between two palette changes.
+      const int row = c.h / 2;
+      for (int x = 0; x < c.w; ++x) indices[static_cast<std::size_t>(row * c.w + x)] = static_cast<std::uint8_t>(x % 4);
+      host::ScaleRows(scaler, rgb().data(), out, pitch, host::RowsReached(scaler, row, row + 1));
+      host::ForgetRuns(runs, row, row + 1);
+    }
+    const std::uint32_t kept = palette[1];
+    repaint();
+    if (step % 2 == 1) palette[1] = kept;  // some colours stay
+    host::Recolour(scaler, runs, indices.data(), palette, out, pitch);
+    std::vector<std::uint32_t> want(window.size(), 0xDEAD);
+    host::ScaleRows(scaler, rgb().data(), want.data() + pic.y * pitch + pic.x, pitch, host::RowsReached(scaler, 0, c.h));
+    ASSERT_TRUE(window == want) << "step " << step;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, SharpScalerTest,
                          ::testing::Values(ScaleCase{7, 5, 14, 10}, ScaleCase{7, 5, 23, 17}, ScaleCase{10, 6, 37, 29},
                                            ScaleCase{8, 4, 8, 4}, ScaleCase{9, 7, 5, 3}, ScaleCase{6, 6, 100, 13}),
-                         [](const auto& info) {
-                           const ScaleCase c = info.param;
-                           return std::to_string(c.w) + "x" + std::to_string(c.h) + "To" + std::to_string(c.out_w) +
-                                  "x" + std::to_string(c.out_h);
-                         });
+                         test_support::CaseNames());
 
 }  // namespace

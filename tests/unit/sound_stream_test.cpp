@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "support/named_cases.h"
 #include "support/pitch_track.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 using host::SpeakerEvent;
 using test_support::PitchRun;
@@ -85,6 +88,6 @@ TEST_P(SoundStreamClock, TonesAndTheBeepSoundAtTheirPitches) {
 INSTANTIATE_TEST_SUITE_P(Clocks, SoundStreamClock,
                          ::testing::Values(Clock{"Steady", 0, 0, 0}, Clock{"Jittery", 8000, 0, 0},
                                            Clock{"StalledInTheBeep", 0, 1500, 120}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 }  // namespace

@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "support/named_cases.h"
+
 namespace {
+
+using test_support::PrintTo;
 
 using host::SpeakerEvent;
 using host::SpeakerSynth;
@@ -86,6 +90,7 @@ std::pair<std::int64_t, std::int64_t> Span(const std::vector<float>& s) {
 struct PitchCase {
   int hz;
 };
+std::string CaseName(const PitchCase& c) { return std::to_string(c.hz) + "Hz"; }
 
 class SpeakerPitch : public ::testing::TestWithParam<PitchCase> {};
 
@@ -110,7 +115,7 @@ TEST_P(SpeakerPitch, SoundsAtTheProgrammedFrequencyForItsLength) {
 INSTANTIATE_TEST_SUITE_P(Tones, SpeakerPitch,
                          ::testing::Values(PitchCase{40}, PitchCase{440}, PitchCase{500}, PitchCase{1000},
                                            PitchCase{3000}),
-                         [](const auto& info) { return std::to_string(info.param.hz) + "Hz"; });
+                         test_support::CaseNames());
 
 // A click is a jump to full loudness: starts and stops must rise and fall over the ramp.
 TEST(SpeakerSynth, StartsAndStopsWithoutAClick) {

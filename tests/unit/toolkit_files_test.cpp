@@ -10,8 +10,11 @@
 #include "platform/machine/run_control.h"
 #include "toolkit/file_helpers.h"
 #include "toolkit_machine.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -30,7 +33,6 @@ struct LinesCase {
   const char* name;
   std::string bytes;
   std::vector<std::string> lines;  // then -1
-  friend void PrintTo(const LinesCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TextLinesTest : public FilesTest, public ::testing::WithParamInterface<LinesCase> {};
@@ -71,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"LongLinesAcrossTheBuffer",
                   std::string(300, 'z') + "\r\n" + std::string(200, 'w'),
                   {std::string(90, 'z'), std::string(90, 'w')}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 TEST_F(FilesTest, TextChannelOpenResults) {
   TextChannel channel;

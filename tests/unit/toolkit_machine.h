@@ -22,6 +22,7 @@
 #include "platform/machine/keyboard.h"
 #include "platform/machine/power_on.h"
 #include "platform/machine/video_state.h"
+#include "support/named_cases.h"
 #include "support/power_on.h"
 #include "toolkit/screen_colors.h"
 #include "toolkit/toolkit_startup.h"
@@ -53,6 +54,14 @@ inline constexpr platform::keyboard::KeyWord kLetterS = platform::keyboard::Make
 inline constexpr platform::keyboard::KeyWord kUp = platform::keyboard::MakeKey(72, 0);
 inline constexpr platform::keyboard::KeyWord kF1 = platform::keyboard::MakeKey(59, 0);
 inline constexpr platform::keyboard::KeyWord kInsert = platform::keyboard::MakeKey(82, 0);
+
+// The keys that end the program wherever it waits for a key.
+using test_support::PrintTo;
+struct QuitKey {
+  const char* name;
+  platform::keyboard::KeyWord word;
+};
+inline constexpr QuitKey kQuitKeys[] = {{"CtrlX", kCtrlX}, {"CtrlQ", kCtrlQ}, {"AltQ", kAltQ}};
 }  // namespace key
 
 class Machine;

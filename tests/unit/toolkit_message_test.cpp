@@ -9,8 +9,11 @@
 #include "platform/video_bios.h"
 #include "toolkit/message_screen.h"
 #include "toolkit_machine.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 class MessageScreenTest : public program_test::Machine {
  protected:
@@ -121,7 +124,6 @@ struct TextCase {
   std::int16_t number;
   int column;        // where the line starts on row 13
   std::string line;  // what is written there
-  friend void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MessageTextTest : public MessageScreenTest, public ::testing::WithParamInterface<TextCase> {};
@@ -146,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"Negative", "ab", -3, 34, "ab : -3"},
                       TextCase{"LibraryAbsent", "Fichier TAVELON.LIB absent !", 0, 26, "Fichier TAVELON.LIB absent !"},
                       TextCase{"Empty", "", 0, 40, "                              "}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 TEST_F(MessageScreenTest, OnlyEnterEscapeAndQuitKeysEndTheWait) {
   for (const auto k : {program_test::key::kUp, program_test::key::kF1, program_test::key::kLetterA,
@@ -157,12 +159,12 @@ TEST_F(MessageScreenTest, OnlyEnterEscapeAndQuitKeysEndTheWait) {
   EXPECT_EQ(platform::keyboard::BufferedCount(), 0);
 }
 
-class MessageQuitTest : public MessageScreenTest, public ::testing::WithParamInterface<platform::keyboard::KeyWord> {};
+class MessageQuitTest : public MessageScreenTest, public ::testing::WithParamInterface<program_test::key::QuitKey> {};
 
 TEST_P(MessageQuitTest, AQuitKeyEndsWithCodeThree) {
   StartToolkit();
   Press(program_test::key::kLetterA);
-  Press(GetParam());
+  Press(GetParam().word);
   Press(program_test::key::kEnter);
   EXPECT_EQ(StatusOf([] { ShowMessage(0, "Fichier TAVELON.LIB absent !"); }), 3);
   EXPECT_EQ(ToolkitExitCode, 3);
@@ -170,9 +172,8 @@ TEST_P(MessageQuitTest, AQuitKeyEndsWithCodeThree) {
   EXPECT_EQ(crt::TextAttr(), 0x07);
 }
 
-INSTANTIATE_TEST_SUITE_P(QuitKeys, MessageQuitTest,
-                         ::testing::Values(program_test::key::kCtrlX, program_test::key::kCtrlQ,
-                                           program_test::key::kAltQ));
+INSTANTIATE_TEST_SUITE_P(QuitKeys, MessageQuitTest, ::testing::ValuesIn(program_test::key::kQuitKeys),
+                         test_support::CaseNames());
 
 TEST_F(MessageScreenTest, RestoreTextScreenFromGraphicsInTheStartColours) {
   crt::SetStartAttribute(0x9E);

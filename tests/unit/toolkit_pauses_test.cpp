@@ -6,8 +6,11 @@
 
 #include "toolkit/pauses.h"
 #include "toolkit_machine.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 using platform::Micros;
 using program_test::kMs;
@@ -168,7 +171,6 @@ struct ToneKeyCase {
   Micros at;                // when it is typed
   std::size_t tones_heard;  // of three 200 ms tones with 200 ms off time
   Micros last_length;       // of the last tone heard, whole slices only
-  friend void PrintTo(const ToneKeyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ToneKeysTest : public TonesTest, public ::testing::WithParamInterface<ToneKeyCase> {};
@@ -195,22 +197,21 @@ INSTANTIATE_TEST_SUITE_P(
         ToneKeyCase{"EscapeInTheOffTime", program_test::key::kEscape, 700 * kMs, 2, 200 * kMs},
         ToneKeyCase{"LetterDropped", program_test::key::kLetterA, 150 * kMs, 3, 200 * kMs},
         ToneKeyCase{"FunctionKeyDropped", program_test::key::kF1, 650 * kMs, 3, 200 * kMs}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
-class ToneQuitTest : public TonesTest, public ::testing::WithParamInterface<platform::keyboard::KeyWord> {};
+class ToneQuitTest : public TonesTest, public ::testing::WithParamInterface<program_test::key::QuitKey> {};
 
 TEST_P(ToneQuitTest, AQuitKeyEndsTheProgramWithCodeZero) {
   StartToolkit();
   ToolkitExitCode = 5;
-  const auto key = GetParam();
+  const auto key = GetParam().word;
   At(platform::Now() + 150 * kMs, [key] { Press(key); });
   EXPECT_EQ(StatusOf([] { PlayTones(500, 500, 500, 1); }), 0);
   EXPECT_EQ(ToolkitExitCode, 0);
   EXPECT_FALSE(platform::speaker::IsOn());
 }
 
-INSTANTIATE_TEST_SUITE_P(QuitKeys, ToneQuitTest,
-                         ::testing::Values(program_test::key::kCtrlX, program_test::key::kCtrlQ,
-                                           program_test::key::kAltQ));
+INSTANTIATE_TEST_SUITE_P(QuitKeys, ToneQuitTest, ::testing::ValuesIn(program_test::key::kQuitKeys),
+                         test_support::CaseNames());
 
 }  // namespace

@@ -9,8 +9,11 @@
 #include "platform/machine/start_settings.h"
 #include "toolkit/toolkit_startup.h"
 #include "toolkit_machine.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 class StartupTest : public program_test::Machine {};
 
@@ -73,7 +76,6 @@ struct ExitCase {
   bool exit_with_code;     // ExitWithCode(3) instead
   int status;
   const char* back_in;     // the current directory at the end
-  friend void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ExitTest : public StartupTest, public ::testing::WithParamInterface<ExitCase> {};
@@ -113,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Started in a root: back to the root, not just to the drive.
                       ExitCase{"FromTheRoot", "C:\\", "C:\\OTHER\\DEEP", 0, false, 0, "C:\\"},
                       ExitCase{"FromAnotherDrive", "C:\\GAMES", "D:\\", 0, false, 0, "C:\\GAMES"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 TEST_F(StartupTest, ARunTimeErrorEndsWithOneAndNoReport) {
   StartToolkit();

@@ -11,7 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "support/named_cases.h"
+
 namespace {
+
+using test_support::PrintTo;
 
 namespace fs = std::filesystem;
 using host::RememberedWindow;
@@ -52,8 +56,6 @@ const FileCase kFileCases[] = {
     {"FarTooLong", std::string(5000, '#'), true, {}},
 };
 
-void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
-
 class SettingsFile : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(SettingsFile, ReadOrRefusedWhole) {
@@ -65,8 +67,7 @@ TEST_P(SettingsFile, ReadOrRefusedWhole) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, SettingsFile, ::testing::ValuesIn(kFileCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, SettingsFile, ::testing::ValuesIn(kFileCases), test_support::CaseNames());
 
 struct FirstCase {
   const char* name;
@@ -93,8 +94,6 @@ const FirstCase kFirstCases[] = {
     {"FullscreenWinsOverARememberedWindow", 0, true, {Size{1000, 750}, false}, 1920, 1080, {Size{1000, 750}, true}},
 };
 
-void PrintTo(const FirstCase& c, std::ostream* os) { *os << c.name; }
-
 class FirstWindow : public ::testing::TestWithParam<FirstCase> {};
 
 TEST_P(FirstWindow, FromTheOptionsTheRememberedWindowAndTheDesktop) {
@@ -105,8 +104,7 @@ TEST_P(FirstWindow, FromTheOptionsTheRememberedWindowAndTheDesktop) {
   EXPECT_EQ(w.fullscreen, c.expected.fullscreen);
 }
 
-INSTANTIATE_TEST_SUITE_P(Starts, FirstWindow, ::testing::ValuesIn(kFirstCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Starts, FirstWindow, ::testing::ValuesIn(kFirstCases), test_support::CaseNames());
 
 TEST(WindowSettings, SquarePixelsFitAt640By400) {
   EXPECT_EQ(host::FirstWindow(0, false, true, {}, 1920, 1080).size, (Size{1280, 800}));

@@ -106,6 +106,14 @@ constexpr OptionRow kOptions[] = {
        o.no_mouse = true;
        return std::string();
      }},
+    {"--assist", "",
+     "helps for today's players: every click counts; the arrows, Home and End\n"
+     "move the hand between cards or menu options, Enter or Space click there;\n"
+     "a click goes on where only keys would (left Enter, right Escape)",
+     [](Options& o, const std::string&) {
+       o.assist = true;
+       return std::string();
+     }},
     {"--insert", "", "the Insert state is on at start",
      [](Options& o, const std::string&) {
        o.insert = true;
@@ -175,11 +183,37 @@ constexpr OptionRow kOptions[] = {
        o.renderer = v;
        return std::string();
      }},
+    {"--flashing", "MODE",
+     "full-screen colour changes: calm (default; at most three a second)\n"
+     "or period (every one, as on the PC: the start picture strobes, a\n"
+     "risk for people with photosensitive epilepsy)",
+     [](Options& o, const std::string& v) {
+       if (v != "calm" && v != "period") {
+         return "--flashing wants calm or period, not " + v;
+       }
+       o.flashing = v == "period" ? Flashing::kPeriod : Flashing::kCalm;
+       return std::string();
+     }},
     {"--record", "FILE",
      "write the run's keys, mouse and waits to FILE as automation commands;\n"
      "--script FILE with the same --clock replays the same game",
      [](Options& o, const std::string& v) {
        o.record = v;
+       return std::string();
+     }},
+    {"--results", "FILE",
+     "add each finished game to FILE (the window: results.tsv of the game's\n"
+     "data directory; headless: only with this option)",
+     [](Options& o, const std::string& v) {
+       if (v.empty()) {
+         return std::string("--results wants a file name");
+       }
+       o.results = v;
+       return std::string();
+     }},
+    {"--stats", "", "print the results per variant (of --results FILE, or the window's) and exit",
+     [](Options& o, const std::string&) {
+       o.stats = true;
        return std::string();
      }},
     {"--help", "", "print this text and exit",

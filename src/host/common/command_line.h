@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/common/flashing.h"
 #include "platform/dos_services.h"
 
 namespace host {
@@ -14,6 +15,7 @@ struct Options {
   std::string start_dir;                             // DOS path, empty = root of C:
   int adapter = 9;                                   // driver code the detection finds (vga 9, ega 3, ...)
   bool no_mouse = false;
+  bool assist = false;  // the helps for today's players
   bool insert = false;
   int attr = 0x07;
   dos::TimeOfDay clock{12, 0, 0, 0};  // DOS time of day at start
@@ -25,7 +27,10 @@ struct Options {
   bool square_pixels = false;
   bool mute = false;
   std::string renderer = "software";  // or "gpu"
+  Flashing flashing = Flashing::kCalm;  // how the window and the page show full-screen colour changes
   std::string record;                 // file the run's inputs are written to
+  std::string results;                // file finished games are appended to; empty: the default
+  bool stats = false;                 // print the results table and exit
   bool help = false;
   bool version = false;
   std::vector<std::string> parameters;  // the program's, in order

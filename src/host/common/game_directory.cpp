@@ -1,11 +1,10 @@
 // The bundled data directory and the player's game directory, filled on first run without overwriting.
 #include "host/common/game_directory.h"
 
-#include <algorithm>
-#include <array>
 #include <cstdlib>
-#include <fstream>
 #include <system_error>
+
+#include "host/common/file_locks.h"
 
 namespace host {
 namespace fs = std::filesystem;
@@ -17,17 +16,33 @@ bool HasLibrary(const fs::path& dir) {
   return fs::exists(dir / "TAVELON.LIB", ec);
 }
 
-// Where the executable is: a bare name (started through PATH) says nothing,
-// so the system is asked (Linux names the running executable in /proc).
+// Where the executable really is: a bare name (started through PATH) says
+// nothing, so the system is asked (Linux names the running executable in
+// /proc); a link to the game (~/bin/tavelon) leads to the game's own place.
 fs::path ExecutableDirectory(const fs::path& executable) {
   std::error_code ec;
+  fs::path path = executable;
   if (!executable.has_parent_path()) {
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (!ec && !self.empty()) {
-      return self.parent_path();
+      path = self;
     }
   }
-  return fs::absolute(executable, ec).parent_path();
+  const fs::path absolute = fs::absolute(path, ec);
+  const fs::path real = fs::weakly_canonical(absolute, ec);
+  return (ec ? absolute : real).parent_path();
+}
+
+// An XDG base directory: the variable when it holds an absolute path (a
+// relative one is invalid and ignored), else HOME's default; empty without either.
+fs::path BaseDirectory(const char* variable, const fs::path& under_home) {
+  if (const char* xdg = std::getenv(variable); xdg != nullptr && fs::path(xdg).is_absolute()) {
+    return xdg;
+  }
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    return fs::path(home) / under_home;
+  }
+  return {};
 }
 
 }  // namespace
@@ -47,38 +62,13 @@ fs::path BundledDataDirectory(const fs::path& executable) {
 
 namespace {
 
-// True when the file at to holds the first bytes of the one at from and fewer
-// of them: a copy cut short, not a file the player put there.
-bool CutShortCopy(const fs::path& from, const fs::path& to, std::uintmax_t size) {
-  std::error_code ec;
-  const std::uintmax_t have = fs::file_size(to, ec);
-  if (ec || have >= size) {
-    return false;
-  }
-  std::ifstream a(from, std::ios::binary), b(to, std::ios::binary);
-  std::array<char, 4096> x{}, y{};
-  for (std::uintmax_t left = have; left > 0;) {
-    const auto n = static_cast<std::streamsize>(std::min<std::uintmax_t>(left, x.size()));
-    if (!a.read(x.data(), n) || !b.read(y.data(), n) || !std::equal(x.begin(), x.begin() + n, y.begin())) {
-      return false;
-    }
-    left -= static_cast<std::uintmax_t>(n);
-  }
-  return true;
-}
-
 // A bundled file is copied whole or not at all: into a name the program
-// cannot see, renamed once complete. A copy that is missing or was cut short
-// (a disk that was full, a size limit) is made again; any other file of that
-// name is the player's and stays.
+// cannot see, renamed once complete. Only a missing file is copied: any file
+// of that name, whatever its size, is the player's and stays.
 void InstallBundledFile(const fs::path& from, const fs::path& to) {
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(from, ec);
-  if (ec) {
-    return;
-  }
-  const auto status = fs::symlink_status(to, ec);
-  if (fs::exists(status) && !(fs::is_regular_file(status) && CutShortCopy(from, to, size))) {
+  if (ec || fs::exists(fs::symlink_status(to, ec))) {
     return;
   }
   const fs::path part = to.parent_path() / ("." + to.filename().string() + ".part");
@@ -96,17 +86,22 @@ void InstallBundledFile(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
+fs::path PlayerDataDirectory() {
+  const fs::path base = BaseDirectory("XDG_DATA_HOME", fs::path(".local") / "share");
+  return base.empty() ? base : base / "tavelon";
+}
+
+fs::path PlayerConfigDirectory() {
+  const fs::path base = BaseDirectory("XDG_CONFIG_HOME", ".config");
+  return base.empty() ? base : base / "tavelon";
+}
+
 fs::path PrepareGameDirectory(const fs::path& bundled, std::string& error) {
-  fs::path base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    base = fs::path(home) / ".local" / "share";
-  } else {
-    error = "tavelon: neither XDG_DATA_HOME nor HOME is set; use --dir DIR";
+  const fs::path dir = PlayerDataDirectory();
+  if (dir.empty()) {
+    error = "tavelon: neither an absolute XDG_DATA_HOME nor HOME is set; use --dir DIR";
     return {};
   }
-  const fs::path dir = base / "tavelon";
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec || !fs::is_directory(dir, ec)) {
@@ -114,6 +109,9 @@ fs::path PrepareGameDirectory(const fs::path& bundled, std::string& error) {
     return {};
   }
   if (!bundled.empty()) {
+    // Games started together fill the directory one after the other: the
+    // first copies, the others then find every file in place.
+    const PathLock filling(dir);
     for (const auto& entry : fs::directory_iterator(bundled, ec)) {
       const fs::path name = entry.path().filename();
       // The player's own library is never replaced, even by one bundled.
@@ -121,6 +119,13 @@ fs::path PrepareGameDirectory(const fs::path& bundled, std::string& error) {
         continue;
       }
       InstallBundledFile(entry.path(), dir / name);
+    }
+    // A copy that a killed run left behind goes; none is being made now.
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with(".TAVELON.") && name.ends_with(".part") && entry.is_regular_file(ec)) {
+        fs::remove(entry.path(), ec);
+      }
     }
   }
   return dir;

@@ -6,17 +6,24 @@
 
 namespace host {
 
-// The bundled data files: beside the executable (build tree), or under the
+// The bundled data files, found from the executable's real place (through
+// any links to it): beside it (build tree), or under the
 // share/tavelon or share/games/tavelon of the prefix the executable is
 // installed in (bin/ or games/), or where the build was to install them.
 // Empty when none is found.
 std::filesystem::path BundledDataDirectory(const std::filesystem::path& executable);
 
-// The player's game directory ($XDG_DATA_HOME/tavelon, default
-// ~/.local/share/tavelon), created and filled with the bundled files that are
-// missing there or cut short (fewer bytes, the bundled file's first ones);
-// other files, and TAVELON.USR, are never overwritten. Returns an empty path
-// and sets error when it cannot be made.
+// The player's own directories of the game, as named, not created:
+// $XDG_DATA_HOME/tavelon (default ~/.local/share/tavelon) and
+// $XDG_CONFIG_HOME/tavelon (default ~/.config/tavelon). A relative XDG value
+// is invalid and ignored. Empty when there is neither that nor a HOME.
+std::filesystem::path PlayerDataDirectory();
+std::filesystem::path PlayerConfigDirectory();
+
+// The player's game directory (PlayerDataDirectory), created and filled with
+// the bundled files that are missing there; a file already there, whatever
+// its size, and TAVELON.USR are never overwritten. Runs started together fill
+// it one at a time. Returns an empty path and sets error when it cannot be made.
 std::filesystem::path PrepareGameDirectory(const std::filesystem::path& bundled, std::string& error);
 
 }  // namespace host

@@ -1,7 +1,12 @@
 // Pacing of emulated time against the wall clock and the rate at which frames are shown.
 #include "host/common/pacing.h"
 
+#include <algorithm>
 #include <chrono>
+
+#include "host/common/protocol.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/video_state.h"
 
 namespace host {
 
@@ -40,6 +45,51 @@ WallMicros NextPresentAt(const PresentClock& clock) {
 void NotePresented(PresentClock& clock, WallMicros wall_us) {
   clock.last_us = wall_us;
   clock.input_since = false;
+}
+
+bool TextMode() { return platform::Video().mode == 3; }
+
+bool PresentOrWait(Pacer& pacer, const RealTimeHooks& hooks, WallMicros wall_us, std::int64_t emulated_us) {
+  const WallMicros until = wall_us + PaceDelay(pacer, wall_us, emulated_us);
+  bool waited = false;
+  while (true) {
+    const WallMicros next_show = hooks.present(wall_us);
+    if (wall_us >= until) {
+      break;
+    }
+    const bool input = hooks.wait(std::min(until, next_show) - wall_us);
+    waited = true;
+    wall_us = WallNow();
+    if (input) {
+      break;
+    }
+  }
+  return waited;
+}
+
+WallMicros EventTime(const Pacer& pacer) { return DueAt(pacer, platform::Now()); }
+
+void ForwardSpeaker(const Pacer& pacer, bool scripted, const SoundOut* sound, bool on, int hz) {
+  if (scripted) {
+    protocol::NoteSpeaker(on, hz);
+  }
+  if (sound != nullptr) {
+    sound->speaker(EventTime(pacer), on, hz);
+  }
+}
+
+void ForwardBell(const Pacer& pacer, bool scripted, const SoundOut* sound) {
+  if (scripted) {
+    protocol::NoteBell();
+  }
+  if (sound != nullptr) {
+    sound->bell(EventTime(pacer));
+  }
+}
+
+std::int64_t NextSyncAt(std::int64_t emulated_us, bool scripted) {
+  const std::int64_t next = emulated_us + kSyncEveryUs;
+  return scripted ? std::min(next, protocol::Deadline()) : next;
 }
 
 }  // namespace host

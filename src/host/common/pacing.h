@@ -49,4 +49,43 @@ bool MayPresent(const PresentClock& clock, WallMicros wall_us);
 WallMicros NextPresentAt(const PresentClock& clock);
 void NotePresented(PresentClock& clock, WallMicros wall_us);
 
+// The machine shows text mode: its cursor and blinking cells follow the blink phase.
+bool TextMode();
+
+// What a real-time back end fills in for the loop at its sync points.
+struct RealTimeHooks {
+  // Shows the machine's state if it changed and a frame is allowed at
+  // wall_us; returns the next wall time at which something must be shown
+  // even without input.
+  WallMicros (*present)(WallMicros wall_us);
+  // Hands control to the host's events for up to us of wall time; true when
+  // input arrived that the program is to answer at once.
+  bool (*wait)(WallMicros us);
+};
+
+// At a sync point, the wall clock showing wall_us and the machine at emulated
+// time emulated_us: presents and waits, in turn, until that time is due or
+// input arrives. Returns whether it waited at all.
+bool PresentOrWait(Pacer& pacer, const RealTimeHooks& hooks, WallMicros wall_us, std::int64_t emulated_us);
+
+// The wall time at which the machine's present moment is due: when its
+// sound plays.
+WallMicros EventTime(const Pacer& pacer);
+
+// The sound device of a real-time back end, its changes stamped with the wall
+// time at which they are due.
+struct SoundOut {
+  void (*speaker)(WallMicros at_us, bool on, int hz);
+  void (*bell)(WallMicros at_us);
+};
+
+// The speaker and the bell at the machine's present moment: to a running
+// script's tones when scripted, and to the sound device when there is one.
+void ForwardSpeaker(const Pacer& pacer, bool scripted, const SoundOut* sound, bool on, int hz);
+void ForwardBell(const Pacer& pacer, bool scripted, const SoundOut* sound);
+
+// The emulated time of the next sync: soon enough to pace, present and read
+// input, and no later than a running script's next deadline.
+std::int64_t NextSyncAt(std::int64_t emulated_us, bool scripted);
+
 }  // namespace host

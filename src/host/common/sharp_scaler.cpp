@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace host {
 namespace {
@@ -103,6 +106,116 @@ void ScaleRows(SharpScaler& s, const std::uint32_t* source, std::uint32_t* out, 
     }
     previous = nullptr;
   }
+}
+
+void SetUpRuns(ScaledRuns& runs, const SharpScaler& s) {
+  runs.kinds.clear();
+  runs.kind_of_row.assign(static_cast<std::size_t>(std::max(s.picture.h, 0)), 0);
+  for (int o = 0; o < s.picture.h; ++o) {
+    const auto i = static_cast<std::size_t>(o);
+    const int source = s.row_source[i];
+    const std::uint16_t mix = s.row_mix[i];
+    // Rows of one kind follow one another (or come back after a blended row).
+    int found = -1;
+    for (int k = static_cast<int>(runs.kinds.size()) - 1; k >= 0 && k >= static_cast<int>(runs.kinds.size()) - 3; --k) {
+      const ScaledRuns::Kind& kind = runs.kinds[static_cast<std::size_t>(k)];
+      if (kind.source == source && kind.row_mix == mix) found = k;
+    }
+    if (found < 0) {
+      found = static_cast<int>(runs.kinds.size());
+      ScaledRuns::Kind kind;
+      kind.source = source;
+      kind.row_mix = mix;
+      runs.kinds.push_back(std::move(kind));
+    }
+    runs.kind_of_row[i] = found;
+  }
+}
+
+void ForgetRuns(ScaledRuns& runs, int top, int bottom) {
+  for (ScaledRuns::Kind& kind : runs.kinds) {
+    const int last = kind.row_mix == 0 ? kind.source : kind.source + 1;
+    if (last >= top && kind.source < bottom) {
+      kind.made = false;
+      kind.runs.clear();
+    }
+  }
+}
+
+namespace {
+
+void MakeRuns(const SharpScaler& s, ScaledRuns::Kind& kind, const std::uint8_t* indices) {
+  kind.runs.clear();
+  const std::uint8_t* upper = indices + static_cast<std::ptrdiff_t>(kind.source) * s.source_w;
+  const std::uint8_t* lower = kind.row_mix == 0 ? upper : upper + s.source_w;
+  ScaledRuns::Run run;
+  for (int c = 0; c < s.picture.w; ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    const auto a = static_cast<std::size_t>(s.column_source[i]);
+    const std::uint16_t mix = s.column_mix[i];
+    const std::size_t b = mix == 0 ? a : a + 1;
+    const std::array<std::uint8_t, 4> numbers{upper[a], upper[b], lower[a], lower[b]};
+    if (c > 0 && numbers == run.numbers && mix == run.column_mix) {
+      ++run.count;
+      continue;
+    }
+    if (c > 0) kind.runs.push_back(run);
+    run = ScaledRuns::Run{static_cast<std::uint16_t>(c), 1, numbers, mix, true, 0};
+  }
+  if (s.picture.w > 0) kind.runs.push_back(run);
+  kind.made = true;
+}
+
+// count pixels of one colour. The picture is written for the display to
+// read, not to be read back here: where the processor can, the writes go
+// past its caches, which halves what a full-screen recolouring costs.
+void Fill(std::uint32_t* out, int count, std::uint32_t colour) {
+#if defined(__SSE2__)
+  while (count > 0 && (reinterpret_cast<std::uintptr_t>(out) & 15) != 0) {
+    *out++ = colour;
+    --count;
+  }
+  const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
+  for (; count >= 4; count -= 4, out += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(out), four);
+#endif
+  std::fill_n(out, count, colour);
+}
+
+// The colour ScaleRows gives a run: the same blends in the same order.
+std::uint32_t RunColour(const ScaledRuns::Run& run, std::uint16_t row_mix, const std::array<std::uint32_t, 256>& p) {
+  const auto across = [&run, &p](std::uint8_t left, std::uint8_t right) {
+    return run.column_mix == 0 ? p[left] : Blend(p[left], p[right], run.column_mix);
+  };
+  const std::uint32_t upper = across(run.numbers[0], run.numbers[1]);
+  return row_mix == 0 ? upper : Blend(upper, across(run.numbers[2], run.numbers[3]), row_mix);
+}
+
+}  // namespace
+
+void Recolour(const SharpScaler& s, ScaledRuns& runs, const std::uint8_t* indices,
+              const std::array<std::uint32_t, 256>& palette, std::uint32_t* out, int pitch) {
+  for (ScaledRuns::Kind& kind : runs.kinds) kind.used = false;
+  for (int o = 0; o < s.picture.h; ++o) {
+    ScaledRuns::Kind& kind = runs.kinds[static_cast<std::size_t>(runs.kind_of_row[static_cast<std::size_t>(o)])];
+    if (!kind.used) {
+      // A kind made now was written by ScaleRows with some palette or other: every run is written.
+      const bool fresh = !kind.made;
+      if (fresh) MakeRuns(s, kind, indices);
+      for (ScaledRuns::Run& run : kind.runs) {
+        const std::uint32_t colour = RunColour(run, kind.row_mix, palette);
+        run.changed = fresh || colour != run.colour;
+        run.colour = colour;
+      }
+      kind.used = true;
+    }
+    std::uint32_t* row = out + static_cast<std::ptrdiff_t>(o) * pitch;
+    for (const ScaledRuns::Run& run : kind.runs) {
+      if (run.changed) Fill(row + run.first, run.count, run.colour);
+    }
+  }
+#if defined(__SSE2__)
+  _mm_sfence();  // the writes past the caches are done before the display reads them
+#endif
 }
 
 }  // namespace host

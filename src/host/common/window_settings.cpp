@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "host/common/game_directory.h"
+
 namespace host {
 namespace fs = std::filesystem;
 
@@ -98,16 +100,8 @@ std::string FormatWindowSettings(const RememberedWindow& window) {
 }
 
 fs::path WindowSettingsFile() {
-  fs::path base;
-  // XDG base directories: a relative XDG_CONFIG_HOME is to be ignored.
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && fs::path(xdg).is_absolute()) {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    base = fs::path(home) / ".config";
-  } else {
-    return {};
-  }
-  return base / "tavelon" / "window.conf";
+  const fs::path dir = PlayerConfigDirectory();
+  return dir.empty() ? dir : dir / "window.conf";
 }
 
 RememberedWindow LoadWindowSettings(const fs::path& file) {

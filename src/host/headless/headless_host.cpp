@@ -1,6 +1,7 @@
 // The headless back end: virtual time that only the automation protocol's commands let run.
 #include "host/headless/headless_host.h"
 
+#include "host/common/game_progress.h"
 #include "host/common/protocol.h"
 #include "platform/machine/clock.h"
 
@@ -19,7 +20,10 @@ void Bell() { protocol::NoteBell(); }
 
 int ProgramEnded(int code) { return protocol::ProgramEnded(code); }
 
-constexpr platform::HostInterface kHeadless{Sync, Speaker, Bell, ProgramEnded};
+// Kept only in the file --results names (progress::Start).
+void GameEvent(const platform::GameEvent& event) { progress::Note(event, platform::Now()); }
+
+constexpr platform::HostInterface kHeadless{Sync, Speaker, Bell, ProgramEnded, GameEvent};
 
 }  // namespace
 

@@ -12,7 +12,9 @@
 #include <thread>
 #include <utility>
 
+#include "host/common/game_progress.h"
 #include "host/common/pacing.h"
+#include "host/common/presentation.h"
 #include "host/common/protocol.h"
 #include "host/common/recorder.h"
 #include "host/common/text_screen.h"
@@ -37,7 +39,7 @@ constexpr WallMicros kEventPollUs = 1000;
 struct State {
   Pacer pacer;
   PresentClock frames;
-  platform::FrameKeeper shown;  // the frame as last shown
+  host::Presentation shown;  // the machine's picture and the one shown
   bool sound = false;
   bool closing = false;      // the player closed the window: no more waiting
   bool finished = false;
@@ -53,29 +55,29 @@ struct State {
 
 std::unique_ptr<State> g;
 
-
-bool TextMode() { return platform::Video().mode == 3; }
-
 // Shows the machine's state when it changed and a frame is allowed now.
 void MaybePresent(WallMicros wall) {
   const bool blink = BlinkPhase(wall);
   const bool blink_changed = TextMode() && blink != g->blink_on;
-  if (!platform::VideoChanged() && !blink_changed && !g->redraw) {
+  const bool flash_due = wall >= FlashDueAt(g->shown);
+  if (!platform::VideoChanged() && !blink_changed && !g->redraw && !flash_due) {
     return;
   }
   if (!MayPresent(g->frames, wall)) {
     return;
   }
-  if (platform::TakeVideoChanged() || blink_changed) {
+  if (platform::TakeVideoChanged() || blink_changed || flash_due) {
     g->blink_on = blink;
-    const platform::RowSpan changed = platform::UpdateFrame(g->shown, blink);
+    const ShownChange changed = TakePicture(g->shown, blink, wall);
     if (changed.Empty() && !g->redraw) {
-      return;  // the same picture: drawing over memory with what it held, or a blink phase that shows nothing new
+      // The same picture (drawing over memory with what it held, a blink
+      // phase that shows nothing new), or a flash that waits its turn.
+      return;
     }
     if (changed.Empty()) {
       Redraw();
     } else {
-      Present(g->shown.frame, changed);
+      Present(g->shown.shown, changed.rows, changed.recoloured);
     }
   } else {
     Redraw();
@@ -90,6 +92,7 @@ WallMicros NextShowAt(WallMicros wall) {
   if (platform::VideoChanged() || g->redraw) {
     at = std::max(wall, NextPresentAt(g->frames));
   }
+  at = std::min(at, std::max(FlashDueAt(g->shown), NextPresentAt(g->frames)));
   if (TextMode()) {
     at = std::min(at, NextBlinkAt(wall));
   }
@@ -144,6 +147,19 @@ bool TakeEvents(int timeout_ms) {
   return seen.input || seen.close;
 }
 
+// The loop's hooks: a frame when one is due, and the events while it waits.
+WallMicros PresentDue(WallMicros wall) {
+  MaybePresent(wall);
+  return NextShowAt(wall);
+}
+
+bool WaitForEvents(WallMicros us) {
+  const int timeout_ms = static_cast<int>(std::max<WallMicros>(1, (us + 999) / 1000));
+  return TakeEvents(timeout_ms);
+}
+
+constexpr RealTimeHooks kRealTime{PresentDue, WaitForEvents};
+
 void Finish() {
   if (g->finished) {
     return;
@@ -181,55 +197,29 @@ void Sync(platform::SyncReason reason) {
   FollowDriverPointer();
   UpdatePointer();
   const Micros now = platform::Now();
-  const WallMicros delay = g->closing ? 0 : PaceDelay(g->pacer, wall, now);
-  const WallMicros until = wall + delay;
-  while (!g->closing) {
-    MaybePresent(wall);
-    if (wall >= until) {
-      break;
-    }
-    const WallMicros wake = std::min(until, NextShowAt(wall));
-    const int timeout_ms = static_cast<int>(std::max<WallMicros>(1, (wake - wall + 999) / 1000));
-    const bool answer_now = TakeEvents(timeout_ms);
-    wall = WallNow();
-    if (answer_now) {
-      break;
-    }
+  if (!g->closing) {
+    PresentOrWait(g->pacer, kRealTime, wall, now);
   }
-  Micros next = now + kSyncEveryUs;
-  if (g->script) {
-    next = std::min(next, protocol::Deadline());
-  }
+  Micros next = NextSyncAt(now, g->script);
   if (g->deliver_at >= 0) {
     next = std::min(next, g->deliver_at);
   }
   platform::SetSyncAt(g->closing ? std::numeric_limits<Micros>::max() : next);
 }
 
-WallMicros EventTime() { return DueAt(g->pacer, platform::Now()); }
+constexpr SoundOut kSound{SpeakerChange, SpeakerBell};
 
-void Speaker(bool on, int hz) {
-  if (g->script) {
-    protocol::NoteSpeaker(on, hz);
-  }
-  if (g->sound && !g->closing) {
-    SpeakerChange(EventTime(), on, hz);
-  }
-}
+// The sound device while it plays: not once the player has closed the window.
+const SoundOut* Sound() { return g->sound && !g->closing ? &kSound : nullptr; }
 
-void Bell() {
-  if (g->script) {
-    protocol::NoteBell();
-  }
-  if (g->sound && !g->closing) {
-    SpeakerBell(EventTime());
-  }
-}
+void Speaker(bool on, int hz) { ForwardSpeaker(g->pacer, g->script, Sound(), on, hz); }
+
+void Bell() { ForwardBell(g->pacer, g->script, Sound()); }
 
 int ProgramEnded(int code) {
   recorder::ProgramEnded(platform::Now());
   if (g->sound && !g->closing) {
-    SpeakerChange(EventTime(), false, 0);
+    SpeakerChange(EventTime(g->pacer), false, 0);
   }
   if (g->script && !g->closing) {
     // The rest of the script still looks at the final state (and may quit).
@@ -242,7 +232,15 @@ int ProgramEnded(int code) {
 
 void FinishHook() { Finish(); }
 
-constexpr platform::HostInterface kWindow{Sync, Speaker, Bell, ProgramEnded};
+// The title bar follows the game: the variant, the turn, the groups found, the best so far.
+void GameEvent(const platform::GameEvent& event) {
+  progress::Note(event, platform::Now());
+  if (!g->closing) {
+    SetWindowTitle(progress::WindowTitle());
+  }
+}
+
+constexpr platform::HostInterface kWindow{Sync, Speaker, Bell, ProgramEnded, GameEvent};
 
 // Without a window the run ends before the program starts.
 int g_failed_status = 1;
@@ -263,6 +261,7 @@ const platform::HostInterface* Fail(const std::string& message, int status) {
 
 const platform::HostInterface* Start(const host::Options& options) {
   g = std::make_unique<State>();
+  g->shown.flashing = options.flashing;
   if (!options.script.empty()) {
     if (!protocol::OpenScript(options.script, g->script_file)) {
       return Fail("tavelon: cannot read the script " + options.script, 2);

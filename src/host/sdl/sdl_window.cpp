@@ -41,6 +41,7 @@ struct Screen {
   // The software path: the frame last shown, scaled into the window surface.
   const platform::Frame* frame = nullptr;
   host::SharpScaler scaler;
+  host::ScaledRuns runs;  // the scaled picture as colour numbers, for palette changes
   SDL_Surface* scaled_into = nullptr;  // the surface the scaler's tables were made for
   std::vector<std::uint32_t> converted;  // rows for a surface of another pixel format
   // The window as it opened, and its size the last time it was out of full screen.
@@ -107,14 +108,17 @@ void DrawGpu() {
   SDL_RenderPresent(r);
 }
 
+// 0xRRGGBB in 32 bits: the frame's own layout.
+bool FrameLayout(std::uint32_t format) { return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888; }
+
 // Writes output rows [rows.first, rows.last) of the picture into the surface.
 void ScaleIntoSurface(SDL_Surface* surface, host::OutputRows rows) {
   Screen& s = *g_screen;
   const host::Rect& pic = s.scaler.picture;
   const std::uint32_t format = surface->format->format;
   auto* base = static_cast<std::uint8_t*>(surface->pixels);
-  if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-    // 0xRRGGBB in 32 bits: the frame's own layout, written in place.
+  if (FrameLayout(format)) {
+    // Written in place.
     auto* out = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(pic.y) * surface->pitch) + pic.x;
     host::ScaleRows(s.scaler, s.frame->rgb.data(), out, surface->pitch / 4, rows);
     return;
@@ -128,8 +132,9 @@ void ScaleIntoSurface(SDL_Surface* surface, host::OutputRows rows) {
                     surface->pitch);
 }
 
-// The software path: the source rows [top, bottom) changed (or everything, when full).
-void DrawSoftware(int top, int bottom, bool full) {
+// The software path: the source rows [top, bottom) changed (or everything,
+// when full); recoloured: only the palette did, the colour numbers are the same.
+void DrawSoftware(int top, int bottom, bool full, bool recoloured = false) {
   Screen& s = *g_screen;
   SDL_Surface* surface = SDL_GetWindowSurface(s.window.get());
   if (surface == nullptr) {
@@ -148,6 +153,7 @@ void DrawSoftware(int top, int bottom, bool full) {
   if (surface != s.scaled_into || s.scaler.source_w != s.frame->width || s.scaler.source_h != s.frame->height ||
       had.x != pic.x || had.y != pic.y || had.w != pic.w || had.h != pic.h) {
     host::SetUpScaler(s.scaler, s.frame->width, s.frame->height, pic);
+    host::SetUpRuns(s.runs, s.scaler);
     s.scaled_into = surface;
     full = true;
   }
@@ -160,8 +166,15 @@ void DrawSoftware(int top, int bottom, bool full) {
     bottom = s.frame->height;
   }
   const host::OutputRows rows = host::RowsReached(s.scaler, top, bottom);
-  if (rows.last > rows.first) {
+  const bool indexed = s.frame->indices.size() == s.frame->rgb.size();
+  if (recoloured && !full && indexed && FrameLayout(surface->format->format)) {
+    // The same picture in new colours: the runs are looked up again, nothing is scaled.
+    auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                 static_cast<std::ptrdiff_t>(pic.y) * surface->pitch) + pic.x;
+    host::Recolour(s.scaler, s.runs, s.frame->indices.data(), s.frame->palette, out, surface->pitch / 4);
+  } else if (rows.last > rows.first) {
     ScaleIntoSurface(surface, rows);
+    host::ForgetRuns(s.runs, top, bottom);
   }
   if (SDL_MUSTLOCK(surface)) {
     SDL_UnlockSurface(surface);
@@ -270,7 +283,13 @@ void HideWindow() {
   }
 }
 
-void Present(const platform::Frame& frame, platform::RowSpan changed) {
+void SetWindowTitle(const std::string& title) {
+  if (g_screen) {
+    SDL_SetWindowTitle(g_screen->window.get(), title.c_str());
+  }
+}
+
+void Present(const platform::Frame& frame, platform::RowSpan changed, bool recoloured) {
   if (!g_screen || frame.width <= 0 || frame.height <= 0) {
     return;
   }
@@ -278,7 +297,7 @@ void Present(const platform::Frame& frame, platform::RowSpan changed) {
   if (!s.renderer) {
     const bool full = s.frame != &frame || s.scaler.source_w != frame.width || s.scaler.source_h != frame.height;
     s.frame = &frame;
-    DrawSoftware(changed.top, changed.bottom, full);
+    DrawSoftware(changed.top, changed.bottom, full, recoloured);
     return;
   }
   bool whole = false;

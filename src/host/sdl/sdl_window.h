@@ -24,11 +24,14 @@ struct WindowSettings {
 bool OpenWindow(const WindowSettings& settings, std::string& error);
 void CloseWindow();  // also shuts SDL down
 void HideWindow();
+// The title bar's text (UTF-8).
+void SetWindowTitle(const std::string& title);
 
 // Shows a frame of which rows changed since the last one shown (all of
-// them for a new frame size); Redraw draws the last one again (the window was
-// resized or uncovered). The frame must stay alive until the next Present.
-void Present(const platform::Frame& frame, platform::RowSpan changed);
+// them for a new frame size; recoloured: only its palette changed); Redraw
+// draws the last one again (the window was resized or uncovered). The frame
+// must stay alive until the next Present.
+void Present(const platform::Frame& frame, platform::RowSpan changed, bool recoloured = false);
 void Redraw();
 
 void ToggleFullscreen();

@@ -1,17 +1,16 @@
-// The machine's picture on the page's canvas: the display's frame kept row by row through the shared colour tables, only the rows that changed handed to the page.
+// The machine's picture on the page's canvas: the display's frame kept row by row through the shared colour tables and shown calmly, only the rows that changed handed to the page.
 #include "host/web/web_canvas.h"
 
 #include <cstdint>
 #include <vector>
 
 #include "host/web/web_page.h"
-#include "platform/machine/frame_update.h"
 
 namespace host::web {
 namespace {
 
 struct Canvas {
-  platform::FrameKeeper shown;     // the picture as the canvas has it
+  host::Presentation shown;        // the machine's picture and the one the canvas has
   std::vector<std::uint8_t> rgba;  // the same, as the canvas's bytes
 };
 
@@ -38,13 +37,18 @@ void ToRgba(const platform::Frame& frame, platform::RowSpan rows, std::vector<st
 
 }  // namespace
 
-bool ShowMachine(bool blink_on) {
+void SetFlashing(Flashing flashing) { TheCanvas().shown.flashing = flashing; }
+
+WallMicros CanvasFlashDueAt() { return FlashDueAt(TheCanvas().shown); }
+
+bool ShowMachine(bool blink_on, WallMicros wall, bool still) {
   Canvas& c = TheCanvas();
-  const platform::RowSpan changed = platform::UpdateFrame(c.shown, blink_on);
-  if (changed.Empty()) {
+  const ShownChange shown = still ? TakeStill(c.shown, blink_on, wall) : TakePicture(c.shown, blink_on, wall);
+  if (shown.Empty()) {
     return false;
   }
-  const platform::Frame& frame = c.shown.frame;
+  const platform::RowSpan changed = shown.rows;
+  const platform::Frame& frame = c.shown.shown;
   ToRgba(frame, changed, c.rgba);
   DrawOnCanvas(c.rgba.data(), frame.width, frame.height, changed.top, changed.bottom);
   return true;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "host/common/game_progress.h"
 #include "host/common/pacing.h"
 #include "host/common/protocol.h"
 #include "host/common/text_screen.h"
@@ -14,6 +15,7 @@
 #include "host/web/web_canvas.h"
 #include "host/web/web_input.h"
 #include "host/web/web_page.h"
+#include "host/web/web_results.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/drives.h"
 #include "platform/machine/mouse_device.h"
@@ -41,14 +43,12 @@ struct State {
 
 std::unique_ptr<State> g;
 
-
-bool TextMode() { return platform::Video().mode == 3; }
-
 // Shows the machine's state when it changed and a frame is allowed now.
 void MaybePresent(WallMicros wall) {
   const bool blink = BlinkPhase(wall);
   const bool blink_changed = TextMode() && blink != g->blink_on;
-  if (g->shown_once && !platform::VideoChanged() && !blink_changed) {
+  const bool flash_due = wall >= CanvasFlashDueAt();
+  if (g->shown_once && !platform::VideoChanged() && !blink_changed && !flash_due) {
     return;
   }
   if (!MayPresent(g->frames, wall)) {
@@ -57,7 +57,7 @@ void MaybePresent(WallMicros wall) {
   g->blink_on = blink;
   platform::TakeVideoChanged();
   g->shown_once = true;
-  if (ShowMachine(blink)) {
+  if (ShowMachine(blink, wall)) {
     NotePresented(g->frames, wall);
   }
 }
@@ -67,8 +67,9 @@ void PresentStill() {
   platform::TakeVideoChanged();
   g->shown_once = true;
   g->blink_on = true;
-  ShowMachine(true);
-  NotePresented(g->frames, WallNow());
+  const WallMicros wall = WallNow();
+  ShowMachine(true, wall, true);
+  NotePresented(g->frames, wall);
 }
 
 // The next moment at which something must be shown even without input.
@@ -77,6 +78,7 @@ WallMicros NextShowAt(WallMicros wall) {
   if (platform::VideoChanged()) {
     at = std::max(wall, NextPresentAt(g->frames));
   }
+  at = std::min(at, std::max(CanvasFlashDueAt(), NextPresentAt(g->frames)));
   if (TextMode()) {
     at = std::min(at, NextBlinkAt(wall));
   }
@@ -93,6 +95,14 @@ bool Wait(WallMicros us) {
   }
   return input;
 }
+
+// The loop's hooks: a frame when one is due, and the page while it waits.
+WallMicros PresentDue(WallMicros wall) {
+  MaybePresent(wall);
+  return NextShowAt(wall);
+}
+
+constexpr RealTimeHooks kRealTime{PresentDue, Wait};
 
 void UpdatePointer() {
   const bool shown = mouse33::PointerShown();
@@ -124,49 +134,21 @@ void Sync(platform::SyncReason reason) {
     g->frames.input_since = true;
   }
   const Micros now = platform::Now();
-  const WallMicros until = wall + PaceDelay(g->pacer, wall, now);
-  bool waited = false;
-  while (true) {
-    MaybePresent(wall);
-    if (wall >= until) {
-      break;
-    }
-    const WallMicros wake = std::min(until, NextShowAt(wall));
-    const bool input = Wait(wake - wall);
-    waited = true;
-    wall = WallNow();
-    if (input) {
-      break;
-    }
-  }
+  const bool waited = PresentOrWait(g->pacer, kRealTime, wall, now);
   if (!waited && wall - g->last_yield_us >= kYieldEveryUs) {
     Wait(0);
   }
-  Micros next = now + kSyncEveryUs;
-  if (g->automation) {
-    next = std::min(next, protocol::Deadline());
-  }
-  platform::SetSyncAt(next);
+  platform::SetSyncAt(NextSyncAt(now, g->automation));
 }
 
-WallMicros EventTime() { return DueAt(g->pacer, platform::Now()); }
+constexpr SoundOut kSound{SpeakerChange, SpeakerBell};
 
-void Speaker(bool on, int hz) {
-  if (g->automation) {
-    protocol::NoteSpeaker(on, hz);
-  }
-  SpeakerChange(EventTime(), on, hz);
-}
+void Speaker(bool on, int hz) { ForwardSpeaker(g->pacer, g->automation, &kSound, on, hz); }
 
-void Bell() {
-  if (g->automation) {
-    protocol::NoteBell();
-  }
-  SpeakerBell(EventTime());
-}
+void Bell() { ForwardBell(g->pacer, g->automation, &kSound); }
 
 int ProgramEnded(int code) {
-  SpeakerChange(EventTime(), false, 0);
+  SpeakerChange(EventTime(g->pacer), false, 0);
   SaveWrittenFiles();
   PresentStill();
   g->ended = true;
@@ -195,14 +177,24 @@ void Finish() {
   NoteRunEnded(124);
 }
 
-constexpr platform::HostInterface kPage{Sync, Speaker, Bell, ProgramEnded};
+// The line under the picture follows the game; a finished game is kept in the browser's storage.
+void GameEvent(const platform::GameEvent& event) {
+  if (const auto finished = progress::Note(event, platform::Now())) {
+    StoreResult(results::Line(*finished));
+  }
+  ShowProgressLine(progress::Line());
+}
+
+constexpr platform::HostInterface kPage{Sync, Speaker, Bell, ProgramEnded, GameEvent};
 
 }  // namespace
 
-const platform::HostInterface* Start(const host::Options&) {
+const platform::HostInterface* Start(const host::Options& options) {
   g = std::make_unique<State>();
+  SetFlashing(options.flashing);
   g->saved_closes = dos::WrittenFilesClosed();
   g->last_yield_us = WallNow();
+  progress::Start(results::Parse(StoredResults()), {});
   if (AutomationWanted()) {
     g->automation = true;
     protocol::Start(CommandStream(BeforeCommand), AnswerStream(), protocol::AtEndOfInput::kGoOn, protocol::Answers::kEvery, Finish);

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/machine/host_files.h"
 #include "platform/machine/host_interface.h"
 #include "platform/machine/power_on.h"
 #include "platform/machine/run_control.h"
@@ -76,9 +77,20 @@ std::uint32_t g_start_ticks = 0;
 std::uint32_t g_start_centiseconds = 0;
 bool g_start_set = false;
 
+// Set by RequestHostSync, possibly from a signal handler.
+constinit std::atomic<bool> g_host_asked{false};
+
+// Every hand-over to the host: a file being written lets its lock go first,
+// so that no other process waits on this one while the host waits for input.
+void SyncHost(SyncReason reason) {
+  dos::LetLocksGo();
+  Host().sync(reason);
+}
+
 void SyncIfDue() {
-  if (g_now >= g_sync_at) {
-    Host().sync(SyncReason::kTime);
+  const bool asked = g_host_asked.exchange(false, std::memory_order_relaxed);
+  if (g_now >= g_sync_at || asked) {
+    SyncHost(SyncReason::kTime);
   }
 }
 
@@ -137,6 +149,22 @@ void NoteInterruptPending() { clock_state::g_timeline.interrupt_pending = true; 
 
 void Charge(double cost) { Charge(static_cast<Micros>(std::llround(cost))); }
 
+void ChargeFileOperation(double cost) {
+  auto& pending = clock_state::g_timeline.interrupt_pending;
+  // A break or a close is delivered as at any operation; a sync the host
+  // asked for waits, with the flag left up, for the next other operation.
+  if (pending.load(std::memory_order_relaxed) && !g_host_asked.load(std::memory_order_relaxed)) {
+    pending = false;
+    sys::DeliverInterrupts();
+  }
+  Advance(static_cast<Micros>(std::llround(cost)));
+}
+
+void RequestHostSync() {
+  g_host_asked.store(true, std::memory_order_relaxed);
+  clock_state::g_timeline.interrupt_pending.store(true, std::memory_order_relaxed);
+}
+
 void DelayMs(int ms) {
   SyncIfDue();
   sys::DeliverInterrupts();
@@ -165,13 +193,13 @@ void SetSyncAt(Micros at) { g_sync_at = at; }
 
 void NoteInputPoll(bool found_input) {
   if (!found_input && g_last_poll_empty) {
-    Host().sync(SyncReason::kIdle);
+    SyncHost(SyncReason::kIdle);
   }
   g_last_poll_empty = !found_input;
 }
 
 void NoteBlockingWait() {
-  Host().sync(SyncReason::kIdle);
+  SyncHost(SyncReason::kIdle);
   g_last_poll_empty = true;
 }
 
@@ -193,6 +221,7 @@ std::uint32_t TimerTicks() { return static_cast<std::uint32_t>((TicksAtStart() +
 
 void ResetClock() {
   clock_state::g_timeline.interrupt_pending = false;
+  g_host_asked = false;
   g_speed = kDefaultProfile;
   g_now = 0;
   g_sync_at = std::numeric_limits<Micros>::max();

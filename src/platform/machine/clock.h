@@ -1,6 +1,7 @@
 // Emulated machine time: every platform operation costs time by one speed profile.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -46,7 +47,9 @@ namespace clock_state {
 struct Timeline {
   Micros now = 0;
   Micros sync_at = std::numeric_limits<Micros>::max();
-  bool interrupt_pending = false;  // a Ctrl-Break or a close waits to be delivered
+  // A Ctrl-Break or a close waits to be delivered, or the host asked for a
+  // sync: atomic, as a signal handler may set it.
+  std::atomic<bool> interrupt_pending = false;
 };
 extern constinit Timeline g_timeline;
 extern constinit SpeedProfile g_speed;
@@ -74,13 +77,22 @@ inline void Advance(Micros us) {
 // the machine once that operation is done, at the start of the next one.
 inline void Charge(Micros cost) {
   const clock_state::Timeline& t = clock_state::g_timeline;
-  if (t.now >= t.sync_at || t.interrupt_pending) {
+  if (t.now >= t.sync_at || t.interrupt_pending.load(std::memory_order_relaxed)) {
     clock_state::ChargeSlow(cost);
   } else {
     Advance(cost);
   }
 }
 void Charge(double cost);
+
+// Charges an operation on an open file: as Charge, but a sync that falls due
+// waits for the next other operation, so that a record's append, from its
+// size query to its close, is one stretch of the machine with no host in it.
+void ChargeFileOperation(double cost);
+
+// Asks for a sync at the next operation whatever the time: async-signal-safe,
+// so that a signal handler can have the host look at once.
+void RequestHostSync();
 
 // Called by the system module when an interrupt is raised, so that the next
 // charge delivers it.

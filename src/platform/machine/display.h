@@ -1,6 +1,7 @@
 // What the monitor shows: the current video mode drawn from video memory and palettes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,11 @@ struct Frame {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> rgb;
+  // A frame kept by UpdateFrame also holds each pixel's colour number and
+  // the colours they show (rgb[i] == palette[indices[i]]), so that a back end
+  // can recolour what it made of the picture without making it again.
+  std::vector<std::uint8_t> indices;
+  std::array<std::uint32_t, 256> palette{};
 };
 
 // blink_on: the phase of the text cursor and of blinking characters (a

@@ -76,6 +76,17 @@ void BuildTables(FrameKeeper& k, const VideoState& v) {
       }
     }
   }
+  // The frame's own palette: what each colour number of the mode shows.
+  k.frame.palette.fill(0);
+  if (v.mode == 0x13) {
+    k.frame.palette = k.source.dac_colours;
+  } else if (v.mode == 4) {
+    for (int value = 0; value < 4; ++value) {
+      k.frame.palette[static_cast<std::size_t>(value)] = CgaColour(CgaIndex(v, value));
+    }
+  } else {
+    std::copy(k.source.colours.begin(), k.source.colours.end(), k.frame.palette.begin());
+  }
 }
 
 // The bytes of video memory that one unit row shows, where they are in the
@@ -100,24 +111,33 @@ std::size_t MemoryBytes(int mode) {
 void ConvertEgaRow(FrameKeeper& k, const VideoState& v, int y) {
   const std::size_t at = static_cast<std::size_t>(y * kEgaBytesPerRow);
   std::uint32_t* out = k.frame.rgb.data() + static_cast<std::size_t>(y * kEgaWidth);
+  std::uint8_t* numbers = k.frame.indices.data() + static_cast<std::size_t>(y * kEgaWidth);
   for (int b = 0; b < kEgaBytesPerRow; ++b) {
     const std::size_t i = at + static_cast<std::size_t>(b);
     const std::uint64_t indices = kSpread[v.planes[0][i]] | (kSpread[v.planes[1][i]] << 1) |
                                   (kSpread[v.planes[2][i]] << 2) | (kSpread[v.planes[3][i]] << 3);
+    std::memcpy(numbers, &indices, 8);  // little-endian: the leftmost pixel in the lowest byte
     for (int p = 0; p < 8; ++p) {
       out[p] = k.source.colours[(indices >> (8 * p)) & 0x0F];
     }
     out += 8;
+    numbers += 8;
   }
 }
 
 void ConvertCgaRow(FrameKeeper& k, const VideoState& v, int y) {
   const std::size_t at = static_cast<std::size_t>(y & 1) * kCgaBankBytes + static_cast<std::size_t>((y >> 1) * 80);
   std::uint32_t* out = k.frame.rgb.data() + static_cast<std::size_t>(y * 320);
+  std::uint8_t* numbers = k.frame.indices.data() + static_cast<std::size_t>(y * 320);
   for (std::size_t b = 0; b < 80; ++b) {
-    const auto& four = k.source.cga_bytes[v.b800[at + b]];
+    const std::uint8_t byte = v.b800[at + b];
+    const auto& four = k.source.cga_bytes[byte];
     std::copy(four.begin(), four.end(), out);
+    for (int p = 0; p < 4; ++p) {
+      numbers[p] = static_cast<std::uint8_t>((byte >> (6 - 2 * p)) & 3);
+    }
     out += 4;
+    numbers += 4;
   }
 }
 
@@ -127,6 +147,7 @@ void ConvertDacRow(FrameKeeper& k, const VideoState& v, int y) {
   for (std::size_t x = 0; x < 320; ++x) {
     out[x] = k.source.dac_colours[v.a000[at + x]];
   }
+  std::memcpy(k.frame.indices.data() + at, v.a000.data() + at, 320);
 }
 
 bool CursorShown(const VideoState& v, bool blink_on) { return blink_on && (v.cursor_start & 0x20) == 0; }
@@ -140,17 +161,20 @@ void ConvertTextRow(FrameKeeper& k, const VideoState& v, int row, bool blink_on)
     const std::size_t cell = static_cast<std::size_t>((row * kTextColumns + col) * 2);
     const std::uint8_t ch = v.b800[cell];
     const std::uint8_t attr = v.b800[cell + 1];
-    const std::uint32_t bg = k.source.colours[(attr >> 4) & 7];
-    const std::uint32_t fg = ((attr & 0x80) && !blink_on) ? bg : k.source.colours[attr & 15];
+    const auto bg = static_cast<std::uint8_t>((attr >> 4) & 7);
+    const auto fg = ((attr & 0x80) && !blink_on) ? bg : static_cast<std::uint8_t>(attr & 15);
     const bool cursor_here = cursor_row && col == v.cursor_col;
     for (int line = 0; line < 16; ++line) {
       std::uint8_t bits = font[static_cast<std::size_t>(ch) * 16 + static_cast<std::size_t>(line)];
       if (cursor_here && line >= cursor_first && line <= cursor_last) {
         bits = 0xFF;
       }
-      std::uint32_t* out = k.frame.rgb.data() + static_cast<std::size_t>((row * 16 + line) * 640 + col * 8);
+      const auto at = static_cast<std::size_t>((row * 16 + line) * 640 + col * 8);
+      std::uint32_t* out = k.frame.rgb.data() + at;
+      std::uint8_t* numbers = k.frame.indices.data() + at;
       for (int p = 0; p < 8; ++p) {
-        out[p] = (bits & (0x80 >> p)) ? fg : bg;
+        numbers[p] = (bits & (0x80 >> p)) ? fg : bg;
+        out[p] = k.source.colours[numbers[p]];
       }
     }
   }
@@ -221,13 +245,18 @@ RowSpan UpdateFrame(FrameKeeper& k, bool blink_on) {
   const int mode = v.mode == 0x10 || v.mode == 0x13 || v.mode == 4 ? v.mode : 3;
   const Geometry g = GeometryOf(mode);
   const int unit = mode == 3 ? 16 : 1;  // frame lines per unit row
-  const bool full = k.source.mode != mode || PaletteChanged(k, v);
-  if (full) {
+  const bool new_mode = k.source.mode != mode;
+  const bool recoloured = !new_mode && PaletteChanged(k, v);
+  const bool full = new_mode || recoloured;
+  if (new_mode) {
     k.source.mode = mode;
     k.frame.width = g.width;
     k.frame.height = g.height;
     k.frame.rgb.assign(static_cast<std::size_t>(g.width * g.height), 0);
+    k.frame.indices.assign(k.frame.rgb.size(), 0);
     k.source.memory.assign(MemoryBytes(mode), 0);
+  }
+  if (full) {
     BuildTables(k, v);
   }
   const bool cursor_moved = mode == 3 && (blink_on != k.source.blink_on || v.cursor_col != k.source.cursor_col ||
@@ -236,8 +265,9 @@ RowSpan UpdateFrame(FrameKeeper& k, bool blink_on) {
   const bool blink_changed = mode == 3 && blink_on != k.source.blink_on;
   const int old_cursor_row = k.source.cursor_row;
   RowSpan span{g.rows, 0};
+  RowSpan drawn{g.rows, 0};  // rows whose colour numbers changed
   for (int row = 0; row < g.rows; ++row) {
-    bool redraw = TakeRow(k, v, row) || full;
+    bool redraw = TakeRow(k, v, row) || new_mode;
     if (!redraw && cursor_moved && (row == old_cursor_row || row == v.cursor_row)) {
       redraw = true;
     }
@@ -245,11 +275,17 @@ RowSpan UpdateFrame(FrameKeeper& k, bool blink_on) {
       redraw = true;
     }
     if (redraw) {
+      drawn.top = std::min(drawn.top, row);
+      drawn.bottom = std::max(drawn.bottom, row + 1);
+    }
+    if (redraw || recoloured) {
       ConvertRow(k, v, row, blink_on);
       span.top = std::min(span.top, row);
       span.bottom = std::max(span.bottom, row + 1);
     }
   }
+  k.recoloured = recoloured;
+  k.drawn = drawn.Empty() ? RowSpan{} : RowSpan{drawn.top * unit, drawn.bottom * unit};
   k.source.blink_on = blink_on;
   k.source.cursor_col = v.cursor_col;
   k.source.cursor_row = v.cursor_row;

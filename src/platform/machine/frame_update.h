@@ -41,12 +41,17 @@ struct FrameSource {
 struct FrameKeeper {
   Frame frame;
   FrameSource source;
+  // What the last UpdateFrame changed: whether the colours changed (the
+  // same mode, a new palette), and the rows whose colour numbers changed.
+  bool recoloured = false;
+  RowSpan drawn;
 };
 
 // Brings keeper.frame to what RenderFrame(frame, blink_on) would draw now,
 // converting only the rows whose video memory, cursor or blink phase changed
 // (8 pixels per plane byte in mode 10h). Returns the rows that changed: all of
 // them after a mode or palette change, none when the picture is the same.
+// keeper.frame's indices and palette are kept too.
 RowSpan UpdateFrame(FrameKeeper& keeper, bool blink_on = true);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace platform {
 
@@ -12,6 +13,27 @@ enum class SyncReason {
   kIdle,       // the program waits for input and none is there
   kInputPoll,  // the program polled input (keyboard or mouse) and found something or not
 };
+
+// A step of play the game reports (game_events.h).
+enum class GameEventKind {
+  kStarted,     // the cards are turned down: the first turn begins
+  kTurnEnded,   // the turn's last card is up: matched (a group found) or not
+  kGroupFound,  // after a matched turn
+  kWon,         // the last group was found
+  kAbandoned,   // the player gave the game up
+};
+
+struct GameEvent {
+  GameEventKind kind = GameEventKind::kStarted;
+  int variant = 0;             // kStarted: the menu path, 11 for 1.1 to 33 for 3.3; 0 when none
+  int cards = 0;               // kStarted: cards on the board
+  int group_size = 0;          // kStarted: cards per group
+  std::string_view language;   // kStarted: the menus' language code ("FR", "GR")
+  bool matched = false;        // kTurnEnded
+  int groups_found = 0;        // kGroupFound, kWon
+};
+
+inline void IgnoreGameEvent(const GameEvent&) {}
 
 // Implemented once per back end under src/host; installed by the entry point.
 // The platform calls these from the program's own flow of control: there is
@@ -30,6 +52,10 @@ struct HostInterface {
   // run (answers the automation protocol until its end, copies the text
   // screen to stderr) and returns the status the process ends with.
   int (*program_ended)(int code);
+  // The game reported a step of play at emulated time now (the language
+  // text lasts only for the call). The host may show or keep it; it must not
+  // touch the machine, whose run goes on exactly as without the report.
+  void (*game_event)(const GameEvent& event) = IgnoreGameEvent;
 };
 
 void InstallHost(const HostInterface* host);

@@ -11,6 +11,9 @@ void ResetSpeaker();
 }
 }  // namespace platform
 
+namespace assist {
+void ResetAssist();  // off, nothing waiting
+}
 namespace bgi {
 void ResetLibrary();  // no graphics open
 }

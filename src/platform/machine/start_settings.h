@@ -1,4 +1,4 @@
-// What the back end sets up before the program starts: the adapter fitted and the console's attribute.
+// What the back end sets up before the program starts: the adapter fitted, the console's attribute, the assist.
 #pragma once
 
 #include <cstdint>
@@ -13,3 +13,8 @@ namespace crt {
 void SetStartAttribute(std::uint8_t attribute);
 std::uint8_t StartAttribute();
 }  // namespace crt
+
+namespace assist {
+// --assist: the helps for today's players (platform/assist.h).
+void SetOn(bool on);
+}  // namespace assist

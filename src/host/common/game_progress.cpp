@@ -1,0 +1,153 @@
+// Following a game from its reports: turns, groups, the time of play, the best game of each variant.
+#include "host/common/game_progress.h"
+
+#include <cstdio>
+#include <map>
+#include <utility>
+
+#include "host/common/variant_names.h"
+
+namespace host::progress {
+namespace {
+
+using platform::GameEventKind;
+using platform::Micros;
+
+// The best won game of a variant: fewest turns, then the shortest time.
+struct Best {
+  int turns = 0;
+  int seconds = 0;
+};
+
+bool Better(const results::Game& g, const std::optional<Best>& best) {
+  return !best || g.turns < best->turns || (g.turns == best->turns && g.seconds < best->seconds);
+}
+
+enum class Phase { kNone, kPlaying, kWon, kAbandoned };
+
+struct State {
+  std::map<int, Best> best;  // by variant
+  std::filesystem::path file;
+  bool file_failed = false;
+  Phase phase = Phase::kNone;
+  results::Game game;
+  int groups = 0;
+  int groups_found = 0;
+  Micros start = 0;
+  bool new_best = false;
+  std::optional<Best> best_before;  // of the variant being played, as it stood at its start
+};
+
+State g;
+
+std::optional<Best> BestOf(int variant) {
+  const auto at = g.best.find(variant);
+  return at == g.best.end() ? std::nullopt : std::optional<Best>(at->second);
+}
+
+void Keep(const results::Game& game) {
+  if (game.won && Better(game, BestOf(game.variant))) {
+    g.best[game.variant] = {game.turns, game.seconds};
+  }
+}
+
+std::string Turns(int turns) { return std::to_string(turns) + (turns == 1 ? " turn" : " turns"); }
+
+std::string BestText(const std::optional<Best>& best) {
+  return best ? "best " + Turns(best->turns) + ", " + MinutesSeconds(best->seconds) : "no win yet";
+}
+
+// Emulated seconds from the start of play, rounded.
+int SecondsSince(Micros start, Micros now) { return static_cast<int>((now - start + 500'000) / 1'000'000); }
+
+results::Game Finish(Phase phase, Micros now) {
+  g.phase = phase;
+  g.game.won = phase == Phase::kWon;
+  g.game.seconds = SecondsSince(g.start, now);
+  g.game.when = results::NowText();
+  g.new_best = g.game.won && Better(g.game, g.best_before);
+  Keep(g.game);
+  std::error_code ec;
+  if (!g.file.empty() && g.file.has_parent_path()) {
+    std::filesystem::create_directories(g.file.parent_path(), ec);  // the data home of a first game
+  }
+  if (!g.file.empty() && !results::Append(g.file, g.game) && !g.file_failed) {
+    g.file_failed = true;
+    std::fprintf(stderr, "tavelon: cannot add the game to %s\n", g.file.string().c_str());
+  }
+  return g.game;
+}
+
+}  // namespace
+
+void Start(std::vector<results::Game> past, std::filesystem::path results_file) {
+  g = State{};
+  g.file = std::move(results_file);
+  for (const auto& game : past) Keep(game);
+}
+
+std::optional<results::Game> Note(const platform::GameEvent& event, Micros now) {
+  switch (event.kind) {
+    case GameEventKind::kStarted:
+      g.phase = Phase::kPlaying;
+      g.game = results::Game{};
+      g.game.variant = event.variant;
+      g.game.language = std::string(event.language);
+      g.groups = event.group_size > 0 ? event.cards / event.group_size : 0;
+      g.groups_found = 0;
+      g.start = now;
+      g.new_best = false;
+      g.best_before = BestOf(event.variant);
+      return std::nullopt;
+    case GameEventKind::kTurnEnded:
+      if (g.phase != Phase::kPlaying) return std::nullopt;
+      ++g.game.turns;
+      if (!event.matched) ++g.game.mismatches;
+      return std::nullopt;
+    case GameEventKind::kGroupFound:
+      if (g.phase == Phase::kPlaying) g.groups_found = event.groups_found;
+      return std::nullopt;
+    case GameEventKind::kWon:
+      if (g.phase != Phase::kPlaying) return std::nullopt;
+      g.groups_found = event.groups_found;
+      return Finish(Phase::kWon, now);
+    case GameEventKind::kAbandoned:
+      if (g.phase != Phase::kPlaying) return std::nullopt;
+      return Finish(Phase::kAbandoned, now);
+  }
+  return std::nullopt;
+}
+
+std::string Line() {
+  if (g.phase == Phase::kNone) return {};
+  std::string line = VariantName(g.game.variant) + " - ";
+  switch (g.phase) {
+    case Phase::kPlaying:
+      line += "turn " + std::to_string(g.game.turns + 1) + " - " + std::to_string(g.groups_found) + " of " +
+              std::to_string(g.groups) + " groups - " + BestText(g.best_before);
+      break;
+    case Phase::kWon:
+      line += "won in " + Turns(g.game.turns) + ", " + MinutesSeconds(g.game.seconds) + " - " +
+              (g.new_best ? std::string("new best!") : BestText(g.best_before));
+      break;
+    case Phase::kAbandoned:
+      line += "abandoned after " + Turns(g.game.turns) + " - " + BestText(g.best_before);
+      break;
+    case Phase::kNone:
+      break;
+  }
+  return line;
+}
+
+std::string WindowTitle() {
+  const std::string line = Line();
+  return line.empty() ? "TAVELON" : "TAVELON - " + line;
+}
+
+std::string MinutesSeconds(int seconds) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
+  return text;
+}
+
+}  // namespace host::progress

@@ -1,0 +1,36 @@
+// The game in progress as the host follows it from the game's reports: the line shown to the player, the finished game kept.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/common/results_file.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/host_interface.h"
+
+namespace host::progress {
+
+// Starts following games, with the games finished before (for each
+// variant's best). A finished game is appended to results_file (its
+// directory made when missing) unless it is empty; a file that cannot be
+// written is said once on stderr, never fatal.
+void Start(std::vector<results::Game> past, std::filesystem::path results_file);
+
+// Notes one report at emulated time now. Returns the game when this report
+// finished it (won or abandoned), stamped with the local date and time.
+std::optional<results::Game> Note(const platform::GameEvent& event, platform::Micros now);
+
+// The line shown to the player: during a game "2.2 quadruplets, symmetric -
+// turn 5 - 2 of 4 groups - best 9 turns, 0:41"; after it how it ended
+// ("won in 12 turns, 1:05 - new best!"). Empty before the first game.
+std::string Line();
+
+// The window's title: "TAVELON", then " - " and the line when there is one.
+std::string WindowTitle();
+
+// "1:05" for 65 seconds.
+std::string MinutesSeconds(int seconds);
+
+}  // namespace host::progress

@@ -1,0 +1,86 @@
+// The picture shown, kept a step behind the machine's while a flash waits its turn.
+#include "host/common/presentation.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace host {
+namespace {
+
+bool SameSize(const platform::Frame& a, const platform::Frame& b) {
+  return a.width == b.width && a.height == b.height && a.rgb.size() == b.rgb.size() &&
+         a.indices.size() == b.indices.size();
+}
+
+void CopyRows(const platform::Frame& from, platform::Frame& to, platform::RowSpan rows) {
+  if (!SameSize(from, to)) {
+    to = from;
+    return;
+  }
+  const auto first = static_cast<std::size_t>(rows.top) * static_cast<std::size_t>(from.width);
+  const auto count = static_cast<std::size_t>(rows.bottom - rows.top) * static_cast<std::size_t>(from.width);
+  std::memcpy(to.rgb.data() + first, from.rgb.data() + first, count * sizeof(std::uint32_t));
+  if (!from.indices.empty()) {
+    std::memcpy(to.indices.data() + first, from.indices.data() + first, count);
+  }
+  to.palette = from.palette;
+}
+
+}  // namespace
+
+bool IsFlash(const platform::Frame& shown, const platform::Frame& next, platform::RowSpan rows) {
+  if (shown.width != next.width || shown.height != next.height || shown.rgb.size() != next.rgb.size()) {
+    return true;
+  }
+  const auto width = static_cast<std::size_t>(next.width);
+  const std::size_t limit = next.rgb.size() / kFlashShare;
+  // Rows outside the span are the same in both: fewer rows than the limit cannot make a flash.
+  if (static_cast<std::size_t>(rows.bottom - rows.top) * width <= limit) {
+    return false;
+  }
+  std::size_t changed = 0;
+  const std::uint32_t* a = shown.rgb.data();
+  const std::uint32_t* b = next.rgb.data();
+  for (auto i = static_cast<std::size_t>(rows.top) * width, end = static_cast<std::size_t>(rows.bottom) * width;
+       i < end; ++i) {
+    changed += a[i] != b[i] ? 1 : 0;
+  }
+  return changed > limit;
+}
+
+WallMicros FlashDueAt(const Presentation& p) {
+  return p.behind ? p.last_flash_us + kFlashGapUs : std::numeric_limits<WallMicros>::max();
+}
+
+namespace {
+
+ShownChange Take(Presentation& p, bool blink_on, WallMicros wall, bool still) {
+  const platform::RowSpan changed = platform::UpdateFrame(p.machine, blink_on);
+  if (changed.Empty() && !p.behind) {
+    return {};
+  }
+  const platform::Frame& next = p.machine.frame;
+  // While a flash waits, the shown picture may differ from the machine's anywhere.
+  const platform::RowSpan rows = p.behind ? platform::RowSpan{0, next.height} : changed;
+  if (p.flashing == Flashing::kCalm && IsFlash(p.shown, next, rows)) {
+    if (!still && p.flashed && wall < p.last_flash_us + kFlashGapUs) {
+      p.behind = true;
+      return {};
+    }
+    p.flashed = true;
+    p.last_flash_us = wall;
+  }
+  const bool recoloured = !p.behind && p.machine.recoloured && p.machine.drawn.Empty() && SameSize(p.shown, next);
+  CopyRows(next, p.shown, rows);
+  p.behind = false;
+  return ShownChange{rows, recoloured};
+}
+
+}  // namespace
+
+ShownChange TakePicture(Presentation& p, bool blink_on, WallMicros wall) { return Take(p, blink_on, wall, false); }
+
+ShownChange TakeStill(Presentation& p, bool blink_on, WallMicros wall) { return Take(p, blink_on, wall, true); }
+
+}  // namespace host

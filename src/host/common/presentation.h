@@ -1,0 +1,44 @@
+// What a window or page shows of the machine's picture: every change at once, but full-screen colour changes at most three a second unless the period look is asked for.
+#pragma once
+
+#include "host/common/flashing.h"
+#include "host/common/pacing.h"
+#include "platform/machine/display.h"
+#include "platform/machine/frame_update.h"
+
+namespace host {
+
+struct Presentation {
+  Flashing flashing = Flashing::kCalm;
+  platform::FrameKeeper machine;  // the machine's picture as last taken
+  platform::Frame shown;          // the picture the back end shows; stays put between changes
+  bool behind = false;            // a flash waits: shown is not the machine's picture
+  WallMicros last_flash_us = 0;
+  bool flashed = false;           // a flash has been shown
+};
+
+// What changed in the picture shown: its rows, and whether only the colours
+// did (the same colour numbers everywhere, a new palette).
+struct ShownChange {
+  platform::RowSpan rows;
+  bool recoloured = false;
+  bool Empty() const { return rows.Empty(); }
+};
+
+// Takes the machine's picture (blink_on: the text blink phase) and brings
+// the shown picture to it when it may at wall; empty when there is nothing
+// new to show now.
+ShownChange TakePicture(Presentation& presentation, bool blink_on, WallMicros wall);
+
+// The machine's picture as it is, for a still that a script looks at: shown
+// whatever the flashes before it (and counted as one when it is one).
+ShownChange TakeStill(Presentation& presentation, bool blink_on, WallMicros wall);
+
+// When a flash that waits may be shown (far in the future when none waits).
+WallMicros FlashDueAt(const Presentation& presentation);
+
+// Whether next changes more than 1/kFlashShare of the pixels of shown in
+// rows (a frame of another size always does).
+bool IsFlash(const platform::Frame& shown, const platform::Frame& next, platform::RowSpan rows);
+
+}  // namespace host

@@ -1,0 +1,47 @@
+// Assist mode (--assist), the helps for today's players in one place: every click counts, the board and the menus by keyboard, a click to go on.
+#pragma once
+
+#include <span>
+
+namespace assist {
+
+// Off unless the host turns it on; off, the machine and the program behave
+// as on the period PC and none of the calls below changes anything. With it
+// on the mouse driver also keeps every click for the program's reads.
+bool On();
+
+// ---- The board and the menus by keyboard ----------------------------------
+
+enum class Move { kNone, kUp, kDown, kLeft, kRight, kFirst, kLast, kClick };
+
+// A card or an option box: a point is on it when strictly between its edges.
+struct Area {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+int CentreX(const Area& a);
+int CentreY(const Area& a);
+
+// Where an arrow takes the hand from a point on no area.
+enum class FromNowhere {
+  kNearest,  // the area whose centre is nearest, whatever the arrow (cards)
+  kEnds,     // Down the first area, Up the last, the others nowhere (option boxes)
+};
+
+// The area (1 for areas[0]) a move takes the hand to from (x, y), or 0 when
+// the hand stays. From an area an arrow goes to the nearest area that way,
+// one in the same row or column first; nothing lies beyond the last, so
+// there is no wrap-around. First and last are the first and the last area.
+int MoveTo(Move move, std::span<const Area> areas, FromNowhere from_nowhere, int x, int y);
+
+// ---- A click to go on: where the program waits only for keys --------------
+
+// The run-time's KeyPressed and ReadKey; with the assist on a click counts
+// too, once its button is up again: left as Enter (13), right as Escape (27).
+// Only a button pressed while the program waits this way makes such a click.
+bool KeyOrClickPressed();
+char ReadKeyOrClick();
+
+}  // namespace assist

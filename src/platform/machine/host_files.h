@@ -1,0 +1,30 @@
+// What the host lends the DOS files beyond the standard library: locks between processes, the owner of a replacing copy.
+#pragma once
+
+#include <filesystem>
+
+namespace platform {
+
+// Installed by a back end whose files other processes may share; without
+// one, files are written as by the only program running.
+struct HostFiles {
+  // Keeps other processes' writers of this host file out until unlock, through
+  // any renames meanwhile; waits while another process holds it. A negative
+  // token: no lock could be had, and the file goes on unlocked.
+  int (*lock)(const std::filesystem::path& file);
+  void (*unlock)(int token);
+  // Gives file the owner and group of model; false when they differ afterwards.
+  bool (*keep_owner)(const std::filesystem::path& model, const std::filesystem::path& file);
+};
+
+void InstallHostFiles(const HostFiles* files);
+const HostFiles* InstalledHostFiles();  // null when none is installed
+
+}  // namespace platform
+
+namespace dos {
+
+// The machine hands control to the host: a file being written lets its lock go.
+void LetLocksGo();
+
+}  // namespace dos

@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""The layers' include check: each kind of edge it must refuse or let pass, on a small tree of its own."""
+
+import pathlib
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECK = pathlib.Path(__file__).resolve().parents[2] / "tools" / "check_includes.py"
+
+# (file under src/, the include it makes, the error's text or None when allowed)
+CASES = [
+    ("game/board.cpp", "host/common/protocol.h", "game may include only game, library, graphics, toolkit, mouse"),
+    ("shell/program.cpp", "platform/machine/video_state.h", "shell may include only"),
+    ("toolkit/keys.cpp", "platform/private/dos_path.h", "toolkit may include only"),
+    ("game/board.cpp", "images/slideshow.h", "game may include only"),
+    ("mouse/mouse.cpp", "toolkit/keys.h", "mouse may include only mouse and the platform's"),
+    ("library/library_files.h", "game/board.h", "library may include only"),
+    ("platform/console.h", "platform/machine/clock.h", "platform/*.h may include only the platform's"),
+    ("platform/machine/video_state.h", "platform/private/dos_path.h", "platform/machine may include only"),
+    ("platform/console.cpp", "toolkit/keys.h", "platform/*.h may include only"),
+    ("host/common/pacing.cpp", "platform/private/dos_path.h", "host/common may include only"),
+    ("host/sdl/sdl_host.cpp", "host/web/web_host.h", "host/sdl may include only"),
+    ("host/common/pacing.cpp", "host/sdl/sdl_host.h", "host/common may include only"),
+    ("host/web/web_host.cpp", "game/board.h", "host/web may include only"),
+    ("game/board.cpp", "board.h", "names its file from src/"),
+    ("game/board.cpp", "../host/common/protocol.h", "names its file from src/"),
+    ("shell/program.cpp", "images/slideshow.h", None),
+    ("images/slideshow.cpp", "game/board.h", None),
+    ("game/board.cpp", "library/library_files.h", None),
+    ("mouse/mouse.cpp", "platform/mouse_driver.h", None),
+    ("platform/console.cpp", "platform/machine/clock.h", None),
+    ("platform/machine/clock.cpp", "platform/private/dos_path.h", None),
+    ("host/sdl/sdl_host.cpp", "platform/machine/video_state.h", None),
+    ("host/host_main.cpp", "host/web/web_host.h", None),
+    ("main.cpp", "shell/program.h", None),
+]
+
+
+def run_check(root):
+    return subprocess.run([sys.executable, str(CHECK), "--root", str(root)], capture_output=True, text=True)
+
+
+class IncludeCheck(unittest.TestCase):
+    def test_each_edge(self):
+        for source, target, error in CASES:
+            with self.subTest(f"{source} includes {target}"), tempfile.TemporaryDirectory() as root:
+                src = pathlib.Path(root) / "src"
+                for folder in ["shell", "images", "game", "library", "graphics", "toolkit", "mouse",
+                               "platform/machine", "platform/private", "host/common"]:
+                    (src / folder).mkdir(parents=True)
+                (src / source).parent.mkdir(parents=True, exist_ok=True)
+                (src / source).write_text(f'// A file.\n#include "{target}"\n')
+                result = run_check(root)
+                if error is None:
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                else:
+                    self.assertEqual(result.returncode, 1)
+                    self.assertIn(f'src/{source}:2: #include "{target}": ', result.stderr)
+                    self.assertIn(error, result.stderr)
+
+    def test_a_file_outside_every_layer(self):
+        with tempfile.TemporaryDirectory() as root:
+            (pathlib.Path(root) / "src" / "extras").mkdir(parents=True)
+            (pathlib.Path(root) / "src" / "extras" / "x.cpp").write_text("// A file.\n")
+            result = run_check(root)
+            self.assertEqual(result.returncode, 1)
+            self.assertIn("src/extras/x.cpp: in no layer of the table", result.stderr)
+
+    def test_a_project_header_in_angle_brackets_is_checked_too(self):
+        with tempfile.TemporaryDirectory() as root:
+            for folder in ["game", "host/common"]:
+                (pathlib.Path(root) / "src" / folder).mkdir(parents=True)
+            (pathlib.Path(root) / "src" / "game" / "x.cpp").write_text("#include <host/common/protocol.h>\n")
+            result = run_check(root)
+            self.assertEqual(result.returncode, 1)
+            self.assertIn("src/game/x.cpp:1: #include <host/common/protocol.h>: game may include only", result.stderr)
+
+    def test_system_headers_pass(self):
+        with tempfile.TemporaryDirectory() as root:
+            (pathlib.Path(root) / "src" / "game").mkdir(parents=True)
+            (pathlib.Path(root) / "src" / "game" / "x.cpp").write_text("#include <cstdint>\n#include <gtest/gtest.h>\n")
+            self.assertEqual(run_check(root).returncode, 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,127 @@
+// Following a game from its reports: the line shown to the player, the game kept when it ends, the best of each variant, the --stats table.
+#include "host/common/game_progress.h"
+
+#include <gtest/gtest.h>
+
+#include "host/common/results_table.h"
+
+namespace {
+
+using platform::GameEvent;
+using platform::GameEventKind;
+using platform::Micros;
+
+constexpr Micros kSecond = 1'000'000;
+
+GameEvent Started(int variant, int cards, int size) {
+  GameEvent e;
+  e.kind = GameEventKind::kStarted;
+  e.variant = variant;
+  e.cards = cards;
+  e.group_size = size;
+  e.language = "FR";
+  return e;
+}
+GameEvent Turn(bool matched) {
+  GameEvent e;
+  e.kind = GameEventKind::kTurnEnded;
+  e.matched = matched;
+  return e;
+}
+GameEvent Group(GameEventKind kind, int found) {
+  GameEvent e;
+  e.kind = kind;
+  e.groups_found = found;
+  return e;
+}
+GameEvent Abandoned() {
+  GameEvent e;
+  e.kind = GameEventKind::kAbandoned;
+  return e;
+}
+
+// A won game of 4 quadruplets: mismatches turns missed, then the four groups, the last at last_s.
+std::optional<host::results::Game> PlayWon(int variant, int mismatches, Micros start, Micros last_s) {
+  host::progress::Note(Started(variant, 16, 4), start);
+  for (int i = 0; i < mismatches; ++i) host::progress::Note(Turn(false), start);
+  for (int found = 1; found <= 4; ++found) {
+    host::progress::Note(Turn(true), start);
+    host::progress::Note(Group(GameEventKind::kGroupFound, found), start);
+  }
+  return host::progress::Note(Group(GameEventKind::kWon, 4), last_s);
+}
+
+TEST(GameProgress, TheLineFollowsTheTurnsAndGroups) {
+  host::progress::Start({}, {});
+  EXPECT_EQ(host::progress::Line(), "");
+  EXPECT_EQ(host::progress::WindowTitle(), "TAVELON");
+  EXPECT_FALSE(host::progress::Note(Started(22, 16, 4), 3 * kSecond));
+  EXPECT_EQ(host::progress::WindowTitle(), "TAVELON - 2.2 quadruplets, symmetric - turn 1 - 0 of 4 groups - no win yet");
+  host::progress::Note(Turn(false), 5 * kSecond);
+  host::progress::Note(Turn(true), 6 * kSecond);
+  host::progress::Note(Group(GameEventKind::kGroupFound, 1), 6 * kSecond);
+  EXPECT_EQ(host::progress::Line(), "2.2 quadruplets, symmetric - turn 3 - 1 of 4 groups - no win yet");
+}
+
+TEST(GameProgress, AWonGameIsKeptWithItsTurnsMismatchesAndSecondsFromTheStartOfPlay) {
+  host::progress::Start({}, {});
+  const auto game = PlayWon(21, 3, 2 * kSecond, 2 * kSecond + 65 * kSecond + 400'000);
+  ASSERT_TRUE(game);
+  EXPECT_TRUE(game->won);
+  EXPECT_EQ(game->variant, 21);
+  EXPECT_EQ(game->language, "FR");
+  EXPECT_EQ(game->turns, 7);
+  EXPECT_EQ(game->mismatches, 3);
+  EXPECT_EQ(game->seconds, 65);
+  EXPECT_TRUE(host::results::ParseLine(host::results::Line(*game).substr(0, host::results::Line(*game).size() - 1)));
+  EXPECT_EQ(host::progress::Line(), "2.1 quadruplets, identical - won in 7 turns, 1:05 - new best!");
+}
+
+TEST(GameProgress, ANewBestIsFewerTurnsOrTheSameInLessTime) {
+  host::progress::Start({host::results::Game{"2026-12-25T01:00:00", 23, "FR", true, 10, 6, 90}}, {});
+  host::progress::Note(Started(23, 28, 4), 0);
+  EXPECT_EQ(host::progress::Line(), "2.3 quadruplets, identical - turn 1 - 0 of 7 groups - best 10 turns, 1:30");
+  // Four groups here stand for the seven: the best is what is compared.
+  PlayWon(23, 7, 0, 50 * kSecond);
+  EXPECT_EQ(host::progress::Line(), "2.3 quadruplets, identical - won in 11 turns, 0:50 - best 10 turns, 1:30");
+  PlayWon(23, 6, 0, 80 * kSecond);
+  EXPECT_EQ(host::progress::Line(), "2.3 quadruplets, identical - won in 10 turns, 1:20 - new best!");
+  PlayWon(23, 6, 0, 85 * kSecond);
+  EXPECT_EQ(host::progress::Line(), "2.3 quadruplets, identical - won in 10 turns, 1:25 - best 10 turns, 1:20");
+  // Another variant has a best of its own.
+  host::progress::Note(Started(11, 16, 2), 0);
+  EXPECT_EQ(host::progress::Line(), "1.1 pairs, identical - turn 1 - 0 of 8 groups - no win yet");
+}
+
+TEST(GameProgress, AnAbandonedGameIsKeptAndNeverABest) {
+  host::progress::Start({}, {});
+  host::progress::Note(Started(31, 14, 7), 10 * kSecond);
+  host::progress::Note(Turn(false), 12 * kSecond);
+  const auto game = host::progress::Note(Abandoned(), 40 * kSecond);
+  ASSERT_TRUE(game);
+  EXPECT_FALSE(game->won);
+  EXPECT_EQ(game->turns, 1);
+  EXPECT_EQ(game->mismatches, 1);
+  EXPECT_EQ(game->seconds, 30);
+  EXPECT_EQ(host::progress::Line(), "3.1 septuplets, identical - abandoned after 1 turn - no win yet");
+  // Reports outside a game keep nothing.
+  EXPECT_FALSE(host::progress::Note(Abandoned(), 50 * kSecond));
+  EXPECT_FALSE(host::progress::Note(Group(GameEventKind::kWon, 2), 50 * kSecond));
+}
+
+TEST(ResultsTable, OneRowPerVariantInMenuOrder) {
+  using host::results::Game;
+  const std::vector<Game> games = {
+      {"2026-12-25T01:00:00", 22, "FR", true, 12, 8, 65}, {"2026-12-25T01:05:00", 11, "GR", false, 3, 3, 20},
+      {"2026-12-25T01:10:00", 22, "FR", true, 9, 5, 70},  {"2026-12-25T01:15:00", 22, "FR", false, 1, 1, 5},
+  };
+  EXPECT_EQ(host::ResultsTable(games),
+            "variant                     games  wins  best turns  best time  average turns\n"
+            "1.1 pairs, identical            1     0           -          -              -\n"
+            "2.2 quadruplets, symmetric      3     2           9       1:05           10.5\n");
+  EXPECT_EQ(host::ResultsTable({}),
+            "variant                     games  wins  best turns  best time  average turns\n"
+            "no games yet\n");
+}
+
+}  // namespace

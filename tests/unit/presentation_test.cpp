@@ -1,0 +1,161 @@
+// The picture a window or page shows: full-screen colour changes at most three a second in calm, every one in period; drawing never held back.
+#include "host/common/presentation.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+
+#include "platform/machine/power_on.h"
+#include "platform/video_bios.h"
+#include "platform/machine/video_state.h"
+
+namespace {
+
+using host::Flashing;
+using host::Presentation;
+using host::WallMicros;
+
+constexpr WallMicros kFrameUs = 16667;
+
+void SetUpCgaPicture() {
+  platform::ResetClock();
+  bios::SetMode(4);
+  platform::VideoState& v = platform::Video();
+  // Left half colour 0 (the background), right half colour 3.
+  for (int y = 0; y < 200; ++y) {
+    for (int b = 40; b < 80; ++b) {
+      v.b800[static_cast<std::size_t>((y & 1) * 8192 + (y >> 1) * 80 + b)] = 0xFF;
+    }
+  }
+}
+
+// A few pixels of colour 1 in the top left corner: ordinary drawing.
+void DrawSmall(int n) {
+  platform::Video().b800[static_cast<std::size_t>(n % 4)] = 0x55;
+}
+
+bool SamePicture(const platform::Frame& a, const platform::Frame& b) { return a.rgb == b.rgb; }
+
+struct CycleSeen {
+  int shown_flashes = 0;
+  int most_in_a_second = 0;
+};
+
+// Frames at the display's rate for seconds, the background colour changing
+// every frame, as the start picture's colour cycle does.
+CycleSeen CycleColours(Presentation& p, double seconds) {
+  CycleSeen run;
+  std::deque<WallMicros> flashes;
+  platform::Frame before = p.shown;
+  for (WallMicros wall = 0; wall < static_cast<WallMicros>(seconds * 1e6); wall += kFrameUs) {
+    bios::SetCgaColour(0, static_cast<std::uint8_t>((wall / kFrameUs) % 16));
+    const host::ShownChange change = host::TakePicture(p, true, wall);
+    if (!change.Empty() && host::IsFlash(before, p.shown, {0, p.shown.height})) {
+      ++run.shown_flashes;
+      flashes.push_back(wall);
+      while (flashes.front() <= wall - 1000000) flashes.pop_front();
+      run.most_in_a_second = std::max(run.most_in_a_second, static_cast<int>(flashes.size()));
+    }
+    before = p.shown;
+  }
+  return run;
+}
+
+TEST(Presentation, CalmShowsAtMostThreeFlashesInAnySecond) {
+  SetUpCgaPicture();
+  Presentation p;
+  host::TakePicture(p, true, 0);
+  const CycleSeen run = CycleColours(p, 5.0);
+  EXPECT_LE(run.most_in_a_second, 3);
+  EXPECT_GE(run.shown_flashes, 10) << "the colours still change, calmly";
+}
+
+TEST(Presentation, PeriodShowsEveryFrame) {
+  SetUpCgaPicture();
+  Presentation p;
+  p.flashing = Flashing::kPeriod;
+  host::TakePicture(p, true, 0);
+  const CycleSeen run = CycleColours(p, 2.0);
+  EXPECT_GE(run.most_in_a_second, 55);
+}
+
+TEST(Presentation, PeriodPaletteChangesAreOnlyRecoloured) {
+  SetUpCgaPicture();
+  Presentation p;
+  p.flashing = Flashing::kPeriod;
+  host::TakePicture(p, true, 0);
+  bios::SetCgaColour(0, 4);
+  const host::ShownChange recolour = host::TakePicture(p, true, kFrameUs);
+  EXPECT_TRUE(recolour.recoloured);
+  EXPECT_EQ(recolour.rows.bottom - recolour.rows.top, 200);
+  DrawSmall(0);
+  bios::SetCgaColour(0, 5);
+  EXPECT_FALSE(host::TakePicture(p, true, 2 * kFrameUs).recoloured) << "drawn as well";
+}
+
+TEST(Presentation, DrawingIsNeverHeldBackAndAWaitingFlashComesWhenDue) {
+  SetUpCgaPicture();
+  Presentation p;
+  host::TakePicture(p, true, 0);  // the first picture: a flash too
+  WallMicros wall = host::kFlashGapUs;
+  bios::SetCgaColour(0, 2);
+  ASSERT_FALSE(host::TakePicture(p, true, wall).Empty()) << "a flash long after the last is shown at once";
+  bios::SetCgaColour(0, 3);
+  EXPECT_TRUE(host::TakePicture(p, true, wall + kFrameUs).Empty()) << "the next one waits";
+  EXPECT_EQ(host::FlashDueAt(p), wall + host::kFlashGapUs);
+  wall += kFrameUs;
+  // Back to what is shown, then a small drawing: shown at once, flash or no flash waiting.
+  bios::SetCgaColour(0, 2);
+  DrawSmall(1);
+  wall += kFrameUs;
+  EXPECT_FALSE(host::TakePicture(p, true, wall).Empty());
+  EXPECT_TRUE(SamePicture(p.shown, p.machine.frame));
+  EXPECT_FALSE(p.behind);
+  // A flash that waits, then nothing more from the program: it is shown when due.
+  bios::SetCgaColour(0, 7);
+  wall += kFrameUs;
+  EXPECT_TRUE(host::TakePicture(p, true, wall).Empty());
+  EXPECT_FALSE(SamePicture(p.shown, p.machine.frame));
+  EXPECT_TRUE(host::TakePicture(p, true, host::FlashDueAt(p) - 1).Empty());
+  EXPECT_FALSE(host::TakePicture(p, true, host::FlashDueAt(p)).Empty());
+  EXPECT_TRUE(SamePicture(p.shown, p.machine.frame));
+}
+
+// What makes a flash: the share of pixels that change colour, or a new frame size.
+struct FlashCase {
+  const char* name;
+  int changed_pixels;  // of 320 x 200
+  bool flash;
+};
+
+class FlashShare : public ::testing::TestWithParam<FlashCase> {};
+
+TEST_P(FlashShare, MoreThanAQuarterOfThePixels) {
+  platform::Frame a;
+  a.width = 320;
+  a.height = 200;
+  a.rgb.assign(320 * 200, 0);
+  platform::Frame b = a;
+  for (int i = 0; i < GetParam().changed_pixels; ++i) b.rgb[static_cast<std::size_t>(i * 3 % (320 * 200))] = 0xFFFFFF;
+  EXPECT_EQ(host::IsFlash(a, b, {0, 200}), GetParam().flash);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shares, FlashShare,
+                         ::testing::Values(FlashCase{"None", 0, false}, FlashCase{"AQuarter", 16000, false},
+                                           FlashCase{"OneMore", 16001, true}, FlashCase{"All", 64000, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FlashShareSize, AnotherFrameSizeIsAFlash) {
+  platform::Frame a;
+  a.width = 320;
+  a.height = 200;
+  a.rgb.assign(320 * 200, 0);
+  platform::Frame b;
+  b.width = 640;
+  b.height = 350;
+  b.rgb.assign(640 * 350, 0);
+  EXPECT_TRUE(host::IsFlash(a, b, {0, 350}));
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// The results file: lines written and read back, damaged lines skipped, a line appended whole or not at all.
+#include "host/common/results_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "support/file_size_limit.h"
+#include "support/named_cases.h"
+
+namespace {
+
+using test_support::PrintTo;
+
+namespace fs = std::filesystem;
+using host::results::Game;
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+Game Won22() { return Game{"2026-12-25T01:35:04", 22, "FR", true, 12, 8, 65}; }
+
+TEST(ResultsLine, HoldsTheSevenFieldsAndReadsBack) {
+  EXPECT_EQ(host::results::Line(Won22()), "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\n");
+  const Game abandoned{"2027-01-02T23:59:59", 13, "GR", false, 0, 0, 3};
+  EXPECT_EQ(host::results::Line(abandoned), "2027-01-02T23:59:59\t1.3\tGR\tabandoned\t0\t0\t3\n");
+  for (const Game& g : {Won22(), abandoned}) {
+    std::string line = host::results::Line(g);
+    line.pop_back();
+    EXPECT_EQ(host::results::ParseLine(line), g);
+  }
+}
+
+struct DamagedCase {
+  const char* name;
+  const char* line;
+};
+class DamagedLine : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedLine, IsNoGame) { EXPECT_FALSE(host::results::ParseLine(GetParam().line).has_value()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedLine,
+    ::testing::Values(DamagedCase{"Empty", ""}, DamagedCase{"CutShort", "2026-12-25T01:35:04\t2.2\tFR\twon\t12"},
+                      DamagedCase{"OneFieldMore", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\t1"},
+                      DamagedCase{"SpacesForTabs", "2026-12-25T01:35:04 2.2 FR won 12 8 65"},
+                      DamagedCase{"DateCut", "2026-12-25T01:35\t2.2\tFR\twon\t12\t8\t65"},
+                      DamagedCase{"DateLetters", "2026-1X-25T01:35:04\t2.2\tFR\twon\t12\t8\t65"},
+                      DamagedCase{"NoSuchVariant", "2026-12-25T01:35:04\t4.1\tFR\twon\t12\t8\t65"},
+                      DamagedCase{"VariantWithoutPoint", "2026-12-25T01:35:04\t22\tFR\twon\t12\t8\t65"},
+                      DamagedCase{"LanguageLowerCase", "2026-12-25T01:35:04\t2.2\tfr\twon\t12\t8\t65"},
+                      DamagedCase{"LanguageMissing", "2026-12-25T01:35:04\t2.2\t\twon\t12\t8\t65"},
+                      DamagedCase{"NeitherWonNorAbandoned", "2026-12-25T01:35:04\t2.2\tFR\tlost\t12\t8\t65"},
+                      DamagedCase{"NegativeTurns", "2026-12-25T01:35:04\t2.2\tFR\twon\t-12\t8\t65"},
+                      DamagedCase{"TurnsNotANumber", "2026-12-25T01:35:04\t2.2\tFR\twon\t1e3\t8\t65"},
+                      DamagedCase{"TenDigits", "2026-12-25T01:35:04\t2.2\tFR\twon\t1234567890\t8\t65"},
+                      DamagedCase{"MoreMismatchesThanTurns", "2026-12-25T01:35:04\t2.2\tFR\twon\t8\t12\t65"},
+                      DamagedCase{"WonWithoutAMatch", "2026-12-25T01:35:04\t2.2\tFR\twon\t8\t8\t65"},
+                      DamagedCase{"SecondsMissing", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t"}),
+    test_support::CaseNames());
+
+TEST(ResultsParse, SkipsDamagedAndOverlongLinesAndTakesCarriageReturns) {
+  const std::string good = "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65";
+  const std::string text = "garbage\n" + good + "\r\n" + std::string(300, 'x') + "\n\n" + good.substr(0, 30) + "\n" +
+                           "2026-12-25T01:40:00\t3.1\tGR\tabandoned\t2\t2\t9";
+  const auto games = host::results::Parse(text);
+  ASSERT_EQ(games.size(), 2u);
+  EXPECT_EQ(games[0], Won22());
+  EXPECT_EQ(games[1].variant, 31);
+  EXPECT_FALSE(games[1].won);
+}
+
+class ResultsAppend : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("tavelon_results_" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir_);
+    file_ = dir_ / "results.tsv";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  fs::path dir_, file_;
+};
+
+TEST_F(ResultsAppend, CreatesTheFileThenAddsOneLineAGame) {
+  ASSERT_TRUE(host::results::Append(file_, Won22()));
+  Game second = Won22();
+  second.turns = 9;
+  ASSERT_TRUE(host::results::Append(file_, second));
+  EXPECT_EQ(Read(file_), host::results::Line(Won22()) + host::results::Line(second));
+  EXPECT_EQ(host::results::ReadFile(file_), (std::vector<Game>{Won22(), second}));
+}
+
+TEST_F(ResultsAppend, ALastLineLeftWithoutItsNewlineStaysOneDamagedLine) {
+  const std::string cut = "2026-12-25T01:35:04\t2.2\tFR\two";
+  std::ofstream(file_, std::ios::binary) << cut;
+  ASSERT_TRUE(host::results::Append(file_, Won22()));
+  EXPECT_EQ(Read(file_), cut + "\n" + host::results::Line(Won22()));
+  EXPECT_EQ(host::results::ReadFile(file_), std::vector<Game>{Won22()});
+}
+
+TEST_F(ResultsAppend, AFullDiskLeavesTheFileAsItWas) {
+  const std::string before = host::results::Line(Won22());
+  std::ofstream(file_, std::ios::binary) << before;
+  {
+    // Room for a few bytes of the next line, not for all of it.
+    test_support::FileSizeLimit limit(before.size() + 10);
+    ASSERT_TRUE(limit.ok());
+    EXPECT_FALSE(host::results::Append(file_, Won22()));
+  }
+  EXPECT_EQ(Read(file_), before);
+}
+
+TEST_F(ResultsAppend, ADirectoryOrAPipeOfThatNameIsRefusedAtOnce) {
+  fs::create_directories(dir_ / "a directory");
+  EXPECT_FALSE(host::results::Append(dir_ / "a directory", Won22()));
+  ASSERT_EQ(mkfifo((dir_ / "a pipe").c_str(), 0644), 0);
+  EXPECT_FALSE(host::results::Append(dir_ / "a pipe", Won22()));
+  EXPECT_TRUE(host::results::ReadFile(dir_ / "a pipe").empty());
+}
+
+TEST_F(ResultsAppend, AMissingFileReadsAsNoGames) { EXPECT_TRUE(host::results::ReadFile(dir_ / "none.tsv").empty()); }
+
+}  // namespace

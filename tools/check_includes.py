@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Checks the layers: every project include under src/ must follow the allowed table.
+
+Each file belongs to a unit (its folder, and for the platform its top level,
+machine/ or private/); a unit may include only the units the table names. The
+program runs down shell > images > game > library > graphics > toolkit > mouse
+onto the platform's program-facing headers (src/platform/*.h); the platform
+includes only the platform; the hosts include the hosts below them and the
+platform's top level and machine/. Exits 1 with one line an offending include.
+
+  check_includes.py [--root DIR]   (DIR holds src/; default: the repository)
+"""
+
+import argparse
+import pathlib
+import re
+import sys
+
+PROGRAM = ["shell", "images", "game", "library", "graphics", "toolkit", "mouse"]
+PLATFORM = "platform"
+MACHINE = "platform/machine"
+PRIVATE = "platform/private"
+
+
+def allowed_table():
+    """Unit -> (what its headers may include, what its sources may include)."""
+    table = {}
+    for i, unit in enumerate(PROGRAM):
+        below = PROGRAM[i:] + [PLATFORM]
+        table[unit] = (below, below)
+    # A program-facing header reaches the program, so it includes only its like.
+    table[PLATFORM] = ([PLATFORM], [PLATFORM, MACHINE, PRIVATE])
+    # A machine header reaches the hosts, which never see private/.
+    table[MACHINE] = ([PLATFORM, MACHINE], [PLATFORM, MACHINE, PRIVATE])
+    table[PRIVATE] = ([PLATFORM, MACHINE, PRIVATE],) * 2
+    hosts_see = [PLATFORM, MACHINE]
+    table["host/common"] = (["host/common"] + hosts_see,) * 2
+    for back_end in ["headless", "sdl", "web"]:
+        table["host/" + back_end] = (["host/" + back_end, "host/common"] + hosts_see,) * 2
+    table["host"] = (["host", "host/common", "host/headless", "host/sdl", "host/web"] + hosts_see,) * 2
+    # The entry point: the program's start and the host's main.
+    table["main"] = (["shell", "host"],) * 2
+    return table
+
+
+def unit_of(relative):
+    """The unit of a path relative to src/ ("game/board.h" -> "game"), or None."""
+    parts = relative.split("/")
+    if len(parts) == 1:
+        return "main" if parts[0] == "main.cpp" else None
+    if parts[0] in (PLATFORM, "host") and len(parts) > 2:
+        return parts[0] + "/" + parts[1]
+    return parts[0]
+
+
+def label(unit):
+    return {PLATFORM: "platform/*.h", "main": "src/main.cpp"}.get(unit, unit)
+
+
+def describe(units):
+    names = {PLATFORM: "the platform's program-facing headers (platform/*.h)",
+             MACHINE: "platform/machine", PRIVATE: "platform/private"}
+    shown = [names.get(u, u) for u in units]
+    return shown[0] if len(shown) == 1 else ", ".join(shown[:-1]) + " and " + shown[-1]
+
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def check(root):
+    src = root / "src"
+    table = allowed_table()
+    folders = {p.name for p in src.iterdir() if p.is_dir()}
+    errors = []
+    for path in sorted(src.rglob("*")):
+        if path.suffix not in (".h", ".cpp") or not path.is_file():
+            continue
+        relative = path.relative_to(src).as_posix()
+        unit = unit_of(relative)
+        if unit not in table:
+            errors.append(f"src/{relative}: in no layer of the table (a new folder goes into tools/check_includes.py)")
+            continue
+        may = table[unit][0 if path.suffix == ".h" else 1]
+        for number, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
+            match = INCLUDE.match(line)
+            if not match:
+                continue
+            quote, target = match.groups()
+            where = f"src/{relative}:{number}: #include {quote}{target}{'>' if quote == '<' else quote}"
+            first = target.split("/")[0]
+            if quote == "<" and first not in folders:
+                continue  # a system or library header
+            if quote == '"' and ("/" not in target or ".." in target.split("/")):
+                errors.append(f"{where}: a project include names its file from src/ (folder/file.h)")
+                continue
+            if first not in folders:
+                errors.append(f"{where}: no folder src/{first}")
+                continue
+            target_unit = unit_of(target)
+            if target_unit not in may:
+                errors.append(f"{where}: {label(unit)} may include only {describe(may)}")
+    return errors
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--root", type=pathlib.Path, default=pathlib.Path(__file__).resolve().parent.parent)
+    args = parser.parse_args()
+    errors = check(args.root)
+    for error in errors:
+        print(error, file=sys.stderr)
+    if errors:
+        print(f"{len(errors)} include(s) outside the layers' table (docs/architecture.md)", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
