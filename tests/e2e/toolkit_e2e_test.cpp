@@ -151,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
     test_support::CaseNames());
 
 // A click on the message screen: with the assist the left button counts as
-// Enter and the right one as Escape (the run ends, status 0); without it, or
+// Enter and the right one as Escape (the run ends, status 1 as the missing
+// library is a failure); without it, or
 // with the middle button, the screen stays.
 struct MessageClick {
   const char* name;
@@ -168,10 +169,10 @@ TEST_P(MessageClicks, LeaveTheScreenOnlyWithTheAssist) {
   std::vector<std::string> args = {"--dir", dir.path.string()};
   if (c.assist) args.emplace_back("--assist");
   const auto r = RunTavelon(args, std::string("idle\n") + c.click + "\nidle\nscreen\n");
-  const std::size_t end = FindLine(r, "exited 0");
+  const std::size_t end = FindLine(r, "exited 1");
   if (c.ends) {
     EXPECT_LE(end, 2u) << "the click ends the run";
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
   } else {
     EXPECT_EQ(end, std::string::npos);
     EXPECT_EQ(e2e::MessageLine(r, FindLine(r, "mode 3")), "Fichier TAVELON.LIB absent !");
