@@ -9,12 +9,13 @@
 #include "game/board.h"
 #include "mouse/hand_cursor.h"
 #include "mouse/mouse.h"
+#include "platform/assist.h"
 #include "platform/console.h"
 #include "toolkit/keys.h"
 
 namespace {
 
-// The area SlotUnder tests for slot i, for the assist's keys.
+// Where a click picks the card of slot i: strictly inside its 64 x 64 cell.
 assist::Area SlotArea(int i) { return {SlotX[i], SlotY[i] - 64, SlotX[i] + 64, SlotY[i]}; }
 
 }  // namespace
@@ -22,7 +23,7 @@ assist::Area SlotArea(int i) { return {SlotX[i], SlotY[i] - 64, SlotX[i] + 64, S
 std::int16_t SlotUnder(std::int16_t n, std::int16_t x, std::int16_t y) {
   const int last = n < MaxSlots ? n : MaxSlots;
   for (int i = 1; i <= last; ++i) {
-    if (SlotX[i] < x && x < SlotX[i] + 64 && SlotY[i] - 64 < y && y < SlotY[i]) {
+    if (assist::IsOn(SlotArea(i), x, y)) {
       return static_cast<std::int16_t>(i);
     }
   }

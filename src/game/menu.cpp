@@ -12,6 +12,7 @@
 #include "library/library_files.h"
 #include "mouse/hand_cursor.h"
 #include "mouse/mouse.h"
+#include "platform/assist.h"
 #include "platform/console.h"
 #include "platform/graphics_library.h"
 #include "platform/system.h"
@@ -105,7 +106,7 @@ std::int16_t RunMenu(const std::string& hot_keys, std::int16_t n) {
     return static_cast<std::int16_t>(result);
   };
 
-  // The boxes as areas for the assist's keys: inside them is where a click chooses.
+  // Where a click chooses each option: strictly inside its box.
   std::array<assist::Area, 4> boxes{};
   for (int i = 1; i <= n; ++i) {
     const int l = left[static_cast<std::size_t>(i)];
@@ -136,8 +137,7 @@ std::int16_t RunMenu(const std::string& hot_keys, std::int16_t n) {
     }
     if (clicked) {
       for (int i = 1; i <= n; ++i) {
-        const assist::Area& box = options[static_cast<std::size_t>(i - 1)];
-        if (box.left < x && x < box.right && box.top < y && y < box.bottom) return Leave(i % n);
+        if (assist::IsOn(options[static_cast<std::size_t>(i - 1)], x, y)) return Leave(i % n);
       }
     }
     counter = (counter + 1) % kIdleTurns;

@@ -17,7 +17,9 @@
 #include "host/common/results_table.h"
 #include "host/common/protocol.h"
 #include "host/common/recorder.h"
+#include "host/common/stop_signals.h"
 #include "host/headless/headless_host.h"
+#include "host/headless/standard_input.h"
 #include "platform/dos_files.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/drives.h"
@@ -133,6 +135,8 @@ int HostMain(int argc, char** argv, ProgramEntry program) {
   }
   // Other games may share the game directory: their writers wait for each other.
   host::InstallFileLocks();
+  // From here a stop signal ends the run as the close button does, whole.
+  host::InstallStopSignals();
   if (const std::string error = SetUpMachine(o, argv[0]); !error.empty()) {
     return Fail(error);
   }
@@ -144,7 +148,7 @@ int HostMain(int argc, char** argv, ProgramEntry program) {
   }
   if (o.headless) {
     if (o.script.empty()) {
-      return Run(host::headless::Start(host::recorder::Tee(std::cin), std::cout), program);
+      return Run(host::headless::Start(host::recorder::Tee(host::headless::StandardInput()), std::cout), program);
     }
     std::ifstream script;
     if (!host::protocol::OpenScript(o.script, script)) {

@@ -82,8 +82,6 @@ long long SquaredDistance(int x1, int y1, int x2, int y2) {
   return dx * dx + dy * dy;
 }
 
-bool Inside(const Area& a, int x, int y) { return a.left < x && x < a.right && a.top < y && y < a.bottom; }
-
 }  // namespace
 
 bool On() { return g_state.on; }
@@ -114,6 +112,8 @@ void ForgetButtons() {
   g_state.click_key.reset();
 }
 
+bool IsOn(const Area& a, int x, int y) { return a.left < x && x < a.right && a.top < y && y < a.bottom; }
+
 int CentreX(const Area& a) { return (a.left + a.right) / 2; }
 
 int CentreY(const Area& a) { return (a.top + a.bottom) / 2; }
@@ -132,7 +132,7 @@ int MoveTo(Move move, std::span<const Area> areas, FromNowhere from_nowhere, int
   const auto at = [&areas](int i) -> const Area& { return areas[static_cast<std::size_t>(i - 1)]; };
   int on = 0;
   for (int i = 1; i <= count && on == 0; ++i) {
-    if (Inside(at(i), x, y)) {
+    if (IsOn(at(i), x, y)) {
       on = i;
     }
   }

@@ -21,6 +21,7 @@ struct Area {
   int right = 0;
   int bottom = 0;
 };
+bool IsOn(const Area& a, int x, int y);
 int CentreX(const Area& a);
 int CentreY(const Area& a);
 

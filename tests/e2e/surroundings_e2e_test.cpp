@@ -376,4 +376,79 @@ TEST(Surroundings, AnImportWithoutRoomForACopyAppendsInPlaceToTheFullDisk) {
   }
 }
 
+// ---- Stop signals -------------------------------------------------------------------
+
+// Patience, not a measurement: how long a test waits for what must come on a busy machine.
+constexpr auto kPatience = std::chrono::seconds(60);
+
+template <typename Condition>
+bool WaitFor(Condition condition) {
+  const auto end = std::chrono::steady_clock::now() + kPatience;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+std::uintmax_t SizeOf(const fs::path& p) {
+  std::error_code ec;
+  const auto size = fs::file_size(p, ec);
+  return ec ? 0 : size;
+}
+
+struct StopCase {
+  const char* name;
+  int signal_number;
+  bool while_running;  // during a long wait of the import, or while the run waits for its next command
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class StopSignal : public ::testing::TestWithParam<StopCase> {};
+
+// A stop signal during an import ends the run as the close button does: the
+// running wait answers that the program has ended, the exit chain writes the
+// farewell, the user library holds whole records and no copy is left; status 0.
+TEST_P(StopSignal, EndsAnImportThroughItsExitChain) {
+  const StopCase& c = GetParam();
+  const TempDir io;
+  const fs::path dir = ImportDirectory(io.path / "dir", 100);
+  // A stale copy that a killed run left: this run removes it.
+  std::ofstream(dir / ".TAVELON.USR.new", std::ios::binary) << "half a copy";
+  Launch l;
+  l.args = {"--dir", dir.string(), "!ICO"};
+  int input = -1;
+  const Started s = Start(l, io.path, "stop", &input);
+  ASSERT_GE(input, 0);
+  const std::string command = c.while_running ? "wait 36000000\n" : "wait 5000\n";
+  ASSERT_EQ(write(input, command.data(), command.size()), static_cast<ssize_t>(command.size()));
+  const std::size_t old = 20 * kRecord + 100;
+  if (c.while_running) {
+    ASSERT_TRUE(WaitFor([&] { return SizeOf(dir / "TAVELON.USR") >= old + 100 * kRecord; }));
+  } else {
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(s.out) == "ok\n"; }));
+  }
+  kill(s.pid, c.signal_number);
+  const RunResult r = Finish(s);
+  close(input);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, (std::vector<std::string>{c.while_running ? "exited 0" : "ok"}));
+  EXPECT_NE(r.err.find("Thanks for playing TAVELON"), std::string::npos) << r.err;
+  const std::uintmax_t size = SizeOf(dir / "TAVELON.USR");
+  EXPECT_EQ((size - old) % kRecord, 0u);
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Surroundings, StopSignal,
+                         ::testing::Values(StopCase{"TermWhileRunning", SIGTERM, true},
+                                           StopCase{"HangUpWhileRunning", SIGHUP, true},
+                                           StopCase{"InterruptWhileRunning", SIGINT, true},
+                                           StopCase{"TermWhileWaitingForACommand", SIGTERM, false},
+                                           StopCase{"HangUpWhileWaitingForACommand", SIGHUP, false},
+                                           StopCase{"InterruptWhileWaitingForACommand", SIGINT, false}),
+                         [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

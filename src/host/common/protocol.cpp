@@ -15,6 +15,7 @@
 #include "host/common/key_spec.h"
 #include "host/common/key_translation.h"
 #include "host/common/png_writer.h"
+#include "host/common/stop_signals.h"
 #include "host/common/text_screen.h"
 #include "platform/machine/display.h"
 #include "platform/machine/keyboard.h"
@@ -50,6 +51,7 @@ struct State {
   Micros idle_start = 0;
   int click_buttons = 0;
   bool ended = false;
+  bool stopping = false;  // a stop signal came: the program runs its exit chain, no command is read
   int exit_code = 0;
   // Speaker history since the last tones command.
   std::vector<Sound> sounds;
@@ -227,6 +229,15 @@ Outcome Tones(const Command&) {
 Outcome Time(const Command&) {
   Answer("ok " + std::to_string(Ms(platform::Now())));
   return Outcome::kAnswered;
+}
+
+// A stop signal, as the close button: the program halts at its next
+// operation and runs its exit chain; the running command is answered by
+// its end, and no more commands are read.
+void StopForSignal() {
+  g.stopping = true;
+  g.input_done = true;
+  sys::RequestClose();
 }
 
 [[noreturn]] void EndOfRun(int status) {
@@ -461,6 +472,10 @@ void ReadCommands() {
         break;
     }
   }
+  if (!g.ended && StopRequested()) {
+    StopForSignal();  // the input ended because of it
+    return;
+  }
   if (!g.ended && g.at_end == AtEndOfInput::kGoOn) {
     // The script is over: the program runs on for the player.
     g.input_done = true;
@@ -474,6 +489,9 @@ void ReadCommands() {
 }  // namespace
 
 void Step(platform::SyncReason reason) {
+  if (!g.input_done && StopRequested()) {
+    StopForSignal();
+  }
   if (g.input_done) {
     return;
   }
@@ -538,6 +556,12 @@ int ProgramEnded(int code) {
   g.ended = true;
   g.exit_code = code;
   NoteSpeaker(false, 0);
+  if (g.stopping) {
+    if (g.run != Run::kNone) {
+      Answer(Exited());
+    }
+    EndOfRun(code);
+  }
   if (g.input_done) {
     return code;
   }

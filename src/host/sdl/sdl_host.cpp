@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -17,6 +18,7 @@
 #include "host/common/presentation.h"
 #include "host/common/protocol.h"
 #include "host/common/recorder.h"
+#include "host/common/stop_signals.h"
 #include "host/common/text_screen.h"
 #include "host/common/window_settings.h"
 #include "host/sdl/sdl_audio.h"
@@ -27,6 +29,7 @@
 #include "platform/machine/frame_update.h"
 #include "platform/machine/run_control.h"
 #include "platform/machine/video_state.h"
+#include "platform/system.h"
 
 namespace host::sdl {
 namespace {
@@ -43,6 +46,8 @@ struct State {
   bool sound = false;
   bool closing = false;      // the player closed the window: no more waiting
   bool finished = false;
+  bool running = false;       // the program has started
+  bool display_lost = false;  // the display server went away: the run ends with status 1
   bool redraw = false;
   bool blink_on = true;
   WallMicros last_events_us = 0;
@@ -177,6 +182,10 @@ void Finish() {
 }
 
 void Sync(platform::SyncReason reason) {
+  g->running = true;
+  if (StopRequested()) {
+    Close();  // a stop signal is the close button
+  }
   if (g->closing) {
     // The exit chain runs to its end without waiting and without showing.
     platform::SetSyncAt(std::numeric_limits<Micros>::max());
@@ -217,6 +226,9 @@ void Speaker(bool on, int hz) { ForwardSpeaker(g->pacer, g->script, Sound(), on,
 void Bell() { ForwardBell(g->pacer, g->script, Sound()); }
 
 int ProgramEnded(int code) {
+  if (g->display_lost) {
+    code = 1;
+  }
   recorder::ProgramEnded(platform::Now());
   if (g->sound && !g->closing) {
     SpeakerChange(EventTime(g->pacer), false, 0);
@@ -231,6 +243,25 @@ int ProgramEnded(int code) {
 }
 
 void FinishHook() { Finish(); }
+
+// The display went away in the middle of an SDL call (Xlib found the
+// connection dead): the run ends here as for the close button, its exit
+// chain run from this point without waiting, and the process with status 1.
+[[noreturn]] void DisplayLost() {
+  std::fprintf(stderr, "tavelon: the connection to the display was lost\n");
+  if (g && g->running && !g->finished) {
+    g->display_lost = true;
+    Close();
+    try {
+      sys::DeliverInterrupts();
+      sys::Halt(sys::ExitCode());  // the exit chain was running already: the rest of it
+    } catch (const platform::RunEnded&) {
+    }
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(1);
+}
 
 // The title bar follows the game: the variant, the turn, the groups found, the best so far.
 void GameEvent(const platform::GameEvent& event) {
@@ -274,6 +305,7 @@ const platform::HostInterface* Start(const host::Options& options) {
   }
   std::string error;
   g->remembered = host::LoadWindowSettings(host::WindowSettingsFile());
+  WatchDisplay(DisplayLost);
   if (!OpenWindow(WindowSettings{options.scale, options.fullscreen, options.square_pixels, options.renderer == "gpu",
                                  g->remembered},
                   error)) {

@@ -2,6 +2,7 @@
 #include "host/sdl/sdl_window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -55,6 +56,39 @@ struct Screen {
 };
 
 std::unique_ptr<Screen> g_screen;
+
+// The display connection is gone: nothing more may be asked of it (SDL's
+// clean-up would wait for the dead server's answers for ever).
+bool g_display_lost = false;
+void (*g_on_display_lost)() = nullptr;
+
+// Xlib's handler of a lost connection (its own ends the process at once,
+// through the static clean-up that then waits on the dead connection).
+int DisplayConnectionLost(void* /*display*/) {
+  g_display_lost = true;
+  if (g_on_display_lost != nullptr) {
+    g_on_display_lost();
+  }
+  std::_Exit(1);
+}
+
+// Xlib's handler, set as soon as SDL has its connection to an X display.
+// The X library SDL has loaded is asked for by name: no build-time tie to X.
+void WatchXDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (g_on_display_lost == nullptr || driver == nullptr || std::string_view(driver) != "x11") {
+    return;
+  }
+  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (x11 == nullptr) {
+    return;
+  }
+  using Handler = int (*)(void*);
+  using SetHandler = Handler (*)(Handler);
+  if (auto* set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler")); set != nullptr) {
+    set(DisplayConnectionLost);
+  }
+}
 
 void UpdateSizes() {
   Screen& s = *g_screen;
@@ -200,12 +234,15 @@ void Draw() {
 
 bool OpenWindow(const WindowSettings& settings, std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // SIGINT and SIGTERM stay the host's own (they close the window as the button does), not SDL's quit event.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window's own pixels, not a texture SDL would draw them through (a GL context for a 16-colour picture).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
   }
+  WatchXDisplay();
   // A driver that shows nothing is only right when it was asked for.
   const std::string_view driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
   if ((driver == "offscreen" || driver == "dummy") && std::getenv("SDL_VIDEODRIVER") == nullptr) {
@@ -273,12 +310,25 @@ bool OpenWindow(const WindowSettings& settings, std::string& error) {
 }
 
 void CloseWindow() {
+  if (g_display_lost) {
+    // Left to the process's end: destroying them would talk to the dead display.
+    if (g_screen) {
+      static_cast<void>(g_screen->sharp.release());
+      static_cast<void>(g_screen->source.release());
+      static_cast<void>(g_screen->renderer.release());
+      static_cast<void>(g_screen->window.release());
+    }
+    static_cast<void>(g_screen.release());
+    return;
+  }
   g_screen.reset();
   SDL_Quit();
 }
 
+void WatchDisplay(void (*lost)()) { g_on_display_lost = lost; }
+
 void HideWindow() {
-  if (g_screen) {
+  if (g_screen && !g_display_lost) {
     SDL_HideWindow(g_screen->window.get());
   }
 }

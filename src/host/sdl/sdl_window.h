@@ -22,8 +22,13 @@ struct WindowSettings {
 
 // Initialises SDL's video and opens the window; false with error set when it cannot.
 bool OpenWindow(const WindowSettings& settings, std::string& error);
-void CloseWindow();  // also shuts SDL down
+void CloseWindow();  // also shuts SDL down (only what it can when the display is gone)
 void HideWindow();
+
+// Before OpenWindow: on an X display, lost() runs when the connection to the
+// display server is lost (the server killed, a logout), from inside whichever
+// SDL call found it; it must not return. From then on nothing is sent to the display.
+void WatchDisplay(void (*lost)());
 // The title bar's text (UTF-8).
 void SetWindowTitle(const std::string& title);
 

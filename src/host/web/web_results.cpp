@@ -3,14 +3,21 @@
 
 #include <emscripten.h>
 
-#include <cstdlib>
-#include <memory>
+#include <cstddef>
+#include <vector>
 
 // clang-format off
-EM_ASYNC_JS(char*, tavelon_js_stored_results, (), {
+// The stored text is fetched, then copied into memory the program gives, in two
+// calls: the runtime of the Emscripten at hand has no string allocator to export.
+EM_ASYNC_JS(int, tavelon_js_fetch_results, (), {
   const keeper = window.tavelonResults;
-  const text = keeper ? await keeper.load() : '';
-  return allocateUTF8(text || "");
+  const text = keeper ? await keeper.load() : "";
+  Module.tavelonFetchedResults = text || "";
+  return lengthBytesUTF8(Module.tavelonFetchedResults);
+});
+EM_JS(void, tavelon_js_copy_results, (char* into, int size), {
+  stringToUTF8(Module.tavelonFetchedResults || "", into, size);
+  Module.tavelonFetchedResults = "";
 });
 EM_JS(void, tavelon_js_store_result, (const char* line), {
   if (window.tavelonResults) window.tavelonResults.add(UTF8ToString(line));
@@ -23,8 +30,13 @@ EM_JS(void, tavelon_js_progress, (const char* line), {
 namespace host::web {
 
 std::string StoredResults() {
-  const std::unique_ptr<char, decltype(&std::free)> text(tavelon_js_stored_results(), &std::free);
-  return text ? std::string(text.get()) : std::string();
+  const int length = tavelon_js_fetch_results();
+  if (length <= 0) {
+    return std::string();
+  }
+  std::vector<char> text(static_cast<std::size_t>(length) + 1);
+  tavelon_js_copy_results(text.data(), length + 1);
+  return std::string(text.data(), static_cast<std::size_t>(length));
 }
 
 void StoreResult(const std::string& line) { tavelon_js_store_result(line.c_str()); }
