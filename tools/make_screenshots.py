@@ -228,15 +228,21 @@ def pass_start_picture(game):
         raise RuntimeError("the game screen never came")
 
 
+def game_directory(data, scratch):
+    """A scratch game directory holding the data files, for the game's C: drive."""
+    game_dir = os.path.join(scratch, "game")
+    os.makedirs(game_dir)
+    for name in os.listdir(data):
+        if name.upper().startswith("TAVELON."):
+            shutil.copy(os.path.join(data, name), game_dir)
+    return game_dir
+
+
 def make(binary, data, out):
     os.makedirs(out, exist_ok=True)
     made = []
     with tempfile.TemporaryDirectory(prefix="tavelon_shots_") as scratch:
-        game_dir = os.path.join(scratch, "game")
-        os.makedirs(game_dir)
-        for name in os.listdir(data):
-            if name.upper().startswith("TAVELON."):
-                shutil.copy(os.path.join(data, name), game_dir)
+        game_dir = game_directory(data, scratch)
         raw = os.path.join(scratch, "screen.png")
         game = Game(binary, game_dir)
 

@@ -109,11 +109,7 @@ def make(binary, data, out):
         if shutil.which(tool) is None:
             raise RuntimeError(tool + " is missing: apt-get install xvfb openbox xdotool imagemagick")
     with tempfile.TemporaryDirectory(prefix="tavelon_title_") as scratch:
-        game_dir = os.path.join(scratch, "game")
-        os.makedirs(game_dir)
-        for name in os.listdir(data):
-            if name.upper().startswith("TAVELON."):
-                shutil.copy(os.path.join(data, name), game_dir)
+        game_dir = shots.game_directory(data, scratch)
         script = learn_script(binary, game_dir, os.path.join(scratch, "screen.png"))
         script_file = os.path.join(scratch, "script.txt")
         with open(script_file, "w") as f:

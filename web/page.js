@@ -15,6 +15,7 @@
     clock: /^\d\d:\d\d:\d\d\.\d\d$/,
     speed: /^[a-z0-9.]{1,12}$/,
     adapter: /^[a-z0-9]{1,12}$/,
+    flashing: /^(calm|period)$/,
   };
 
   function commandLine() {

@@ -19,14 +19,6 @@ constexpr auto kRecordBytes = static_cast<std::uint16_t>(IconRecordSize);
 
 bool IsSlot(std::int16_t slot) { return slot >= 1 && slot <= MaxSlots; }
 
-// One record pixel as the 2x2 block whose top-left corner is (x, y).
-void PutDoublePixel(int x, int y, int colour) {
-  bgi::putpixel(x, y, colour);
-  bgi::putpixel(x + 1, y, colour);
-  bgi::putpixel(x, y + 1, colour);
-  bgi::putpixel(x + 1, y + 1, colour);
-}
-
 }  // namespace
 
 void CardShadow() {
@@ -42,14 +34,15 @@ void DrawCardImage(const IconRecord& record) {
   const int x = CardX;
   const int y = CardY;
   // Stored bottom row first: record row r lands on screen rows y-2r and y-2r+1.
+  // Each record pixel is the four single-pixel writes of a 2x2 block, left to right along the row.
   for (int r = 0; r < 32; ++r) {
-    const int yy = y - 2 * r;
+    std::uint8_t colours[32];
     for (int b = 0; b < 16; ++b) {
       const std::uint8_t pair = record[static_cast<std::size_t>(16 * r + b)];
-      const int xx = x + 4 * b;
-      PutDoublePixel(xx, yy, pair >> 4);
-      PutDoublePixel(xx + 2, yy, pair & 0x0F);
+      colours[2 * b] = static_cast<std::uint8_t>(pair >> 4);
+      colours[2 * b + 1] = static_cast<std::uint8_t>(pair & 0x0F);
     }
+    bgi::putdoubledpixels(x, y - 2 * r, colours, 32);
   }
 }
 

@@ -4,47 +4,23 @@
 #include "platform/machine/host_interface.h"
 
 namespace platform::game_events {
-namespace {
-
-void Report(const GameEvent& event) { Host().game_event(event); }
-
-}  // namespace
 
 void Started(int variant, int cards, int group_size, std::string_view language) {
-  GameEvent e;
-  e.kind = GameEventKind::kStarted;
-  e.variant = variant;
-  e.cards = cards;
-  e.group_size = group_size;
-  e.language = language;
-  Report(e);
+  Host().game_event({.kind = GameEventKind::kStarted,
+                     .variant = variant,
+                     .cards = cards,
+                     .group_size = group_size,
+                     .language = language});
 }
 
-void TurnEnded(bool matched) {
-  GameEvent e;
-  e.kind = GameEventKind::kTurnEnded;
-  e.matched = matched;
-  Report(e);
-}
+void TurnEnded(bool matched) { Host().game_event({.kind = GameEventKind::kTurnEnded, .matched = matched}); }
 
 void GroupFound(int groups_found) {
-  GameEvent e;
-  e.kind = GameEventKind::kGroupFound;
-  e.groups_found = groups_found;
-  Report(e);
+  Host().game_event({.kind = GameEventKind::kGroupFound, .groups_found = groups_found});
 }
 
-void Won(int groups_found) {
-  GameEvent e;
-  e.kind = GameEventKind::kWon;
-  e.groups_found = groups_found;
-  Report(e);
-}
+void Won(int groups_found) { Host().game_event({.kind = GameEventKind::kWon, .groups_found = groups_found}); }
 
-void Abandoned() {
-  GameEvent e;
-  e.kind = GameEventKind::kAbandoned;
-  Report(e);
-}
+void Abandoned() { Host().game_event({.kind = GameEventKind::kAbandoned}); }
 
 }  // namespace platform::game_events

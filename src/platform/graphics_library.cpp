@@ -475,6 +475,65 @@ void putpixel(int x, int y, int colour) {
   v.dirty = true;
 }
 
+namespace {
+
+// One screen row's pixels [x, x + count) of the colours given, written a
+// plane byte at a time (callers clip).
+void PutRow(platform::VideoState& v, int x, int y, const std::uint8_t* colours, int count) {
+  const int end = x + count;
+  for (int left = x; left < end;) {
+    const int byte_end = std::min(end, (left & ~7) + 8);
+    std::uint8_t mask = 0;
+    std::array<std::uint8_t, 4> bits{};
+    for (int px = left; px < byte_end; ++px) {
+      const auto bit = static_cast<std::uint8_t>(0x80 >> (px & 7));
+      const std::uint8_t colour = colours[px - x];
+      mask |= bit;
+      for (std::size_t p = 0; p < 4; ++p) {
+        if ((colour >> p) & 1) bits[p] |= bit;
+      }
+    }
+    const auto offset = static_cast<std::size_t>(y * platform::kEgaBytesPerRow + (left >> 3));
+    for (std::size_t p = 0; p < 4; ++p) {
+      std::uint8_t& cell = v.planes[p][offset];
+      cell = static_cast<std::uint8_t>((cell & ~mask) | bits[p]);
+    }
+    left = byte_end;
+  }
+}
+
+}  // namespace
+
+void putdoubledpixels(int x, int y, const std::uint8_t* colours, int count) {
+  if (count <= 0) return;
+  const platform::Micros cost = platform::Speed().put_pixel;
+  const int writes = 4 * count;
+  const bool on_screen = OnScreen(x, y) && OnScreen(x + 2 * count - 1, y + 1);
+  // The host would look at the machine before write k when the time then,
+  // now + k * cost, had reached its sync point: only a batch in which none
+  // does, with no interrupt waiting, is drawn at once.
+  if (!on_screen || !platform::RunsUninterrupted(static_cast<platform::Micros>(writes - 1) * cost)) {
+    for (int i = 0; i < count; ++i) {
+      const int colour = colours[i];
+      putpixel(x + 2 * i, y, colour);
+      putpixel(x + 2 * i + 1, y, colour);
+      putpixel(x + 2 * i, y + 1, colour);
+      putpixel(x + 2 * i + 1, y + 1, colour);
+    }
+    return;
+  }
+  platform::Advance(static_cast<platform::Micros>(writes) * cost);
+  std::array<std::uint8_t, 2 * 640> row{};
+  for (int i = 0; i < count; ++i) {
+    row[static_cast<std::size_t>(2 * i)] = row[static_cast<std::size_t>(2 * i + 1)] =
+        static_cast<std::uint8_t>(colours[i] & 0x0F);
+  }
+  platform::VideoState& v = platform::Video();
+  PutRow(v, x, y, row.data(), 2 * count);
+  PutRow(v, x, y + 1, row.data(), 2 * count);
+  v.dirty = true;
+}
+
 int getpixel(int x, int y) {
   platform::Charge(platform::Speed().put_pixel);
   if (!OnScreen(x, y)) return 0;

@@ -102,6 +102,14 @@ void line(int x1, int y1, int x2, int y2);
 void putpixel(int x, int y, int colour);
 int getpixel(int x, int y);
 
+// count pixels at double size: colour i fills the 2 x 2 block whose top
+// left corner is (x + 2i, y), by four putpixel calls in the order top left,
+// top right, bottom left, bottom right. The same pixels, the same time and
+// the same machine seen by the host between any two of those calls; only
+// drawn faster, a byte of each plane at a time, when no host sync falls
+// inside.
+void putdoubledpixels(int x, int y, const std::uint8_t* colours, int count);
+
 // A saved screen block: the library's getimage format (width-1, height-1,
 // then the four planes of every row).
 unsigned imagesize(int x1, int y1, int x2, int y2);

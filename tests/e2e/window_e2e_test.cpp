@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -386,6 +387,77 @@ TEST_F(WindowE2E, SpeakerAndBellReachTheSoundDevice) {
   }
   EXPECT_LT(tone, s.size()) << "no 440 Hz tone; heard " << seen;
   EXPECT_LT(beep, s.size()) << "no 896 Hz beep after it; heard " << seen;
+}
+
+// Full-screen changes of the window's picture as the X server shows them:
+// each one between the end of the sample before it and the end of its own.
+struct SeenChange {
+  std::chrono::steady_clock::time_point after, by;
+};
+
+// The start picture's colour cycle shown for a while: calm shows no four
+// full-screen changes in any one second, period at least ten in one. The
+// samples bound when each change was shown, so that a slow sampler on a
+// busy machine can only make the bounds wider: a calm second counts as
+// broken only when four changes surely fell in it, a period second as
+// good only when ten surely did.
+TEST_F(WindowE2E, TheStartPictureFlashesOnlyInPeriodMode) {
+  for (const auto& entry : fs::directory_iterator(e2e::BundledData())) {
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), dir_.path / entry.path().filename());
+  }
+  using Clock = std::chrono::steady_clock;
+  const auto sample = [&](std::chrono::seconds patience, const std::function<bool(const std::vector<SeenChange>&)>& enough) {
+    std::vector<SeenChange> changes;
+    std::vector<std::uint32_t> before;
+    Clock::time_point last = Clock::now();
+    for (const auto end = Clock::now() + patience; Clock::now() < end && !enough(changes);) {
+      const Picture p = Screenshot();
+      const Clock::time_point now = Clock::now();
+      std::vector<std::uint32_t> grid;
+      for (int y = 4; y < p.height; y += 8) {
+        for (int x = 4; x < p.width; x += 8) grid.push_back(p.At(x, y));
+      }
+      if (!before.empty() && grid.size() == before.size()) {
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i < grid.size(); ++i) changed += grid[i] != before[i] ? 1 : 0;
+        if (changed * 4 > grid.size()) changes.push_back({last, now});
+      }
+      before = std::move(grid);
+      last = now;
+    }
+    return changes;
+  };
+  // The most changes that surely fell within one second.
+  const auto surely_in_a_second = [](const std::vector<SeenChange>& c) {
+    std::size_t most = 0;
+    for (std::size_t i = 0, j = 0; j < c.size(); ++j) {
+      while (c[j].by - c[i].after > std::chrono::seconds(1)) ++i;
+      most = std::max(most, j - i + 1);
+    }
+    return most;
+  };
+  Launch(TAVELON_BINARY, {"--dir", dir_.path.string(), "--scale", "1"});
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const std::vector<SeenChange> calm =
+      sample(std::chrono::seconds(6), [](const std::vector<SeenChange>&) { return false; });
+  EXPECT_GE(calm.size(), 4u) << "the calm picture's colours change too, now and then";
+  std::size_t crowded = 0;
+  while (crowded + 3 < calm.size() && calm[crowded + 3].after - calm[crowded].by > std::chrono::seconds(1)) ++crowded;
+  EXPECT_EQ(crowded + 3 < calm.size() ? crowded : calm.size(), calm.size())
+      << "four full-screen changes within a second, from change " << crowded << " of " << calm.size();
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  // The next window is looked for once this one has gone from the server.
+  for (const auto end = Clock::now() + kPatience; Clock::now() < end;) {
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(x_.display, window_, &a) == 0 || a.map_state != IsViewable) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+
+  Launch(TAVELON_BINARY, {"--dir", dir_.path.string(), "--scale", "1", "--flashing", "period"});
+  const std::vector<SeenChange> period =
+      sample(kPatience, [&](const std::vector<SeenChange>& c) { return surely_in_a_second(c) >= 10; });
+  EXPECT_GE(surely_in_a_second(period), 10u) << period.size() << " full-screen changes seen in all";
 }
 
 #else

@@ -56,7 +56,8 @@ TEST(GameProgress, TheLineFollowsTheTurnsAndGroups) {
   EXPECT_EQ(host::progress::Line(), "");
   EXPECT_EQ(host::progress::WindowTitle(), "TAVELON");
   EXPECT_FALSE(host::progress::Note(Started(22, 16, 4), 3 * kSecond));
-  EXPECT_EQ(host::progress::WindowTitle(), "TAVELON - 2.2 quadruplets, symmetric - turn 1 - 0 of 4 groups - no win yet");
+  EXPECT_EQ(host::progress::WindowTitle(),
+            "TAVELON - 2.2 quadruplets, symmetric - turn 1 - 0 of 4 groups - no win yet");
   host::progress::Note(Turn(false), 5 * kSecond);
   host::progress::Note(Turn(true), 6 * kSecond);
   host::progress::Note(Group(GameEventKind::kGroupFound, 1), 6 * kSecond);
@@ -112,8 +113,10 @@ TEST(GameProgress, AnAbandonedGameIsKeptAndNeverABest) {
 TEST(ResultsTable, OneRowPerVariantInMenuOrder) {
   using host::results::Game;
   const std::vector<Game> games = {
-      {"2026-12-25T01:00:00", 22, "FR", true, 12, 8, 65}, {"2026-12-25T01:05:00", 11, "GR", false, 3, 3, 20},
-      {"2026-12-25T01:10:00", 22, "FR", true, 9, 5, 70},  {"2026-12-25T01:15:00", 22, "FR", false, 1, 1, 5},
+      {"2026-12-25T01:00:00", 22, "FR", true, 12, 8, 65},
+      {"2026-12-25T01:05:00", 11, "GR", false, 3, 3, 20},
+      {"2026-12-25T01:10:00", 22, "FR", true, 9, 5, 70},
+      {"2026-12-25T01:15:00", 22, "FR", false, 1, 1, 5},
   };
   EXPECT_EQ(host::ResultsTable(games),
             "variant                     games  wins  best turns  best time  average turns\n"

@@ -358,6 +358,25 @@ async function soundAfterAGesture(context, url) {
   await beeps.page.close();
 }
 
+// The game's progress in the line under the picture, and each finished game kept in IndexedDB for the next visit.
+async function resultsUnderThePicture(context, url, start) {
+  const toPlay = [...start, 'wait 3000', 'key space', 'idle', 'key 1', 'idle', 'key 1', 'idle'];
+  let { page, errors } = await open(context, url, `automation&clock=${CLOCK}`);
+  for (const c of toPlay) await command(page, c);
+  const during = await page.textContent('#progress');
+  check(during === '1.1 pairs, identical - turn 1 - 0 of 8 groups - no win yet', `the line under the picture during a game: ${during}`);
+  for (const c of ['click 56 51', 'idle', 'key esc', 'idle']) await command(page, c);
+  await page.evaluate(() => window.tavelonResults.stored());
+  const after = await page.textContent('#progress');
+  check(after === '1.1 pairs, identical - abandoned after 0 turns - no win yet', `the line after the abandon: ${after}`);
+  check(errors.length === 0, `no script errors with the results ${errors.join('; ')}`);
+  await page.close();
+  ({ page } = await open(context, url, `automation&clock=${CLOCK}`));
+  const kept = await page.evaluate(() => window.tavelonResults.load());
+  check(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\t1\.1\tFR\tabandoned\t0\t0\t\d+\n$/.test(kept), `the next visit finds the game kept: ${JSON.stringify(kept)}`);
+  await page.close();
+}
+
 async function main() {
   const missing = await missingTools();
   if (missing) { console.log(`skipped: ${missing}`); process.exit(SKIP); }
@@ -376,6 +395,7 @@ async function main() {
     await pointerFromThePage(chromium.context, url);
     await filesKeptAcrossVisits(chromium.context, url);
     await soundAfterAGesture(chromium.context, url);
+    await resultsUnderThePicture(chromium.context, url, start);
   } finally {
     await chromium.close();
     server.close();

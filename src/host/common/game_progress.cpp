@@ -67,11 +67,13 @@ results::Game Finish(Phase phase, Micros now) {
   g.game.when = results::NowText();
   g.new_best = g.game.won && Better(g.game, g.best_before);
   Keep(g.game);
+  // A game outside the menus' nine (a test program's) is shown but not kept.
+  if (g.file.empty() || !KnownVariant(g.game.variant)) return g.game;
   std::error_code ec;
-  if (!g.file.empty() && g.file.has_parent_path()) {
+  if (g.file.has_parent_path()) {
     std::filesystem::create_directories(g.file.parent_path(), ec);  // the data home of a first game
   }
-  if (!g.file.empty() && !results::Append(g.file, g.game) && !g.file_failed) {
+  if (!results::Append(g.file, g.game) && !g.file_failed) {
     g.file_failed = true;
     std::fprintf(stderr, "tavelon: cannot add the game to %s\n", g.file.string().c_str());
   }

@@ -56,8 +56,8 @@ bool ValidLanguage(std::string_view text) {
 
 std::string Line(const Game& game) {
   return game.when + "\t" + VariantPathText(game.variant) + "\t" + game.language + "\t" +
-         (game.won ? "won" : "abandoned") + "\t" + std::to_string(game.turns) + "\t" +
-         std::to_string(game.mismatches) + "\t" + std::to_string(game.seconds) + "\n";
+         (game.won ? "won" : "abandoned") + "\t" + std::to_string(game.turns) + "\t" + std::to_string(game.mismatches) +
+         "\t" + std::to_string(game.seconds) + "\n";
 }
 
 std::optional<Game> ParseLine(std::string_view line) {

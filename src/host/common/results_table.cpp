@@ -48,9 +48,9 @@ std::string ResultsTable(const std::vector<results::Game>& games) {
     const bool won = t.wins > 0;
     char average[32] = "-";
     if (won) std::snprintf(average, sizeof average, "%.1f", static_cast<double>(t.won_turns) / t.wins);
-    table += Row(VariantName(variant), std::to_string(t.games), std::to_string(t.wins),
-                 won ? std::to_string(t.best_turns) : "-", won ? progress::MinutesSeconds(t.best_seconds) : "-",
-                 average);
+    table +=
+        Row(VariantName(variant), std::to_string(t.games), std::to_string(t.wins),
+            won ? std::to_string(t.best_turns) : "-", won ? progress::MinutesSeconds(t.best_seconds) : "-", average);
   }
   return table;
 }

@@ -85,6 +85,15 @@ inline void Charge(Micros cost) {
 }
 void Charge(double cost);
 
+// Whether operations whose times add up to span, charged one after another
+// from now, would all start before the host's sync point with no interrupt
+// waiting: then none of them would hand control to the host or deliver one,
+// and their time may be advanced at once.
+inline bool RunsUninterrupted(Micros span) {
+  const clock_state::Timeline& t = clock_state::g_timeline;
+  return !t.interrupt_pending && t.now + span < t.sync_at;
+}
+
 // Charges an operation on an open file: as Charge, but a sync that falls due
 // waits for the next other operation, so that a record's append, from its
 // size query to its close, is one stretch of the machine with no host in it.

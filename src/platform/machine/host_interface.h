@@ -25,12 +25,12 @@ enum class GameEventKind {
 
 struct GameEvent {
   GameEventKind kind = GameEventKind::kStarted;
-  int variant = 0;             // kStarted: the menu path, 11 for 1.1 to 33 for 3.3; 0 when none
-  int cards = 0;               // kStarted: cards on the board
-  int group_size = 0;          // kStarted: cards per group
-  std::string_view language;   // kStarted: the menus' language code ("FR", "GR")
-  bool matched = false;        // kTurnEnded
-  int groups_found = 0;        // kGroupFound, kWon
+  int variant = 0;              // kStarted: the menu path, 11 for 1.1 to 33 for 3.3; 0 when none
+  int cards = 0;                // kStarted: cards on the board
+  int group_size = 0;           // kStarted: cards per group
+  std::string_view language{};  // kStarted: the menus' language code ("FR", "GR")
+  bool matched = false;         // kTurnEnded
+  int groups_found = 0;         // kGroupFound, kWon
 };
 
 inline void IgnoreGameEvent(const GameEvent&) {}
