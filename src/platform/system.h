@@ -25,6 +25,8 @@ void SetExitProc(ExitProc procedure);
 // exit procedure reads of the halt that runs it.
 int ExitCode();
 bool ErrorPending();
+// The run-time error number of a heap that cannot give the memory asked for.
+inline constexpr int kHeapOverflow = 203;
 
 // Interrupt vectors: only 1Bh (Ctrl-Break) is used. The BIOS default handler does nothing.
 using InterruptHandler = void (*)();

@@ -15,6 +15,7 @@
 #include "host/common/key_spec.h"
 #include "host/common/key_translation.h"
 #include "host/common/png_writer.h"
+#include "host/common/protocol_lines.h"
 #include "host/common/stop_signals.h"
 #include "host/common/text_screen.h"
 #include "platform/machine/display.h"
@@ -96,30 +97,6 @@ std::vector<std::string> Words(std::string_view line) {
   return words;
 }
 
-// A line is at most this long; the rest of a longer one is read and dropped
-// without being kept, so that no input can make the reader's memory grow.
-constexpr std::size_t kMaxLine = 64 * 1024;
-
-// Reads one line without its newline. False at the end of input with nothing read.
-bool ReadLine(std::istream& in, std::string& line, bool& too_long) {
-  line.clear();
-  too_long = false;
-  std::streambuf* buffer = in.rdbuf();
-  bool any = false;
-  for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
-    any = true;
-    if (c == '\n') {
-      return true;
-    }
-    if (line.size() < kMaxLine) {
-      line.push_back(static_cast<char>(c));
-    } else {
-      too_long = true;
-    }
-  }
-  in.setstate(std::ios::eofbit);
-  return any;
-}
 
 int ButtonMask(const std::string& name) {
   if (name == "left") return 1;
@@ -443,7 +420,7 @@ void ReadCommands() {
   bool too_long = false;
   while (ReadLine(*g.in, line, too_long)) {
     if (too_long) {
-      Answer("error line longer than " + std::to_string(kMaxLine) + " bytes");
+      Answer("error line longer than " + std::to_string(kMaxLineBytes) + " bytes");
       continue;
     }
     if (!line.empty() && line.back() == '\r') {
