@@ -156,7 +156,7 @@ Outcome Pixel(const Command& c) {
     return Outcome::kBadUsage;
   }
   const int index = platform::DisplayedIndex(x, y);
-  Answer(index < 0 ? std::string(platform::Video().mode == 3 ? "error text mode" : "error outside the screen")
+  Answer(index < 0 ? std::string(platform::Video().mode == bios::kText80x25 ? "error text mode" : "error outside the screen")
                    : "ok " + std::to_string(index));
   return Outcome::kAnswered;
 }
@@ -172,7 +172,7 @@ Outcome Rgb(const Command& c) {
 
 Outcome Screen(const Command&) {
   Answer("mode " + std::to_string(platform::Video().mode));
-  if (platform::Video().mode == 3) {
+  if (platform::Video().mode == bios::kText80x25) {
     for (const auto& row : TextScreenRows()) {
       Answer("|" + row + "|");
     }
@@ -183,7 +183,7 @@ Outcome Screen(const Command&) {
 
 Outcome Cursor(const Command&) {
   const auto& v = platform::Video();
-  const bool visible = (v.cursor_start & 0x20) == 0 && v.mode == 3;
+  const bool visible = (v.cursor_start & 0x20) == 0 && v.mode == bios::kText80x25;
   Answer("ok " + std::to_string(v.cursor_col + 1) + " " + std::to_string(v.cursor_row + 1) + " " +
          (visible ? "1" : "0") + " " + std::to_string(v.cursor_start) + " " + std::to_string(v.cursor_end));
   return Outcome::kAnswered;
