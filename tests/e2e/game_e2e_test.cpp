@@ -985,8 +985,9 @@ TEST_F(Results, AWonAndAnAbandonedGameAreALineEachThatTheStatsTableCounts) {
   EXPECT_EQ(abandoned[4], "0");
   EXPECT_EQ(abandoned[5], "0");
 
-  EXPECT_EQ(StatsRow("2.2 quadruplets, symmetric"),
-            (std::vector<std::string>{"1", "1", "5", "0:" + std::string(won[6].size() == 1 ? "0" : "") + won[6], "5.0"}));
+  EXPECT_EQ(
+      StatsRow("2.2 quadruplets, symmetric"),
+      (std::vector<std::string>{"1", "1", "5", "0:" + std::string(won[6].size() == 1 ? "0" : "") + won[6], "5.0"}));
   EXPECT_EQ(StatsRow("1.1 pairs, identical"), (std::vector<std::string>{"1", "0", "-", "-", "-"}));
 }
 
@@ -1000,8 +1001,9 @@ TEST_F(Results, AHeadlessRunWithoutTheOptionKeepsNothingAndAnEmptyFileHasNoGames
   EXPECT_TRUE(std::filesystem::is_empty(home));
   const auto r = e2e::RunTavelon({"--stats", "--results", File()}, "");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, (std::vector<std::string>{
-                       "variant                     games  wins  best turns  best time  average turns", "no games yet"}));
+  EXPECT_EQ(r.out,
+            (std::vector<std::string>{"variant                     games  wins  best turns  best time  average turns",
+                                      "no games yet"}));
 }
 
 TEST_F(Results, DamagedLinesAreSkippedAndTheNextGameStartsALineOfItsOwn) {
