@@ -18,7 +18,8 @@ if [ "${1:-}" != play ]; then
 fi
 # The browser build only when asked for: TAVELON_WEB=build (make web), and its test too with TAVELON_WEB=1 (CI).
 if [ "${TAVELON_WEB:-}" = 1 ] || [ "${TAVELON_WEB:-}" = build ]; then
-  packages="$packages emscripten"
+  # brotli: the site's files precompressed for servers that send Brotli too.
+  packages="$packages emscripten brotli"
 fi
 if [ "${TAVELON_WEB:-}" = 1 ]; then
   packages="$packages chromium"

@@ -17,9 +17,6 @@ namespace {
 
 constexpr std::int16_t kFirstX = 24;
 constexpr std::int16_t kFirstY = 83;
-constexpr std::int16_t kCardSize = 64;
-constexpr std::int16_t kGapX = 24;
-constexpr std::int16_t kGapY = 19;
 
 }  // namespace
 

@@ -7,6 +7,10 @@
 #include "platform/graphics_library.h"
 
 inline constexpr int MaxSlots = 28;
+// A card's face is kCardSize pixels square; the gaps between the cards of a layout.
+inline constexpr std::int16_t kCardSize = 64;
+inline constexpr std::int16_t kGapX = 24;
+inline constexpr std::int16_t kGapY = 19;
 
 // Per-slot arrays are indexed 1..MaxSlots; element 0 is not used.
 using SlotArray = std::array<std::int16_t, MaxSlots + 1>;

@@ -16,7 +16,7 @@
 namespace {
 
 // Where a click picks the card of slot i: strictly inside its 64 x 64 cell.
-assist::Area SlotArea(int i) { return {SlotX[i], SlotY[i] - 64, SlotX[i] + 64, SlotY[i]}; }
+assist::Area SlotArea(int i) { return {SlotX[i], SlotY[i] - kCardSize, SlotX[i] + kCardSize, SlotY[i]}; }
 
 }  // namespace
 

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr auto kRecordBytes = static_cast<std::uint16_t>(IconRecordSize);
-
 bool IsSlot(std::int16_t slot) { return slot >= 1 && slot <= MaxSlots; }
 
 }  // namespace
@@ -74,7 +72,7 @@ void DrawIcon(std::int16_t n) {
   const std::int32_t offset = (static_cast<std::int32_t>(n) - 1) * static_cast<std::int32_t>(IconRecordSize);
   // As DOS takes it: a record number below 1 lands far beyond the end and reads nothing.
   SeekDataFile(LibraryFile, static_cast<std::uint32_t>(offset));
-  if (ReadBlock(LibraryFile, record, kRecordBytes) < kRecordBytes) {
+  if (ReadBlock(LibraryFile, record, IconRecordSize) < IconRecordSize) {
     ShowMessage(LastIOCode, LibraryName + " : NumTVN = " + IntToText(n) + "/" + IntToText(ImageCount));
     sys::Halt(0);
   }

@@ -5,9 +5,9 @@
 
 #include "game/board.h"
 #include "game/card_rendering.h"
+#include "game/random_numbers.h"
 #include "library/library_files.h"
 #include "platform/graphics_library.h"
-#include "platform/system.h"
 #include "toolkit/pauses.h"
 
 namespace {
@@ -15,9 +15,6 @@ namespace {
 // Copies of the slot lists while they are being rearranged, 1-based.
 std::int16_t ScratchImage[MaxSlots + 1];
 std::int16_t ScratchGroup[MaxSlots + 1];
-
-void Reseed() { sys::Randomize(); }
-int Rand(int m) { return sys::Random(m); }
 
 bool IsSlot(int slot) { return slot >= 1 && slot <= MaxSlots; }
 

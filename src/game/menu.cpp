@@ -7,6 +7,7 @@
 
 #include "game/board.h"
 #include "game/card_rendering.h"
+#include "game/random_numbers.h"
 #include "graphics/bitmap_text.h"
 #include "graphics/language.h"
 #include "library/library_files.h"
@@ -15,7 +16,6 @@
 #include "platform/assist.h"
 #include "platform/console.h"
 #include "platform/graphics_library.h"
-#include "platform/system.h"
 #include "toolkit/keys.h"
 #include "toolkit/pauses.h"
 
@@ -33,11 +33,9 @@ constexpr int kIdleTurns = 100;
 // Clockwise from the top-left corner.
 constexpr std::array<std::int16_t, 18> kRingOrder = {1, 2, 3, 4, 5, 6, 7, 14, 21, 28, 27, 26, 25, 24, 23, 22, 15, 8};
 
-int Rand(int m) { return sys::Random(m); }
-
 // The origin of the boxes: one card and one gap right of slot 1, one gap below its bottom.
-std::int16_t BoxX() { return static_cast<std::int16_t>(SlotX[1] + 64 + 24); }
-std::int16_t BoxY() { return static_cast<std::int16_t>(SlotY[1] + 2 + 19); }
+std::int16_t BoxX() { return static_cast<std::int16_t>(SlotX[1] + kCardSize + kGapX); }
+std::int16_t BoxY() { return static_cast<std::int16_t>(SlotY[1] + 2 + kGapY); }
 
 }  // namespace
 

@@ -129,7 +129,7 @@ std::int16_t ChooseDriver(const std::string& directory, int detected) {
 
 void ResetVgaTextScreen() {
   bios::SelectCharacterBlocks(0);
-  bios::SetMode(3);
+  bios::SetMode(bios::kText80x25);
 }
 
 void StartGraphics(int driver) {

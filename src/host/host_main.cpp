@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -95,13 +96,27 @@ std::filesystem::path ResultsFile(const host::Options& o) {
 
 int Run(const platform::HostInterface* host, host::ProgramEntry program) {
   platform::InstallHost(host);
+  int status = 0;
+  bool out_of_memory = false;
   try {
-    platform::Host().sync(platform::SyncReason::kStart);
-    program();
-    sys::Halt(0);
+    try {
+      platform::Host().sync(platform::SyncReason::kStart);
+      program();
+      sys::Halt(0);
+    } catch (const std::bad_alloc&) {
+      // No memory for what the program or its machine asked: the run-time's
+      // heap error, through the exit chain from here, as any run-time error.
+      out_of_memory = true;
+      sys::RunError(sys::kHeapOverflow);
+    }
   } catch (const platform::RunEnded& end) {
-    return end.status;
+    status = end.status;
+  } catch (const std::bad_alloc&) {
+    std::fputs("tavelon: out of memory\n", stderr);  // even the exit chain had none
+    status = 1;
   }
+  // A run that ran out of memory, or whose recording could not be written whole, failed.
+  return status == 0 && (out_of_memory || host::recorder::Failed()) ? 1 : status;
 }
 
 }  // namespace

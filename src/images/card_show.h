@@ -18,12 +18,10 @@
 template <typename Draw>
 void RunCardShow(Draw draw, bool escape_resumes) {
   constexpr int kStepsBeforeKeys = 27;
-  constexpr std::uint8_t kSpace = 32;
   constexpr std::uint8_t kLetterS = 'S';
   int slot = 0;
   const auto step = [&] {
-    CardX = SlotX[static_cast<std::size_t>(slot + 1)];
-    CardY = SlotY[static_cast<std::size_t>(slot + 1)];
+    MoveToSlot(static_cast<std::int16_t>(slot + 1));
     slot = (slot + 1) % MaxSlots;
     draw();
     Pause(5);
@@ -40,10 +38,10 @@ void RunCardShow(Draw draw, bool escape_resumes) {
     if (key == kLetterS) {
       do {
         key = UpperCaseKey(GetKey());
-      } while (key != KeyEnter && key != kSpace && key != kLetterS && !(escape_resumes && key == KeyEscape));
+      } while (key != KeyEnter && key != KeySpace && key != kLetterS && !(escape_resumes && key == KeyEscape));
       continue;
     }
-    if (IsQuitKey(key) || key == KeyEnter || key == KeyEscape || key == kSpace) {
+    if (IsQuitKey(key) || key == KeyEnter || key == KeyEscape || key == KeySpace) {
       return;
     }
   }

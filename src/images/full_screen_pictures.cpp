@@ -182,7 +182,7 @@ void ShowCgaPicture(const std::string& name) {
   if (dos::Open(name, dos::OpenMode::kReadWrite, file) != dos::kOk) {
     return;
   }
-  bios::SetMode(4);
+  bios::SetMode(bios::kCga320x200);
   bios::SetCgaColour(1, 0);
   dos::Seek(file, kHeaderSize);
   PictureDecoder d = MakeDecoder(file, kReadBuffer, kLineBuffer);
@@ -212,7 +212,7 @@ void ShowCgaPicture(const std::string& name) {
   }
   bios::SetCgaColour(1, 0);
   bios::SetCgaColour(0, 0);
-  bios::SetMode(3);
+  bios::SetMode(bios::kText80x25);
 }
 
 void ShowVgaPicture(const std::string& name) {
@@ -234,7 +234,7 @@ void ShowVgaPicture(const std::string& name) {
     return;
   }
   PictureDecoder d = MakeDecoder(file, kReadBuffer, kLineBuffer);
-  bios::SetMode(0x13);
+  bios::SetMode(bios::kVga320x200);
   LoadVgaPalette(file);
   for (int y = 0; y < kHeight; ++y) {
     DecodePictureLine(d, length);

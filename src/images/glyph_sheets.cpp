@@ -1,10 +1,9 @@
 // Glyph sheets: a record of a .PFT file drawn pixel by pixel in one colour.
 #include "images/glyph_sheets.h"
 
-#include <string_view>
 #include <vector>
 
-#include "platform/console.h"
+#include "game/game_play.h"
 #include "platform/graphics_library.h"
 
 namespace {
@@ -13,7 +12,6 @@ constexpr std::size_t kRowsAt = 130;
 // Each row takes 25 bytes of the record; the first 23 hold its pixels.
 constexpr std::size_t kRowStride = 25;
 constexpr int kBytesPerRow = GlyphSheetWidth / 4;
-constexpr char kBell = 7;
 
 }  // namespace
 
@@ -21,7 +19,7 @@ void DrawGlyphSheet(DataFile& file, std::int16_t n, std::int16_t x, std::int16_t
   const std::int32_t offset = (static_cast<std::int32_t>(n) - 1) * static_cast<std::int32_t>(GlyphSheetSize);
   // As DOS takes it: a record number below 1 lands far beyond the end.
   if (TrySeekDataFile(file, static_cast<std::uint32_t>(offset)) != 0) {
-    crt::Write(std::string_view(&kBell, 1));
+    RingBell();
     return;
   }
   std::vector<std::uint8_t> sheet(GlyphSheetSize);

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "game/card_rendering.h"
+#include "game/game_play.h"
 #include "graphics/game_screen.h"
 #include "images/card_show.h"
 #include "library/library_files.h"
-#include "platform/console.h"
 #include "toolkit/directory_list.h"
 #include "toolkit/file_helpers.h"
 #include "toolkit/text_helpers.h"
@@ -20,9 +20,6 @@ namespace {
 
 // Icon directory, one directory entry, bitmap header and 16-colour table.
 constexpr std::uint16_t kIconHeaderSize = 126;
-constexpr auto kRecordBytes = static_cast<std::uint16_t>(IconRecordSize);
-
-void Bell() { crt::Write("\a"); }
 
 }  // namespace
 
@@ -34,8 +31,8 @@ void ImportIcon(std::string_view name) {
   }
   std::array<std::uint8_t, kIconHeaderSize> header{};
   IconRecord record{};
-  if (ReadBlock(file, header, kIconHeaderSize) < kIconHeaderSize || ReadBlock(file, record, kRecordBytes) < kRecordBytes) {
-    Bell();
+  if (ReadBlock(file, header, kIconHeaderSize) < kIconHeaderSize || ReadBlock(file, record, IconRecordSize) < IconRecordSize) {
+    RingBell();
     CloseDataFile(file);
     return;
   }

@@ -9,7 +9,7 @@
 #include "toolkit/file_helpers.h"
 
 // One 32x32 icon, 4 bits a pixel, bottom row first, high nibble the left pixel.
-inline constexpr std::size_t IconRecordSize = 512;
+inline constexpr std::uint16_t IconRecordSize = 512;
 using IconRecord = std::array<std::uint8_t, IconRecordSize>;
 
 // The file all record reads go through: the library, or the title icons for a moment.

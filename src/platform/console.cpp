@@ -112,7 +112,7 @@ void PutChar(std::uint8_t ch) {
 }  // namespace
 
 void TextMode80x25() {
-  bios::SetMode(3);
+  bios::SetMode(bios::kText80x25);
   g_window = Rect{};
   g_attr = g_start_attr;
   g_pending_scan = -1;

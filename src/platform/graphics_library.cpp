@@ -19,10 +19,7 @@ using platform::kEgaBytesPerRow;
 using platform::kEgaHeight;
 using platform::kEgaWidth;
 
-constexpr std::uint8_t kGraphicsBiosMode = 0x10;
 constexpr int kEgaHiMode = 1;  // EGAHI and VGAMED: 640x350, 16 colours
-constexpr std::array<std::int8_t, 16> kDefaultEgaPalette = {0,  1,  2,  3,  4,  5,  20, 7,
-                                                            56, 57, 58, 59, 60, 61, 62, 63};
 // Highest mode of each driver, as detection reports it (index = driver code).
 constexpr std::array<int, 11> kHighestMode = {0, 4, 5, 1, 1, 3, 1, 0, 5, 2, 0};
 
@@ -189,12 +186,10 @@ void LoadPaletteRegisters(const std::array<std::uint8_t, 16>& values, std::uint8
 
 // Mode set, clear screen, library defaults, the driver's default palette.
 void EnterGraphicsMode() {
-  bios::SetMode(kGraphicsBiosMode);
+  bios::SetMode(bios::kEga640x350);
   ClearScreen();
   g_state.settings = Settings{};
-  std::array<std::uint8_t, 16> values{};
-  for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<std::uint8_t>(kDefaultEgaPalette[i]);
-  LoadPaletteRegisters(values, 0);
+  LoadPaletteRegisters(platform::kEgaDefaultPalette, 0);
 }
 
 // initgraph and setgraphmode cost init_graph in all; the video BIOS charges
@@ -378,7 +373,9 @@ int getmaxy() { return kEgaHeight - 1; }
 
 void getdefaultpalette(PaletteType& palette) {
   palette.size = 16;
-  palette.colors = kDefaultEgaPalette;
+  for (std::size_t i = 0; i < palette.colors.size(); ++i) {
+    palette.colors[i] = static_cast<std::int8_t>(platform::kEgaDefaultPalette[i]);
+  }
 }
 
 void setallpalette(const PaletteType& palette) {

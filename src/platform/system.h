@@ -21,6 +21,8 @@ void SetExitProc(ExitProc procedure);
 [[noreturn]] void Halt(int code);
 // A run-time error (I/O check, heap): as Halt, with the error kept pending.
 [[noreturn]] void RunError(int code);
+// The run-time error number of a heap that cannot give the memory asked for.
+inline constexpr int kHeapOverflow = 203;
 
 // Interrupt vectors: only 1Bh (Ctrl-Break) is used. The BIOS default handler does nothing.
 using InterruptHandler = void (*)();

@@ -25,11 +25,7 @@ using platform::Video;
 // CGA colour select register: bits 0-3 background, bit 4 intensity, bit 5 palette.
 constexpr std::uint8_t kCgaDefaultSelect = 0x30;
 
-void LoadTextAttributes(platform::VideoState& v) {
-  const auto& ega = platform::kEgaDefaultPalette;
-  std::copy(ega.begin(), ega.end(), v.attribute.begin());
-  v.attribute[16] = 0;
-}
+void LoadTextAttributes(platform::VideoState& v) { v.attribute = platform::kDefaultAttributes; }
 
 }  // namespace
 
@@ -38,7 +34,7 @@ void SetMode(std::uint8_t mode) {
   auto& v = Video();
   const std::uint8_t number = mode & 0x7F;
   const bool keep_memory = (mode & 0x80) != 0;
-  if (number != 3 && number != 4 && number != 0x10 && number != 0x13) {
+  if (number != kText80x25 && number != kCga320x200 && number != kEga640x350 && number != kVga320x200) {
     return;  // modes this adapter's BIOS is never asked for
   }
   v.mode = number;
@@ -47,7 +43,7 @@ void SetMode(std::uint8_t mode) {
     for (auto& plane : v.planes) {
       plane.fill(0);
     }
-    if (number == 3) {
+    if (number == kText80x25) {
       for (std::size_t i = 0; i < v.b800.size(); i += 2) {
         v.b800[i] = 0x20;
         v.b800[i + 1] = 0x07;
@@ -58,7 +54,7 @@ void SetMode(std::uint8_t mode) {
   }
   LoadTextAttributes(v);
   v.dac = platform::kVgaDefaultDac;
-  const std::uint8_t select = number == 4 ? kCgaDefaultSelect : 0;
+  const std::uint8_t select = number == kCga320x200 ? kCgaDefaultSelect : 0;
   v.cga_palette = (select >> 5) & 1;
   v.cga_background = select & 0x1F;
   v.char_block = 0;
@@ -144,13 +140,13 @@ void SelectCharacterBlocks(std::uint8_t specifier) {
 
 std::uint8_t PeekDataByte(std::uint16_t offset) {
   switch (offset) {
-    case 0x17:
+    case kKeyboardFlags:
       return platform::keyboard::ShiftFlags();
-    case 0x49:
+    case kVideoModeByte:
       return Video().mode;
-    case 0x85:
+    case kCharacterHeight:
       return static_cast<std::uint8_t>(Video().char_height & 0xFF);
-    case 0x86:
+    case kCharacterHeight + 1:
       return static_cast<std::uint8_t>(Video().char_height >> 8);
     default:
       return 0;

@@ -6,9 +6,16 @@
 
 namespace bios {
 
-// AH=00h: set mode 3 (80x25 colour text), 4 (CGA 320x200x4), 10h (EGA
-// 640x350x16) or 13h (320x200x256). Clears video memory, loads the mode's
-// default palette and DAC, homes the cursor.
+// The adapter's video modes, by their BIOS numbers (AH=00h, data byte 49h).
+enum VideoMode : std::uint8_t {
+  kText80x25 = 0x03,   // colour text, 16 colours
+  kCga320x200 = 0x04,  // CGA graphics, 4 colours
+  kEga640x350 = 0x10,  // EGA graphics, 16 colours
+  kVga320x200 = 0x13,  // VGA graphics, 256 colours
+};
+
+// AH=00h: set one of the modes above (bit 7 set: keep video memory). Clears
+// video memory, loads the mode's default palette and DAC, homes the cursor.
 void SetMode(std::uint8_t mode);
 std::uint8_t CurrentMode();
 
@@ -29,8 +36,13 @@ void SetDacBlock(int first, int count, std::span<const std::uint8_t> rgb);
 // AX=1103h: character generator block specifier.
 void SelectCharacterBlocks(std::uint8_t specifier);
 
-// BIOS data area reads at segment 0040h (offsets 17h keyboard flags, 85h
-// character height, ...).
+// BIOS data area reads at segment 0040h.
+enum DataOffset : std::uint16_t {
+  kKeyboardFlags = 0x17,    // shift flags: bit 7 (kInsertActive) Insert on
+  kVideoModeByte = 0x49,    // the current VideoMode
+  kCharacterHeight = 0x85,  // a word: scan lines a character
+};
+inline constexpr std::uint8_t kInsertActive = 0x80;
 std::uint8_t PeekDataByte(std::uint16_t offset);
 std::uint16_t PeekDataWord(std::uint16_t offset);
 

@@ -15,7 +15,6 @@ std::int16_t EntryCount = 0;
 namespace {
 
 constexpr std::uint8_t kEveryEntry = 0x3F;
-constexpr int kHeapOverflow = 203;  // the run-time's error number
 
 // Owns the entries; the list itself only links them.
 std::vector<std::unique_ptr<DirEntry>> g_entries;
@@ -38,7 +37,7 @@ void InsertEntry(const dos::SearchRecord& found) {
   try {
     entry = g_entries.emplace_back(std::make_unique<DirEntry>(DirEntry{found, nullptr, nullptr})).get();
   } catch (const std::bad_alloc&) {
-    sys::RunError(kHeapOverflow);
+    sys::RunError(sys::kHeapOverflow);
   }
   ++EntryCount;
   if (EntryList == nullptr) {

@@ -13,9 +13,6 @@ bool TextCursorVisible = false;
 
 namespace {
 
-constexpr std::uint16_t kKeyboardFlags = 0x17;
-constexpr std::uint16_t kCharacterHeight = 0x85;
-constexpr std::uint8_t kInsertActive = 0x80;
 constexpr std::uint8_t kCursorOff = 32;
 // The mouse pointer is put back here before each wait; leaving the box
 // around it counts as an arrow key.
@@ -42,7 +39,7 @@ std::uint8_t MapExtendedKey(std::uint8_t scan) {
     case 119:
       return KeyCtrlHome;
     case 82:
-      InsertMode = (bios::PeekDataByte(kKeyboardFlags) & kInsertActive) != 0;
+      ReadInsertMode();
       if (TextCursorVisible) {
         SetTextCursor(true);
       }
@@ -166,9 +163,11 @@ assist::Move AssistMove(std::uint8_t key) {
 
 void FlushKeyboard() { dos::FlushKeyboard(); }
 
+void ReadInsertMode() { InsertMode = (bios::PeekDataByte(bios::kKeyboardFlags) & bios::kInsertActive) != 0; }
+
 void SetTextCursor(bool visible) {
   if (visible) {
-    const std::uint16_t height = bios::PeekDataWord(kCharacterHeight);
+    const std::uint16_t height = bios::PeekDataWord(bios::kCharacterHeight);
     const auto end = static_cast<std::uint8_t>((height - 2) % 256);
     const auto start = InsertMode ? static_cast<std::uint8_t>((height - 3) % 256) : std::uint8_t{0};
     bios::SetCursorShape(start, end);

@@ -22,6 +22,8 @@ inline constexpr std::uint8_t KeyAltQ = 144;
 
 // Bit 7 of the BIOS keyboard flags: Insert active.
 extern bool InsertMode;
+// InsertMode from the BIOS keyboard flags' Insert bit.
+void ReadInsertMode();
 // The last value given to SetTextCursor.
 extern bool TextCursorVisible;
 

@@ -4,7 +4,6 @@
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/system.h"
-#include "platform/video_bios.h"
 #include "toolkit/directory_list.h"
 #include "toolkit/keys.h"
 #include "toolkit/message_screen.h"
@@ -17,9 +16,6 @@ std::string StartDrive;
 std::int16_t ToolkitExitCode = 0;
 
 namespace {
-
-constexpr std::uint16_t kKeyboardFlags = 0x17;
-constexpr std::uint8_t kInsertActive = 0x80;
 
 sys::ExitProc g_previous_exit_proc = nullptr;
 
@@ -37,7 +33,7 @@ void StartToolkit() {
   ToolkitExitCode = 0;
   g_previous_exit_proc = sys::GetExitProc();
   sys::SetExitProc(ToolkitExitProcedure);
-  InsertMode = (bios::PeekDataByte(kKeyboardFlags) & kInsertActive) != 0;
+  ReadInsertMode();
   ToolkitWindow = TextWindow{1, 1, 80, 25};
   // About one clock tick; it also leaves the pause state as a first Pause 1 would.
   Pause(1);

@@ -45,6 +45,7 @@ struct Launch {
   fs::path cwd;                        // empty: the tests' own
   fs::path script;                     // stdin; empty: a pipe left open (see stdin_write)
   std::string limit_address_space_mb;  // empty: none
+  std::string limit_file_size_kb;      // empty: none
 };
 
 Started Start(const Launch& l, const fs::path& io, const std::string& tag, int* stdin_write = nullptr) {
@@ -72,10 +73,11 @@ Started Start(const Launch& l, const fs::path& io, const std::string& tag, int* 
     if (!l.cwd.empty() && chdir(l.cwd.c_str()) != 0) {
       _exit(126);
     }
-    if (!l.limit_address_space_mb.empty()) {
+    if (!l.limit_address_space_mb.empty() || !l.limit_file_size_kb.empty()) {
       // Through the shell's ulimit, as a player would.
-      const std::string line = "ulimit -v " + std::to_string(std::stoll(l.limit_address_space_mb) * 1024) +
-                               " && exec \"$0\" \"$@\"";
+      const std::string line =
+          (l.limit_address_space_mb.empty() ? "" : "ulimit -v " + std::to_string(std::stoll(l.limit_address_space_mb) * 1024) + " && ") +
+          (l.limit_file_size_kb.empty() ? "" : "ulimit -f " + l.limit_file_size_kb + " && ") + "exec \"$0\" \"$@\"";
       std::vector<char*> shell = {const_cast<char*>("sh"), const_cast<char*>("-c"), const_cast<char*>(line.c_str())};
       for (std::string& a : argv) shell.push_back(a.data());
       shell.push_back(nullptr);
@@ -450,5 +452,88 @@ INSTANTIATE_TEST_SUITE_P(Surroundings, StopSignal,
                                            StopCase{"HangUpWhileWaitingForACommand", SIGHUP, false},
                                            StopCase{"InterruptWhileWaitingForACommand", SIGINT, false}),
                          [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+// ---- Recording --------------------------------------------------------------------
+
+// --record onto a disk that fills up: said on stderr at once, the recording
+// ends at its last whole line, and the run's status is not 0. On a small
+// file system when one can be mounted here, else under a file-size limit.
+TEST(Surroundings, ARecordingThatCannotBeWrittenIsAFailure) {
+  const TempDir io;
+  const SmallDisk disk(io.path / "disk", "64k");
+  std::string commands;
+  for (int i = 0; i < 4000; ++i) commands += "wait 1\n";  // each recorded with its time: well over 64 KB
+  commands += "close\nwait 1000\n";  // a run that ends well, but for its recording
+  Launch l;
+  l.script = io.Write("many.txt", commands);
+  const fs::path recording = (disk.mounted ? disk.path : io.path) / "run.rec";
+  l.args = {"--dir", e2e::BundledData().string(), "--record", recording.string()};
+  if (!disk.mounted) {
+    l.limit_file_size_kb = "32";
+  }
+  const RunResult r = RunNow(l, io.path, "record");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("cannot write the recording"), std::string::npos) << r.err;
+  const std::string written = ReadFile(recording);
+  ASSERT_FALSE(written.empty());
+  EXPECT_EQ(written.back(), '\n') << "whole lines only";
+  EXPECT_LT(written.size(), 64u * 1024);
+  EXPECT_EQ(written.rfind("# TAVELON recording", 0), 0u);
+}
+
+// A line the protocol refuses for its length is answered as an error and not
+// recorded; the lines around it are.
+TEST(Surroundings, ALineOverTheCapIsNotRecorded) {
+  const TempDir io;
+  Launch l;
+  l.script = io.Write("long.txt", "wait 10\nkey " + std::string(1024 * 1024, 'a') + "\nwait 20\n");
+  const fs::path recording = io.path / "run.rec";
+  l.args = {"--dir", e2e::BundledData().string(), "--record", recording.string()};
+  const RunResult r = RunNow(l, io.path, "long");
+  EXPECT_EQ(r.out, (std::vector<std::string>{"ok", "error line longer than 65536 bytes", "ok"}));
+  const std::string written = ReadFile(recording);
+  EXPECT_LT(written.size(), 1024u);
+  EXPECT_NE(written.find("wait 10\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("wait 20\n"), std::string::npos) << written;
+}
+
+// ---- Memory -----------------------------------------------------------------------
+
+// An import of 33,000 icon files under a memory limit (ulimit -v) that lets
+// the game start but not list them all: the run ends through the run-time
+// error path (the exit chain and its farewell), with status 1, not an abort.
+TEST(Surroundings, AnImportOutOfMemoryEndsThroughTheExitChain) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer build reserves far more address space than any limit leaves";
+#else
+  const TempDir io;
+  fs::create_directories(io.path / "empty");
+  fs::create_directories(io.path / "many");
+  for (int i = 0; i < 33000; ++i) {
+    std::ofstream(io.path / "many" / ("I" + std::to_string(1000000 + i) + ".ICO"));
+  }
+  const fs::path script = io.Write("list.txt", "wait 20000\nquit\n");
+  // The least limit in which the import starts and runs (with nothing to list).
+  Launch l;
+  l.script = script;
+  l.args = {"--dir", (io.path / "empty").string(), "!ICO"};
+  int starts = 0;
+  for (int mb = 16; mb <= 512 && starts == 0; mb += 2) {
+    l.limit_address_space_mb = std::to_string(mb);
+    const RunResult r = RunNow(l, io.path, "empty");
+    if (r.status == 124 && r.out == std::vector<std::string>{"ok", "ok"}) starts = mb;
+  }
+  ASSERT_GT(starts, 0) << "the import never started under a limit";
+  // A little more than that: not enough for the list of 33,000 names.
+  l.limit_address_space_mb = std::to_string(starts + 4);
+  l.args = {"--dir", (io.path / "many").string(), "!ICO"};
+  const RunResult r = RunNow(l, io.path, "many");
+  EXPECT_EQ(r.status, 1) << r.err;
+  ASSERT_FALSE(r.out.empty());
+  EXPECT_EQ(r.out[0].rfind("exited ", 0), 0u) << r.out[0];
+  EXPECT_NE(r.err.find("Thanks for playing TAVELON"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("terminate"), std::string::npos) << r.err;
+#endif
+}
 
 }  // namespace

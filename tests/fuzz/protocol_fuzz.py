@@ -148,7 +148,9 @@ def session(rng, binary, data, work, count, timeout):
         expected += kind
     parameters = rng.choice(PARAMETERS)
     clock = "%02d:%02d:%02d.%02d" % (rng.randrange(24), rng.randrange(60), rng.randrange(60), rng.randrange(100))
-    args = [binary, "--headless", "--dir", drive, "--clock", clock] + parameters
+    # Half the sessions with the assist: its kept clicks and key moves too.
+    assist = ["--assist"] if rng.random() < 0.5 else []
+    args = [binary, "--headless", "--dir", drive, "--clock", clock] + assist + parameters
     script = b"\n".join(lines) + (b"\n" if rng.random() < 0.8 else b"")
     try:
         run = subprocess.run(args, input=script, capture_output=True, timeout=timeout)

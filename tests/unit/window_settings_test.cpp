@@ -2,7 +2,11 @@
 #include "host/common/window_settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -175,7 +179,8 @@ TEST_F(SettingsOnDisk, SavedWholeAndLoadedBack) {
   EXPECT_EQ(entries, 1);
 }
 
-TEST_F(SettingsOnDisk, AFileKeptElsewhereThroughALinkIsRewrittenThere) {
+// A link to a file is replaced by the file itself: what it led to is never written.
+TEST_F(SettingsOnDisk, ALinkToAFileBecomesTheFileAndItsTargetStays) {
   const fs::path kept = root_ / "dotfiles" / "window.conf";
   const fs::path link = root_ / "config" / "tavelon" / "window.conf";
   fs::create_directories(kept.parent_path());
@@ -183,8 +188,64 @@ TEST_F(SettingsOnDisk, AFileKeptElsewhereThroughALinkIsRewrittenThere) {
   std::ofstream(kept) << "size 800x600\n";
   fs::create_symlink(kept, link);
   ASSERT_TRUE(host::SaveWindowSettings(link, RememberedWindow{Size{1000, 750}, true}));
-  EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(host::LoadWindowSettings(kept), (RememberedWindow{Size{1000, 750}, true}));
+  EXPECT_FALSE(fs::is_symlink(link));
+  EXPECT_EQ(host::LoadWindowSettings(link), (RememberedWindow{Size{1000, 750}, true}));
+  EXPECT_EQ(host::LoadWindowSettings(kept), (RememberedWindow{Size{800, 600}, std::nullopt}));
+}
+
+// What is not a regular file (a FIFO, a device a player linked the file to,
+// a directory, a link to nothing), there or at the end of a link, stays as it
+// is, said once on stderr; nothing is left beside it.
+TEST_F(SettingsOnDisk, AnythingButARegularFileIsLeftAlone) {
+  const fs::path dir = root_ / "config" / "tavelon";
+  fs::create_directories(dir);
+  const fs::path fifo = root_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const bool device = geteuid() == 0 && mknod((root_ / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  fs::create_directories(root_ / "a directory");
+  struct Case {
+    const char* name;
+    fs::path target;  // what the settings path is, or leads to
+    bool link;
+  };
+  std::vector<Case> cases = {{"fifo", fifo, false},
+                             {"link_to_fifo", fifo, true},
+                             {"directory", root_ / "a directory", false},
+                             {"link_to_nothing", root_ / "nothing", true}};
+  if (device) {
+    cases.push_back({"link_to_device", root_ / "null", true});  // a stand-in for /dev/null
+  }
+  for (const Case& c : cases) {
+    const fs::path file = dir / c.name;
+    if (c.link) {
+      fs::create_symlink(c.target, file);
+    } else if (c.target == fifo) {
+      ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    } else {
+      fs::create_directories(file);
+    }
+    const fs::file_type before = fs::symlink_status(c.link ? c.target : file).type();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(host::SaveWindowSettings(file, RememberedWindow{Size{1000, 750}, true})) << c.name;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.name << ": " << said;
+    EXPECT_NE(said.find("not a regular file"), std::string::npos) << c.name << ": " << said;
+    EXPECT_EQ(fs::is_symlink(fs::symlink_status(file)), c.link) << c.name;
+    EXPECT_EQ(fs::symlink_status(c.link ? c.target : file).type(), before) << c.name;
+  }
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << entry.path();
+  }
+}
+
+// A temporary file that a killed run left beside the settings goes at the next save.
+TEST_F(SettingsOnDisk, AKilledRunsTemporaryFileGoesAtTheNextSave) {
+  const fs::path file = root_ / "config" / "tavelon" / "window.conf";
+  fs::create_directories(file.parent_path());
+  // A process number no process has (the kernel's limit is far below it).
+  std::ofstream(file.parent_path() / "window.conf.2000000000.new") << "size 6";
+  ASSERT_TRUE(host::SaveWindowSettings(file, RememberedWindow{Size{1000, 750}, std::nullopt}));
+  EXPECT_FALSE(fs::exists(file.parent_path() / "window.conf.2000000000.new"));
 }
 
 TEST_F(SettingsOnDisk, ADamagedOrStrangeFileIsIgnored) {

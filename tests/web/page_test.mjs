@@ -1,27 +1,12 @@
 // The browser build in headless Chromium: the page's picture against the headless build's for the same commands, the page as the browser scales it, keys and pointer from the page.
-import { spawn, spawnSync } from 'node:child_process';
-import { createInterface } from 'node:readline';
-import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { ROOT, SKIP, buildWeb, missingTools, readPng, readPngFile, serve, startChromium } from './web_support.mjs';
+import { CLOCK, check, command, differences, finish, gameDirectory, open, pagePicture, probeLines, released, toTheGameScreen } from './page_support.mjs';
+import { SKIP, buildWeb, missingTools, readPng, readPngFile, serve, startChromium } from './web_support.mjs';
 
 const nativeBinary = process.argv[2];
-const CLOCK = '12:00:00.00';
-let failures = 0;
-let passes = 0;
-
-function check(ok, what) {
-  if (ok) { passes++; console.log(`ok   ${what}`); } else { failures++; console.log(`FAIL ${what}`); }
-}
-
-// The game directory as the page has it: the bundled files and the sample icons.
-function gameDirectory(into) {
-  mkdirSync(into, { recursive: true });
-  for (const name of readdirSync(join(ROOT, 'data'))) if (name.startsWith('TAVELON.')) copyFileSync(join(ROOT, 'data', name), join(into, name));
-  for (const name of readdirSync(join(ROOT, 'data', 'samples'))) copyFileSync(join(ROOT, 'data', 'samples', name), join(into, name));
-  return into;
-}
 
 // The headless build's answers and shots for commands (a "shot" line takes a picture).
 function headlessRun(commands, work) {
@@ -33,74 +18,11 @@ function headlessRun(commands, work) {
   return { answers, shot: (i) => readPngFile(join(work, `shot${i}.png`)) };
 }
 
-// The commands that bring the game to its game screen: past the start picture (mode 4 or 13h, which waits
-// for Enter) once there is one. Found on the headless build; the same commands do the same on the page.
-async function toTheGameScreen(work) {
-  const dir = gameDirectory(join(work, 'probe-dir'));
-  const child = spawn(nativeBinary, ['--headless', '--clock', CLOCK, '--dir', dir], { stdio: ['pipe', 'pipe', 'ignore'] });
-  const lines = createInterface({ input: child.stdout })[Symbol.asyncIterator]();
-  const send = async (line) => {
-    child.stdin.write(line + '\n');
-    const answer = [];
-    for (;;) {
-      const { value, done } = await lines.next();
-      if (done) return answer;
-      answer.push(value);
-      if (/^(ok|exited|error)( |$)/.test(value)) return answer;
-    }
-  };
-  const commands = [];
-  const run = async (line) => { commands.push(line); return send(line); };
-  let sentAt = -1;
-  for (let turn = 0; turn < 100; turn++) {
-    await run('wait 100');
-    const mode = Number(((await run('screen'))[0] || '').split(' ')[1]);
-    if (mode === 16 || Number.isNaN(mode)) break;
-    if ((mode === 4 || mode === 19) && (sentAt < 0 || turn - sentAt >= 20)) {
-      if (sentAt < 0) commands.push('shot');  // the start picture, compared too
-      await run('key enter');
-      sentAt = turn;
-    }
-  }
-  child.stdin.end();
-  child.kill();
-  return commands;
-}
-
-// The page's picture as drawn, one pixel per mode pixel.
-async function pagePicture(page) {
-  const p = await page.evaluate(() => window.tavelon.picture());
-  const rgba = Buffer.from(p.rgba, 'base64');
-  return { width: p.width, height: p.height, rgb: (x, y) => { const i = (y * p.width + x) * 4; return (rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]; } };
-}
-
-function differences(a, b) {
-  if (a.width !== b.width || a.height !== b.height) return `sizes ${a.width}x${a.height} and ${b.width}x${b.height}`;
-  let bad = 0, first = '';
-  for (let y = 0; y < a.height; y++) {
-    for (let x = 0; x < a.width; x++) {
-      if (a.rgb(x, y) !== b.rgb(x, y)) { if (!bad) first = ` first at ${x},${y}`; bad++; }
-    }
-  }
-  return bad ? `${bad} pixels differ,${first}` : '';
-}
-
 function colours(picture, x0 = 0, y0 = 0, w = picture.width, h = picture.height) {
   const set = new Set();
   for (let y = y0; y < y0 + h; y++) for (let x = x0; x < x0 + w; x++) set.add(picture.rgb(x, y));
   return set;
 }
-
-async function open(context, url, query) {
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(String(e)));
-  await page.goto(url + 'index.html?' + query);
-  await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0, null, { timeout: 30000 });
-  return { page, errors };
-}
-
-const command = (page, line) => page.evaluate((l) => window.tavelon.command(l), line);
 
 // The game: the same commands on the page and headless give the same answers and the same pictures.
 async function sameAsHeadless(context, url, work, start) {
@@ -228,13 +150,6 @@ async function scaledScreenshot(page, picture) {
         `a card's frame shows its own colours only (${[...row].map((c) => c.toString(16)).join(' ')})`);
 }
 
-// The probe's text screen rows after its lines.
-async function probeLines(page) {
-  await command(page, 'wait 300');
-  const rows = (await command(page, 'screen')).filter((l) => l.startsWith('|')).map((l) => l.slice(1, -1).trim());
-  return rows.filter((r) => r !== '');
-}
-
 // Keys from the page (the keyboard and the on-screen buttons) reach the machine as the BIOS words.
 async function keysFromThePage(context, url) {
   const { page } = await open(context, url, 'automation&program=platform_probe&args=KEYS');
@@ -255,8 +170,6 @@ async function keysFromThePage(context, url) {
   check(ended, 'once the commands end the player has the keyboard: Escape ends the probe, and the page says so');
   await page.close();
 }
-
-const released = (page) => page.waitForFunction(() => !window.tavelon.releasing, null, { timeout: 10000 });
 
 // The pointer: mouse and touch positions in driver coordinates, the buttons held.
 async function pointerFromThePage(context, url) {
@@ -281,6 +194,7 @@ async function pointerFromThePage(context, url) {
   const cdp = await context.newCDPSession(page);
   p = at(160, 100);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y }] });
+  await released(page);  // the buttons were up a little while at least
   await report();
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await released(page);
@@ -304,14 +218,30 @@ async function filesKeptAcrossVisits(context, url) {
   const second = await open(context, url, 'automation&program=platform_probe&args=APPEND');
   await second.page.keyboard.press('a');
   const aside = await probeLines(second.page);
-  const notice = await second.page.textContent('#status');
+  const notice = await second.page.textContent('#notice');
   check(aside.join(' / ') === 'appended 512' && /another tab/.test(notice), `a second tab keeps nothing: ${aside.join(' / ')}; ${notice}`);
+  // Its run ended, the second tab still says so; once the first tab closes it offers to take the files over.
+  await second.page.evaluate(() => window.tavelon.endCommands());
+  await second.page.keyboard.press('Escape');
+  await second.page.waitForFunction(() => window.tavelon.endStatus !== null, null, { timeout: 10000 });
+  const stays = /another tab/.test(await second.page.textContent('#notice'));
   await page.close();  // closed at once, as a player may
+  const offer = second.page.locator('#notice button', { hasText: 'Take over' });
+  const offered = await offer.waitFor({ timeout: 10000 }).then(() => true, () => false);
+  check(stays && offered, `the second tab's warning stays after its run, and it offers to take over once the first closes (${stays}, ${offered})`);
+  if (offered) {
+    await offer.click();
+    await second.page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0, null, { timeout: 30000 });
+    await second.page.keyboard.press('a');
+    const taken = await probeLines(second.page);
+    const quiet = await second.page.textContent('#notice');
+    check(taken.join(' / ') === 'appended 2048' && quiet === '', `taken over, it goes on from the first tab's three: ${taken.join(' / ')}; "${quiet}"`);
+  }
   await second.page.close();
   ({ page } = await open(context, url, 'automation&program=platform_probe&args=APPEND'));
   await page.keyboard.press('a');
   const again = await probeLines(page);
-  check(again.join(' / ') === 'appended 2048', `the next visit goes on from the three: ${again.join(' / ')}`);
+  check(again.join(' / ') === (offered ? 'appended 2560' : 'appended 2048'), `the next visit goes on from there: ${again.join(' / ')}`);
   await page.close();
 }
 
@@ -370,7 +300,7 @@ async function main() {
   const { server, url } = await serve();
   const chromium = await startChromium({ hasTouch: true });
   try {
-    const start = await toTheGameScreen(work);
+    const start = await toTheGameScreen(nativeBinary, work);
     await sameAsHeadless(chromium.context, url, work, start);
     await gameTakesThePagesKeys(chromium.context, url, work, start);
     await menusFromThePage(chromium.context, url, work, start);
@@ -384,8 +314,7 @@ async function main() {
     server.close();
     rmSync(work, { recursive: true, force: true });
   }
-  console.log(`${passes} passed, ${failures} failed`);
-  process.exit(failures ? 1 : 0);
+  finish();
 }
 
 main().catch((e) => { console.log(`FAIL ${e.stack || e}`); process.exit(1); });

@@ -1,9 +1,9 @@
 // What the browser build's test and benchmark share: finding the tools, building the page, serving it, starting Chromium, reading PNG files.
-import { spawnSync } from 'node:child_process';
-import { createReadStream, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
-import { createServer } from 'node:http';
+import { spawn, spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { createInterface } from 'node:readline';
 import { tmpdir } from 'node:os';
-import { delimiter, dirname, extname, join, resolve } from 'node:path';
+import { delimiter, dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { inflateSync } from 'node:zlib';
 
@@ -48,28 +48,18 @@ export function buildWeb(targets = ['tavelon', 'tavelon_page', 'platform_probe']
   run(['cmake', '--build', WEB_BUILD, '-j', process.env.JOBS || '2', '--target', ...targets]);
 }
 
-const TYPES = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
-};
-
-// Serves the page (and the test program beside it) on the loopback interface; resolves with the server and its address.
+// Serves the page (and the test program beside it) with the site's own server (make serve) on the loopback
+// interface; resolves with its address and a close().
 export function serve(dirs = [join(WEB_BUILD, 'site'), join(WEB_BUILD, 'probe')]) {
-  const server = createServer((req, res) => {
-    const path = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-    const name = path === '/' ? 'index.html' : path.slice(1);
-    if (name.includes('/') || name.includes('..')) { res.writeHead(404).end(); return; }
-    for (const dir of dirs) {
-      const file = join(dir, name);
-      if (existsSync(file) && statSync(file).isFile()) {
-        res.writeHead(200, { 'Content-Type': TYPES[extname(name)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-        createReadStream(file).pipe(res);
-        return;
-      }
-    }
-    res.writeHead(404).end();
+  const child = spawn('python3', [join(ROOT, 'tools', 'serve_web.py'), '--port', '0', '--quiet', ...dirs], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const lines = createInterface({ input: child.stdout });
+  return new Promise((ok, fail) => {
+    child.on('exit', (code) => fail(new Error(`serve_web.py ended with ${code}`)));
+    lines.once('line', (line) => {
+      const url = line.match(/http:\/\/\S+/)[0];
+      ok({ url, server: { close: () => child.kill() } });
+    });
   });
-  return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok({ server, url: `http://127.0.0.1:${server.address().port}/` })));
 }
 
 // Debian's Chromium, headless, on a fresh profile; never a downloaded browser.

@@ -47,7 +47,7 @@ void NotePresented(PresentClock& clock, WallMicros wall_us) {
   clock.input_since = false;
 }
 
-bool TextMode() { return platform::Video().mode == 3; }
+bool TextMode() { return platform::Video().mode == bios::kText80x25; }
 
 bool PresentOrWait(Pacer& pacer, const RealTimeHooks& hooks, WallMicros wall_us, std::int64_t emulated_us) {
   const WallMicros until = wall_us + PaceDelay(pacer, wall_us, emulated_us);

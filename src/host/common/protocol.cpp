@@ -15,6 +15,7 @@
 #include "host/common/key_spec.h"
 #include "host/common/key_translation.h"
 #include "host/common/png_writer.h"
+#include "host/common/protocol_lines.h"
 #include "host/common/stop_signals.h"
 #include "host/common/text_screen.h"
 #include "platform/machine/display.h"
@@ -96,30 +97,6 @@ std::vector<std::string> Words(std::string_view line) {
   return words;
 }
 
-// A line is at most this long; the rest of a longer one is read and dropped
-// without being kept, so that no input can make the reader's memory grow.
-constexpr std::size_t kMaxLine = 64 * 1024;
-
-// Reads one line without its newline. False at the end of input with nothing read.
-bool ReadLine(std::istream& in, std::string& line, bool& too_long) {
-  line.clear();
-  too_long = false;
-  std::streambuf* buffer = in.rdbuf();
-  bool any = false;
-  for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
-    any = true;
-    if (c == '\n') {
-      return true;
-    }
-    if (line.size() < kMaxLine) {
-      line.push_back(static_cast<char>(c));
-    } else {
-      too_long = true;
-    }
-  }
-  in.setstate(std::ios::eofbit);
-  return any;
-}
 
 int ButtonMask(const std::string& name) {
   if (name == "left") return 1;
@@ -179,7 +156,7 @@ Outcome Pixel(const Command& c) {
     return Outcome::kBadUsage;
   }
   const int index = platform::DisplayedIndex(x, y);
-  Answer(index < 0 ? std::string(platform::Video().mode == 3 ? "error text mode" : "error outside the screen")
+  Answer(index < 0 ? std::string(platform::Video().mode == bios::kText80x25 ? "error text mode" : "error outside the screen")
                    : "ok " + std::to_string(index));
   return Outcome::kAnswered;
 }
@@ -195,7 +172,7 @@ Outcome Rgb(const Command& c) {
 
 Outcome Screen(const Command&) {
   Answer("mode " + std::to_string(platform::Video().mode));
-  if (platform::Video().mode == 3) {
+  if (platform::Video().mode == bios::kText80x25) {
     for (const auto& row : TextScreenRows()) {
       Answer("|" + row + "|");
     }
@@ -206,7 +183,7 @@ Outcome Screen(const Command&) {
 
 Outcome Cursor(const Command&) {
   const auto& v = platform::Video();
-  const bool visible = (v.cursor_start & 0x20) == 0 && v.mode == 3;
+  const bool visible = (v.cursor_start & 0x20) == 0 && v.mode == bios::kText80x25;
   Answer("ok " + std::to_string(v.cursor_col + 1) + " " + std::to_string(v.cursor_row + 1) + " " +
          (visible ? "1" : "0") + " " + std::to_string(v.cursor_start) + " " + std::to_string(v.cursor_end));
   return Outcome::kAnswered;
@@ -443,7 +420,7 @@ void ReadCommands() {
   bool too_long = false;
   while (ReadLine(*g.in, line, too_long)) {
     if (too_long) {
-      Answer("error line longer than " + std::to_string(kMaxLine) + " bytes");
+      Answer("error line longer than " + std::to_string(kMaxLineBytes) + " bytes");
       continue;
     }
     if (!line.empty() && line.back() == '\r') {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <map>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "host/common/key_spec.h"
+#include "host/common/protocol_lines.h"
 
 namespace host::recorder {
 namespace {
@@ -30,10 +32,16 @@ class TeeBuffer : public std::streambuf {
       return traits_type::to_int_type(*gptr());
     }
     std::string line;
-    if (!std::getline(in_, line)) {
+    bool too_long = false;
+    if (!protocol::ReadLine(in_, line, too_long)) {
       return traits_type::eof();
     }
-    Take(line);
+    if (too_long) {
+      // Not recorded, and handed on one byte over the cap, so that the protocol refuses it too.
+      line.push_back(' ');
+    } else {
+      Take(line);
+    }
     line_ = std::move(line);
     line_ += '\n';
     setg(line_.data(), line_.data(), line_.data() + line_.size());
@@ -48,6 +56,9 @@ class TeeBuffer : public std::streambuf {
 
 struct Recording {
   std::ofstream out;
+  std::filesystem::path path;
+  std::uintmax_t whole = 0;  // bytes of the lines written whole
+  bool failed = false;       // a write failed: reported, cut back to whole lines, no more written
   Micros last = 0;     // emulated time of the last delivery (a replay's stop there)
   Micros due = -1;     // the delivery being written: its whole-millisecond moment
   Micros due_now = 0;  // and the time the machine shows then
@@ -60,8 +71,22 @@ struct Recording {
 std::unique_ptr<Recording> g;
 
 void Line(const std::string& text) {
+  if (g->failed) {
+    return;
+  }
   g->out << text << '\n';
   g->out.flush();  // a run that crashes or is killed keeps what it recorded
+  if (g->out) {
+    g->whole += text.size() + 1;
+    return;
+  }
+  // A full disk, say: said at once, and the recording ends at its last whole line.
+  g->failed = true;
+  g->out.close();
+  std::error_code ec;
+  std::filesystem::resize_file(g->path, g->whole, ec);
+  std::fprintf(stderr, "tavelon: cannot write the recording %s any more (a full disk?); it ends at its last whole line\n",
+               g->path.string().c_str());
 }
 
 // Commands that only look at the machine are left out: a replay gives the same run without them.
@@ -130,6 +155,7 @@ void Delivered() {
 
 bool Open(const std::string& path, std::string& error) {
   auto recording = std::make_unique<Recording>();
+  recording->path = path;
   recording->out.open(path, std::ios::trunc);
   if (!recording->out) {
     error = "tavelon: cannot write the recording " + path;
@@ -141,6 +167,8 @@ bool Open(const std::string& path, std::string& error) {
 }
 
 bool Active() { return g != nullptr; }
+
+bool Failed() { return g != nullptr && g->failed; }
 
 std::istream& Tee(std::istream& in) {
   if (!g) {

@@ -12,11 +12,14 @@ namespace host::recorder {
 // Starts a recording into path; false with error set when it cannot be written.
 bool Open(const std::string& path, std::string& error);
 bool Active();
+// A write to the recording failed (it was said on stderr then): the run's status is to be non-zero.
+bool Failed();
 
 // Commands that a back end takes from a stream (the automation protocol's
 // input, a script): the returned stream gives in's lines unchanged and writes
 // those that run the program or give it input to the recording, each with
-// the emulated time at which it was read. Without a recording, in itself.
+// the emulated time at which it was read; a line the protocol refuses for its
+// length is not recorded (nor kept whole). Without a recording, in itself.
 std::istream& Tee(std::istream& in);
 
 // Inputs a window delivers. They reach the machine only at moments a replay

@@ -23,7 +23,7 @@ std::vector<std::string> TextScreenRows() {
 
 std::vector<std::string> FinalTextRows() {
   std::vector<std::string> rows;
-  if (platform::Video().mode != 3) {
+  if (platform::Video().mode != bios::kText80x25) {
     return rows;
   }
   for (auto& row : TextScreenRows()) {

@@ -1,10 +1,13 @@
 // The window's first size and full screen, and the small file that keeps what the player left them at.
 #include "host/common/window_settings.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
@@ -117,18 +120,41 @@ RememberedWindow LoadWindowSettings(const fs::path& file) {
   return ParseWindowSettings(text).value_or(RememberedWindow{});
 }
 
-bool SaveWindowSettings(const fs::path& link_or_file, const RememberedWindow& window) {
-  if (link_or_file.empty()) {
+namespace {
+
+// Temporary files (window.conf.PID.new) of runs that were killed before their rename.
+void RemoveStaleTemporaries(const fs::path& file) {
+  std::error_code ec;
+  const std::string prefix = file.filename().string() + ".";
+  for (const auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(prefix) || !name.ends_with(".new")) {
+      continue;
+    }
+    const std::string pid = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    int number = 0;
+    const auto [end, error] = std::from_chars(pid.data(), pid.data() + pid.size(), number);
+    if (error == std::errc() && end == pid.data() + pid.size() && number > 0 && kill(number, 0) != 0 &&
+        errno == ESRCH) {
+      fs::remove(entry.path(), ec);
+    }
+  }
+}
+
+}  // namespace
+
+bool SaveWindowSettings(const fs::path& file, const RememberedWindow& window) {
+  if (file.empty()) {
     return false;
   }
   std::error_code ec;
-  // A file the player keeps elsewhere through a link is rewritten there; the link stays.
-  fs::path file = link_or_file;
-  if (fs::is_symlink(link_or_file, ec)) {
-    file = fs::weakly_canonical(link_or_file, ec);
-    if (ec) {
-      return false;
-    }
+  // Only a regular file (or a link to one) is replaced; a FIFO, a device, a
+  // directory or a link to one of them (or to nothing) is left as it is.
+  const fs::file_status here = fs::symlink_status(file, ec);
+  if (fs::exists(here) && !fs::is_regular_file(fs::status(file, ec))) {
+    std::fprintf(stderr, "tavelon: %s is not a regular file; the window's size is not saved there\n",
+                 file.string().c_str());
+    return false;
   }
   // Directories made here are the player's alone, as the XDG base directory rules ask.
   std::vector<fs::path> missing;
@@ -141,8 +167,10 @@ bool SaveWindowSettings(const fs::path& link_or_file, const RememberedWindow& wi
       fs::permissions(*it, fs::perms::owner_all, ec);
     }
   }
-  // Written beside the file and renamed over it: a run that ends half-way
-  // through leaves the old file, never half of the new one.
+  RemoveStaleTemporaries(file);
+  // Written beside the path and renamed over the path itself (a link there
+  // becomes the file; what it led to is never written): a run that ends
+  // half-way through leaves the old file, never half of the new one.
   const fs::path partial = file.parent_path() / (file.filename().string() + "." + std::to_string(getpid()) + ".new");
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);

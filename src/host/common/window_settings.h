@@ -36,9 +36,11 @@ std::filesystem::path WindowSettingsFile();
 
 // Nothing remembered when the file is missing, unreadable or damaged.
 RememberedWindow LoadWindowSettings(const std::filesystem::path& file);
-// Replaces the file whole (written beside it, then renamed), making its
-// directory; a link to the file stays, and the file it leads to is replaced.
-// False when it cannot.
+// Replaces the file whole (written beside it, then renamed over the path
+// itself: a link there becomes the file, what it led to is never written),
+// making its directory. Anything but a regular file or a link to one (a FIFO,
+// a device, a directory, a dangling link) is left alone, with one line on
+// stderr. False when it cannot or may not.
 bool SaveWindowSettings(const std::filesystem::path& file, const RememberedWindow& window);
 
 // The first window: --scale N (at N times the monitor's 640 x 480, out of

@@ -98,9 +98,9 @@ bool Text(const char* utf8) {
 
 host::Rect CurrentPicture() {
   switch (platform::Video().mode) {
-    case 0x10: return PictureInWindow(640, 350);
-    case 0x04:
-    case 0x13: return PictureInWindow(320, 200);
+    case bios::kEga640x350: return PictureInWindow(640, 350);
+    case bios::kCga320x200:
+    case bios::kVga320x200: return PictureInWindow(320, 200);
     default: return PictureInWindow(640, 400);
   }
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "host/common/game_progress.h"
 #include "host/common/pacing.h"
@@ -16,6 +18,7 @@
 #include "host/web/web_input.h"
 #include "host/web/web_page.h"
 #include "host/web/web_results.h"
+#include "host/web/web_screen_words.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/drives.h"
 #include "platform/machine/mouse_device.h"
@@ -39,9 +42,19 @@ struct State {
   std::uint64_t saved_closes = 0;
   bool automation = false;
   bool ended = false;
+  std::string words;  // the picture in words as the page has it
 };
 
 std::unique_ptr<State> g;
+
+// The canvas's description follows what it shows.
+void DescribeShown() {
+  std::string words = ScreenInWords();
+  if (words != g->words) {
+    g->words = std::move(words);
+    DescribeOnPage(g->words);
+  }
+}
 
 // Shows the machine's state when it changed and a frame is allowed now.
 void MaybePresent(WallMicros wall) {
@@ -59,6 +72,7 @@ void MaybePresent(WallMicros wall) {
   g->shown_once = true;
   if (ShowMachine(blink, wall)) {
     NotePresented(g->frames, wall);
+    DescribeShown();
   }
 }
 
@@ -70,6 +84,7 @@ void PresentStill() {
   const WallMicros wall = WallNow();
   ShowMachine(true, wall, true);
   NotePresented(g->frames, wall);
+  DescribeShown();
 }
 
 // The next moment at which something must be shown even without input.

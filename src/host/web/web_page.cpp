@@ -10,6 +10,9 @@ EM_ASYNC_JS(void, tavelon_js_wait, (double ms), {
 EM_JS(void, tavelon_js_draw, (const std::uint8_t* rgba, int width, int height, int top, int bottom), {
   Module.tavelonPage.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, top, bottom);
 });
+EM_JS(void, tavelon_js_describe, (const char* words), {
+  Module.tavelonPage.describe(UTF8ToString(words));
+});
 EM_JS(void, tavelon_js_pointer, (int shown), {
   Module.tavelonPage.showPointer(shown !== 0);
 });
@@ -45,6 +48,8 @@ void WaitForInputOrTime(double ms) { tavelon_js_wait(ms); }
 void DrawOnCanvas(const std::uint8_t* rgba, int width, int height, int top, int bottom) {
   tavelon_js_draw(rgba, width, height, top, bottom);
 }
+
+void DescribeOnPage(const std::string& words) { tavelon_js_describe(words.c_str()); }
 
 void ShowPagePointer(bool shown) { tavelon_js_pointer(shown ? 1 : 0); }
 

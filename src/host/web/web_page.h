@@ -14,6 +14,9 @@ void WaitForInputOrTime(double ms);
 // page's canvas, which the page scales to the monitor's shape.
 void DrawOnCanvas(const std::uint8_t* rgba, int width, int height, int top, int bottom);
 
+// What the picture shows in words, for the canvas's description.
+void DescribeOnPage(const std::string& words);
+
 // The page's pointer over the picture: shown when the driver shows its own.
 void ShowPagePointer(bool shown);
 

@@ -58,14 +58,14 @@ std::uint32_t EgaColour(int value) {
 }
 
 std::uint32_t CgaColour(int index) {
-  static constexpr std::uint8_t kToEga[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-  return EgaColour(kToEga[index & 15]);
+  // The CGA colours are the EGA colours of the default palette registers.
+  return EgaColour(kEgaDefaultPalette[static_cast<std::size_t>(index & 15)]);
 }
 
 void RenderFrame(Frame& f, bool blink_on) {
   const VideoState& v = Video();
   switch (v.mode) {
-    case 0x10:
+    case bios::kEga640x350:
       f.width = kEgaWidth;
       f.height = kEgaHeight;
       f.rgb.resize(static_cast<std::size_t>(f.width * f.height));
@@ -75,7 +75,7 @@ void RenderFrame(Frame& f, bool blink_on) {
         }
       }
       break;
-    case 0x13:
+    case bios::kVga320x200:
       f.width = 320;
       f.height = 200;
       f.rgb.resize(320 * 200);
@@ -83,7 +83,7 @@ void RenderFrame(Frame& f, bool blink_on) {
         f.rgb[i] = Dac(v, v.a000[i]);
       }
       break;
-    case 4:
+    case bios::kCga320x200:
       f.width = 320;
       f.height = 200;
       f.rgb.resize(320 * 200);
@@ -105,11 +105,11 @@ int DisplayedIndex(int x, int y) {
     return -1;
   }
   switch (v.mode) {
-    case 0x10:
+    case bios::kEga640x350:
       return y < kEgaHeight ? EgaPixel(v, x, y) : -1;
-    case 0x13:
+    case bios::kVga320x200:
       return y < 200 ? v.a000[static_cast<std::size_t>(y * 320 + x / 2)] : -1;
-    case 4:
+    case bios::kCga320x200:
       return y < 200 ? CgaPixel(v, x / 2, y) : -1;
     default:
       return -1;
@@ -122,11 +122,11 @@ std::uint32_t DisplayedRgb(int x, int y) {
     return 0;
   }
   switch (v.mode) {
-    case 0x10:
+    case bios::kEga640x350:
       return y < kEgaHeight ? EgaColour(v.attribute[EgaPixel(v, x, y)]) : 0;
-    case 0x13:
+    case bios::kVga320x200:
       return y < 200 ? Dac(v, v.a000[static_cast<std::size_t>(y * 320 + x / 2)]) : 0;
-    case 4:
+    case bios::kCga320x200:
       return y < 200 ? CgaColour(CgaIndex(v, CgaPixel(v, x / 2, y))) : 0;
     default:
       // Driver coordinates in text mode are 8 per cell both ways; the picture has 16 lines a cell.

@@ -36,17 +36,17 @@ struct Geometry {
 
 Geometry GeometryOf(int mode) {
   switch (mode) {
-    case 0x10: return {kEgaWidth, kEgaHeight, kEgaHeight};
-    case 0x13: return {320, 200, 200};
-    case 4: return {320, 200, 200};
+    case bios::kEga640x350: return {kEgaWidth, kEgaHeight, kEgaHeight};
+    case bios::kVga320x200: return {320, 200, 200};
+    case bios::kCga320x200: return {320, 200, 200};
     default: return {640, 400, kTextRows};
   }
 }
 
 bool PaletteChanged(const FrameKeeper& k, const VideoState& v) {
   switch (k.source.mode) {
-    case 0x13: return k.source.dac != v.dac;
-    case 4: return k.source.cga_palette != v.cga_palette || k.source.cga_background != v.cga_background;
+    case bios::kVga320x200: return k.source.dac != v.dac;
+    case bios::kCga320x200: return k.source.cga_palette != v.cga_palette || k.source.cga_background != v.cga_background;
     default: return k.source.attribute != v.attribute;
   }
 }
@@ -59,12 +59,12 @@ void BuildTables(FrameKeeper& k, const VideoState& v) {
   for (std::size_t i = 0; i < 16; ++i) {
     k.source.colours[i] = EgaColour(v.attribute[i]);
   }
-  if (v.mode == 0x13) {
+  if (v.mode == bios::kVga320x200) {
     for (std::size_t i = 0; i < 256; ++i) {
       k.source.dac_colours[i] = DacRgb(v.dac[i]);
     }
   }
-  if (v.mode == 4) {
+  if (v.mode == bios::kCga320x200) {
     std::array<std::uint32_t, 4> four{};
     for (int value = 0; value < 4; ++value) {
       four[static_cast<std::size_t>(value)] = CgaColour(CgaIndex(v, value));
@@ -78,9 +78,9 @@ void BuildTables(FrameKeeper& k, const VideoState& v) {
   }
   // The frame's own palette: what each colour number of the mode shows.
   k.frame.palette.fill(0);
-  if (v.mode == 0x13) {
+  if (v.mode == bios::kVga320x200) {
     k.frame.palette = k.source.dac_colours;
-  } else if (v.mode == 4) {
+  } else if (v.mode == bios::kCga320x200) {
     for (int value = 0; value < 4; ++value) {
       k.frame.palette[static_cast<std::size_t>(value)] = CgaColour(CgaIndex(v, value));
     }
@@ -101,9 +101,9 @@ struct RowBytes {
 // mode 4 both CGA banks; mode 13h the 320 x 200 bytes; text the 25 x 80 cells.
 std::size_t MemoryBytes(int mode) {
   switch (mode) {
-    case 0x10: return 4 * kEgaPlaneBytes;
-    case 4: return 2 * kCgaBankBytes;
-    case 0x13: return 320 * 200;
+    case bios::kEga640x350: return 4 * kEgaPlaneBytes;
+    case bios::kCga320x200: return 2 * kCgaBankBytes;
+    case bios::kVga320x200: return 320 * 200;
     default: return static_cast<std::size_t>(kTextRows * kTextCellBytes);
   }
 }
@@ -182,16 +182,16 @@ void ConvertTextRow(FrameKeeper& k, const VideoState& v, int row, bool blink_on)
 
 RowBytes BytesOfRow(FrameKeeper& k, VideoState& v, int row) {
   switch (v.mode) {
-    case 0x10: {
+    case bios::kEga640x350: {
       // Rows of the four planes lie apart; the copy keeps each plane whole.
       const std::size_t at = static_cast<std::size_t>(row * kEgaBytesPerRow);
       return {v.planes[0].data() + at, k.source.memory.data() + at, static_cast<std::size_t>(kEgaBytesPerRow)};
     }
-    case 4: {
+    case bios::kCga320x200: {
       const std::size_t at = static_cast<std::size_t>(row & 1) * kCgaBankBytes + static_cast<std::size_t>((row >> 1) * 80);
       return {v.b800.data() + at, k.source.memory.data() + at, 80};
     }
-    case 0x13: {
+    case bios::kVga320x200: {
       const std::size_t at = static_cast<std::size_t>(row * 320);
       return {v.a000.data() + at, k.source.memory.data() + at, 320};
     }
@@ -205,7 +205,7 @@ RowBytes BytesOfRow(FrameKeeper& k, VideoState& v, int row) {
 // Compares a unit row with the copy and takes it into the copy; true when it changed.
 bool TakeRow(FrameKeeper& k, VideoState& v, int row) {
   bool changed = false;
-  const int planes = v.mode == 0x10 ? 4 : 1;
+  const int planes = v.mode == bios::kEga640x350 ? 4 : 1;
   for (int p = 0; p < planes; ++p) {
     RowBytes r = BytesOfRow(k, v, row);
     if (p > 0) {
@@ -231,9 +231,9 @@ bool RowHasBlinkingCells(const VideoState& v, int row) {
 
 void ConvertRow(FrameKeeper& k, const VideoState& v, int row, bool blink_on) {
   switch (v.mode) {
-    case 0x10: ConvertEgaRow(k, v, row); break;
-    case 4: ConvertCgaRow(k, v, row); break;
-    case 0x13: ConvertDacRow(k, v, row); break;
+    case bios::kEga640x350: ConvertEgaRow(k, v, row); break;
+    case bios::kCga320x200: ConvertCgaRow(k, v, row); break;
+    case bios::kVga320x200: ConvertDacRow(k, v, row); break;
     default: ConvertTextRow(k, v, row, blink_on); break;
   }
 }
@@ -242,9 +242,10 @@ void ConvertRow(FrameKeeper& k, const VideoState& v, int row, bool blink_on) {
 
 RowSpan UpdateFrame(FrameKeeper& k, bool blink_on) {
   VideoState& v = Video();
-  const int mode = v.mode == 0x10 || v.mode == 0x13 || v.mode == 4 ? v.mode : 3;
+  const bool graphics = v.mode == bios::kEga640x350 || v.mode == bios::kVga320x200 || v.mode == bios::kCga320x200;
+  const int mode = graphics ? v.mode : int{bios::kText80x25};
   const Geometry g = GeometryOf(mode);
-  const int unit = mode == 3 ? 16 : 1;  // frame lines per unit row
+  const int unit = mode == bios::kText80x25 ? 16 : 1;  // frame lines per unit row
   const bool new_mode = k.source.mode != mode;
   const bool recoloured = !new_mode && PaletteChanged(k, v);
   const bool full = new_mode || recoloured;
@@ -259,10 +260,10 @@ RowSpan UpdateFrame(FrameKeeper& k, bool blink_on) {
   if (full) {
     BuildTables(k, v);
   }
-  const bool cursor_moved = mode == 3 && (blink_on != k.source.blink_on || v.cursor_col != k.source.cursor_col ||
+  const bool cursor_moved = mode == bios::kText80x25 && (blink_on != k.source.blink_on || v.cursor_col != k.source.cursor_col ||
                                           v.cursor_row != k.source.cursor_row || v.cursor_start != k.source.cursor_start ||
                                           v.cursor_end != k.source.cursor_end);
-  const bool blink_changed = mode == 3 && blink_on != k.source.blink_on;
+  const bool blink_changed = mode == bios::kText80x25 && blink_on != k.source.blink_on;
   const int old_cursor_row = k.source.cursor_row;
   RowSpan span{g.rows, 0};
   RowSpan drawn{g.rows, 0};  // rows whose colour numbers changed

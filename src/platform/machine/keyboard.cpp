@@ -8,12 +8,12 @@
 #include "platform/machine/host_interface.h"
 #include "platform/machine/power_on.h"
 #include "platform/machine/run_control.h"
+#include "platform/video_bios.h"
 
 namespace platform::keyboard {
 namespace {
 
 constexpr std::size_t kSlots = 16;  // one slot stays free: 15 keys fit
-constexpr std::uint8_t kInsertBit = 0x80;
 constexpr KeyWord kEscape = MakeKey(0x01, 27);
 
 std::array<KeyWord, kSlots> g_buffer{};
@@ -35,9 +35,9 @@ void PressKey(KeyWord key) {
   g_tail = next;
 }
 
-void ToggleInsert() { g_flags ^= kInsertBit; }
+void ToggleInsert() { g_flags ^= bios::kInsertActive; }
 
-void SetInsert(bool on) { g_flags = on ? (g_flags | kInsertBit) : (g_flags & static_cast<std::uint8_t>(~kInsertBit)); }
+void SetInsert(bool on) { g_flags = on ? (g_flags | bios::kInsertActive) : (g_flags & static_cast<std::uint8_t>(~bios::kInsertActive)); }
 
 void PressBreak() {
   g_head = g_tail = 0;

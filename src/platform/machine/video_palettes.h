@@ -7,6 +7,12 @@
 namespace platform {
 
 inline constexpr std::array<std::uint8_t, 16> kEgaDefaultPalette{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+// The attribute controller after a mode set: the 16 palette registers, then the overscan (0).
+inline constexpr std::array<std::uint8_t, 17> kDefaultAttributes = [] {
+  std::array<std::uint8_t, 17> registers{};
+  for (std::size_t i = 0; i < kEgaDefaultPalette.size(); ++i) registers[i] = kEgaDefaultPalette[i];
+  return registers;
+}();
 
 // The 256 DAC registers after a mode set: the 16 EGA colours, 16 greys, then
 // a ring of 24 hues at three saturations and three intensities, then black.

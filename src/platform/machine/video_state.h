@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/machine/video_palettes.h"
+#include "platform/video_bios.h"
 
 namespace platform {
 
@@ -15,7 +16,7 @@ namespace platform {
 // EGA bit planes through the attribute (palette) registers, mode 13h from
 // A000h through the 256-colour DAC.
 struct VideoState {
-  std::uint8_t mode = 3;  // BIOS mode number: 3, 4, 0x10, 0x13
+  std::uint8_t mode = bios::kText80x25;  // a bios::VideoMode
 
   std::array<std::uint8_t, 0x8000> b800{};   // text cells / CGA banks
   std::array<std::uint8_t, 0x10000> a000{};  // mode 13h pixels
@@ -24,7 +25,7 @@ struct VideoState {
 
   // Attribute controller: 16 palette registers (EGA colour values 0..63) and overscan.
   // Power-on values: the BIOS has set mode 3.
-  std::array<std::uint8_t, 17> attribute{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63, 0};
+  std::array<std::uint8_t, 17> attribute = kDefaultAttributes;
   // DAC colour registers, 6 bits per component.
   std::array<std::array<std::uint8_t, 3>, 256> dac = kVgaDefaultDac;
   // CGA colour select (int 10h AH=0Bh): palette 0/1 and background colour.

@@ -1,0 +1,35 @@
+// The picture in words: named from the video mode, a text screen read out whole.
+#include "host/web/web_screen_words.h"
+
+#include <cstddef>
+
+#include "host/common/text_screen.h"
+#include "platform/machine/video_state.h"
+
+namespace host::web {
+namespace {
+
+// A screen reader reads no more than this of a text screen.
+constexpr std::size_t kMaxWords = 600;
+
+}  // namespace
+
+std::string ScreenInWords() {
+  switch (platform::Video().mode) {
+    case 3: {
+      std::string text = "TAVELON, a text screen";
+      const auto rows = FinalTextRows();
+      for (std::size_t i = 0; i < rows.size() && text.size() < kMaxWords; ++i) {
+        text += (i == 0 ? ": " : " / ") + rows[i];
+      }
+      return text.size() > kMaxWords ? text.substr(0, kMaxWords) : text;
+    }
+    case 4:
+    case 0x13:
+      return "TAVELON, the start picture: Enter goes on";
+    default:
+      return "TAVELON, the game's picture: the title, a menu or a board of cards";
+  }
+}
+
+}  // namespace host::web
