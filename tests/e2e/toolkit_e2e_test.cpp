@@ -59,7 +59,7 @@ TEST(ToolkitE2E, MessageScreenCellByCell) {
       {CellRgb(9, 17), "ok AAAAAA"},  // the bottom shadow starts at the box's inner left column
       {CellRgb(40, 12), "ok AA0000"},  // inside the box
       {"key enter"},
-      {"idle", "exited 0"}};
+      {"idle", "exited 1"}};
   const auto r = RunTavelon({"--dir", dir.path.string()}, e2e::ScriptOf(session));
   EXPECT_TRUE(e2e::Answered(r, session));
   ASSERT_GE(r.out.size(), 40u);
@@ -68,7 +68,7 @@ TEST(ToolkitE2E, MessageScreenCellByCell) {
   const auto expected = MessageScreen("Fichier TAVELON.LIB absent !");
   ASSERT_EQ(rows.size(), expected.size());
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], expected[i]) << "row " << i + 1;
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
 }
 
 struct ShownCase {
@@ -141,15 +141,16 @@ TEST_P(MessageLeave, ExitStatusByTheKeyThatLeavesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, MessageLeave,
-    ::testing::Values(LeaveCase{"Enter", {"enter"}, 0}, LeaveCase{"Escape", {"esc"}, 0},
+    ::testing::Values(LeaveCase{"Enter", {"enter"}, 1}, LeaveCase{"Escape", {"esc"}, 1},
                       LeaveCase{"CtrlX", {"ctrl+x"}, 3}, LeaveCase{"CtrlQ", {"ctrl+q"}, 3},
                       LeaveCase{"AltQ", {"alt+q"}, 3},
-                      LeaveCase{"OtherKeysIgnoredThenEnter", {"a", "up", "f1", "ins", "Q", "X", "space", "enter"}, 0},
+                      LeaveCase{"OtherKeysIgnoredThenEnter", {"a", "up", "f1", "ins", "Q", "X", "space", "enter"}, 1},
                       LeaveCase{"OtherKeysIgnoredThenCtrlX", {"left", "alt+x", "ctrl+home", "ctrl+x"}, 3}),
     test_support::CaseNames());
 
 // A click on the message screen: with the assist the left button counts as
-// Enter and the right one as Escape (the run ends, status 0); without it, or
+// Enter and the right one as Escape (the run ends, status 1 as the missing
+// library is a failure); without it, or
 // with the middle button, the screen stays.
 struct MessageClick {
   const char* name;
@@ -166,10 +167,10 @@ TEST_P(MessageClicks, LeaveTheScreenOnlyWithTheAssist) {
   std::vector<std::string> args = {"--dir", dir.path.string()};
   if (c.assist) args.emplace_back("--assist");
   const auto r = RunTavelon(args, std::string("idle\n") + c.click + "\nidle\nscreen\n");
-  const std::size_t end = FindLine(r, "exited 0");
+  const std::size_t end = FindLine(r, "exited 1");
   if (c.ends) {
     EXPECT_LE(end, 2u) << "the click ends the run";
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
   } else {
     EXPECT_EQ(end, std::string::npos);
     EXPECT_EQ(e2e::MessageLine(r, FindLine(r, "mode 3")), "Fichier TAVELON.LIB absent !");
@@ -247,10 +248,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, BreakToneCut, ::testing::Values(CutKey{"Escape", 
 TEST(ToolkitE2E, APauseCutShortByAKeyThatIsThenStillRead) {
   const TempDir dir;
   // The message screen reads the Enter typed before it.
-  const std::vector<e2e::Exchange> first_session = {{"key enter", "ok"}, {"wait 5000", "exited 0"}, {"time"}};
+  const std::vector<e2e::Exchange> first_session = {{"key enter", "ok"}, {"wait 5000", "exited 1"}, {"time"}};
   const auto typed_first = RunTavelon({"--dir", dir.path.string()}, e2e::ScriptOf(first_session));
   ASSERT_TRUE(e2e::Answered(typed_first, first_session));
-  const std::vector<e2e::Exchange> later_session = {{"idle"}, {"key enter", "ok"}, {"wait 5000", "exited 0"}, {"time"}};
+  const std::vector<e2e::Exchange> later_session = {{"idle"}, {"key enter", "ok"}, {"wait 5000", "exited 1"}, {"time"}};
   const auto typed_later = RunTavelon({"--dir", dir.path.string()}, e2e::ScriptOf(later_session));
   ASSERT_TRUE(e2e::Answered(typed_later, later_session));
   const long long first = std::stoll(e2e::Answers(typed_first)[2].back().substr(3));
@@ -265,7 +266,7 @@ TEST(ToolkitE2E, StartColoursComeBackAfterTheMessage) {
   // Blinking yellow on blue: the blink is not restored.
   // The farewell screen in the start-up colours.
   const std::vector<e2e::Exchange> session = {
-      {"idle"}, {CellRgb(1, 1), "ok AAAAAA"}, {"key enter", "ok"}, {"idle", "exited 0"}, {CellRgb(1, 1), "ok 0000AA"}};
+      {"idle"}, {CellRgb(1, 1), "ok AAAAAA"}, {"key enter", "ok"}, {"idle", "exited 1"}, {CellRgb(1, 1), "ok 0000AA"}};
   const auto r = RunTavelon({"--dir", dir.path.string(), "--attr", "9E"}, e2e::ScriptOf(session));
   EXPECT_TRUE(e2e::Answered(r, session));
 }
