@@ -257,7 +257,7 @@ async function noFullscreenApi(context, url) {
 }
 
 // The canvas is an image described by what it shows.
-async function describedPicture(context, url) {
+async function describedPicture(context, url, startCommands) {
   const { page } = await open(context, url, 'automation&program=platform_probe&args=KEYS');
   await page.keyboard.press('a');
   await command(page, 'wait 300');
@@ -270,6 +270,11 @@ async function describedPicture(context, url) {
   const start = await game.page.getAttribute('#canvas', 'aria-label');
   check(/start picture/.test(start), `the start picture is named: "${start}"`);
   await game.page.close();
+  const board = await open(context, url, 'automation&assist=0&clock=' + CLOCK);
+  for (const c of toTheBoard(startCommands)) await command(board.page, c);
+  const playing = await board.page.getAttribute('#canvas', 'aria-label');
+  check(/a game of 1\.1 pairs, identical - turn 1 - 0 of 8 groups/.test(playing), `a game is named with its progress: "${playing}"`);
+  await board.page.close();
 }
 
 // Icons from the device: picked with the file chooser, or dropped on the page, they go into the game
@@ -474,7 +479,7 @@ runPageTests('site_test.mjs', async (context, url, work, start) => {
   await layouts(context, url);
   await withoutScripts(url);
   await noFullscreenApi(context, url);
-  await describedPicture(context, url);
+  await describedPicture(context, url, start);
   await switches(context, url);
   await iconsFromTheDevice(context, url);
   await precompressedFiles(url);
