@@ -15,8 +15,11 @@
 #include "platform/dos_files.h"
 #include "platform/graphics_library.h"
 #include "platform/machine/clock.h"
+#include "platform/machine/drives.h"
 #include "platform/system.h"
-#include "support/card_screen.h"
+#include "support/game_screen.h"
+#include "support/power_on.h"
+#include "support/temp_dir.h"
 
 // The program's calls into the emulated PC, counted on their way through: the
 // link wraps these symbols (see CMakeLists.txt), so the program itself is the
@@ -76,17 +79,19 @@ namespace fs = std::filesystem;
 // A mounted game directory with a library of 28 records, the title board dealt,
 // slot 28's card kept as the card back.
 struct Machine {
-  fs::path dir;
+  test_support::TempDir dir{"card_bench"};
   Machine() {
     std::vector<test_support::Record> records(28);
     for (std::size_t i = 0; i < 28 * 512; ++i) {
       records[i / 512][i % 512] = static_cast<std::uint8_t>(i * 13 / 7);
     }
-    dir = test_support::OpenCardScreen(records, "card_bench");
+    test_support::ResetToPowerOn();
+    dos::Mount('C', dir.path.string());
+    test_support::OpenGameScreen(dir.path, records);
     DealInOrder(28, 1);
     bgi::getimage(SlotX[28] - 1, SlotY[28] - 64, SlotX[28] + 66, SlotY[28] + 3, CardPicture[0]);
   }
-  ~Machine() { test_support::CloseCardScreen(dir); }
+  ~Machine() { dos::ResetDos(); }
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 };

@@ -12,11 +12,14 @@
 #include "game/dealing.h"
 #include "game/menu.h"
 #include "platform/machine/clock.h"
+#include "platform/machine/drives.h"
 #include "platform/machine/host_interface.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/power_on.h"
 #include "shell/main_menu.h"
-#include "support/card_screen.h"
+#include "support/game_screen.h"
+#include "support/power_on.h"
+#include "support/temp_dir.h"
 
 // Every card the menu or the deal draws passes here (the link wraps DrawIcon
 // for callers in other files; see CMakeLists.txt), with the emulated moment it starts.
@@ -48,20 +51,21 @@ constexpr platform::HostInterface kBenchHost{BenchSync, NoSpeaker, NoBell, Ended
 
 // A game directory with 40 records and the game screen open, as the menu finds it.
 struct Screen {
-  std::filesystem::path dir;
+  test_support::TempDir dir{"game_bench"};
   Screen() {
     std::mt19937 random(5);
     std::vector<test_support::Record> records(40);
     for (auto& r : records) {
       for (auto& byte : r) byte = static_cast<std::uint8_t>(random());
     }
-    dir = test_support::OpenCardScreen(records, "game_bench");
-    platform::keyboard::ResetKeyboard();
+    test_support::ResetToPowerOn();
+    dos::Mount('C', dir.path.string());
+    test_support::OpenGameScreen(dir.path, records);
     platform::InstallHost(&kBenchHost);
   }
   ~Screen() {
     platform::SetSyncAt(INT64_MAX);
-    test_support::CloseCardScreen(dir);
+    dos::ResetDos();
   }
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Finishes the browser build's site directory: the page learns the sizes of
-the program's files (for its progress bar) and every file worth it gets
-precompressed copies beside it, NAME.gz (gzip) and NAME.br (Brotli, when the
-brotli encoder is installed), for a server that sends them as they are."""
+the program's files (for its progress bar), the service worker the list of
+the site's files (which it keeps for offline visits), and every file worth it
+gets precompressed copies beside it, NAME.gz (gzip) and NAME.br (Brotli, when
+the brotli encoder is installed), for a server that sends them as they are."""
 
 import argparse
 import gzip
+import json
 import os
 import re
 import shutil
@@ -15,19 +17,36 @@ import sys
 # The program's files whose sizes the page shows its progress against.
 PROGRAM_FILES = ("tavelon.js", "tavelon.wasm", "tavelon.data")
 # Files already compressed gain nothing.
-COMPRESSED_ALREADY = (".png", ".gz", ".br")
+COMPRESSED_ALREADY = (".png", ".gz", ".br", ".tmp")
+
+
+def rewrite(path, pattern, replacement):
+    """Writes path anew only when the replacement changes it (its compressed copies stay valid otherwise)."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    stamped = re.sub(pattern, lambda _: replacement, text, count=1)
+    if stamped != text:
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(stamped)
 
 
 def stamp_sizes(site):
-    page = os.path.join(site, "index.html")
-    with open(page, encoding="utf-8") as f:
-        text = f.read()
     sizes = " ".join(f"{name} {os.path.getsize(os.path.join(site, name))}" for name in PROGRAM_FILES
                      if os.path.exists(os.path.join(site, name)))
-    stamped = re.sub(r'<meta name="tavelon-files" content="[^"]*">', f'<meta name="tavelon-files" content="{sizes}">', text)
-    if stamped != text:
-        with open(page, "w", encoding="utf-8") as f:
-            f.write(stamped)
+    rewrite(os.path.join(site, "index.html"), r'<meta name="tavelon-files" content="[^"]*">',
+            f'<meta name="tavelon-files" content="{sizes}">')
+
+
+def site_files(site):
+    """The files a visit uses: all but the precompressed copies and the service worker itself."""
+    return sorted(n for n in os.listdir(site) if os.path.isfile(os.path.join(site, n))
+                  and not n.endswith((".gz", ".br", ".tmp")) and n != "sw.js")
+
+
+def stamp_file_list(site):
+    worker = os.path.join(site, "sw.js")
+    if os.path.exists(worker):
+        rewrite(worker, r"const FILES = \[[^\]]*\];", "const FILES = " + json.dumps(site_files(site)) + ";")
 
 
 def up_to_date(source, target):
@@ -60,6 +79,7 @@ def main():
     parser.add_argument("site", help="the site directory of the browser build")
     args = parser.parse_args()
     stamp_sizes(args.site)
+    stamp_file_list(args.site)
     precompress(args.site, shutil.which("brotli"))
     return 0
 

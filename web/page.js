@@ -3,6 +3,7 @@ import { answer, command, endCommands, nextCommand } from './automation.js';
 import { connectInput, pointerQueued } from './input.js';
 import { LoadError, fetchFiles } from './loading.js';
 import { canvas, describe, draw, picture, showPointer, stats, whenFirstFrame } from './picture.js';
+import { SWITCHES, switchOptions, switchValue, writeSetting } from './settings.js';
 import { connectSound, soundStats, startSound, wakeSound } from './sound.js';
 import { GAME_DIRECTORY, clearIcons, downloadIcons, importAsked, importIcons, prepareGameDirectory, save } from './storage.js';
 import { wait } from './waiting.js';
@@ -23,7 +24,6 @@ const HOST_OPTIONS = {
   clock: /^\d\d:\d\d:\d\d\.\d\d$/,
   speed: /^[a-z0-9.]{1,12}$/,
   adapter: /^[a-z0-9]{1,12}$/,
-  flashing: /^(calm|period)$/,
 };
 
 // The program's parameters from the address; an import the player asked for runs instead.
@@ -41,7 +41,7 @@ function commandLine() {
     if (value !== null && form.test(value)) args.push('--' + name, value);
   }
   if (address.has('noMouse')) args.push('--no-mouse');
-  return [...args, '--', ...programParameters()];
+  return [...args, ...switchOptions(), '--', ...programParameters()];
 }
 
 // ---- Messages under the picture --------------------------------------------
@@ -123,6 +123,21 @@ document.addEventListener('fullscreenchange', () => {
   else keyboard.unlock();
 });
 
+// ---- The run's switches: assist mode, the period flashing ---------------------
+// Each is set for the next run: the page starts again with it, the address's own value for it dropped.
+for (const button of document.querySelectorAll('#settings button[data-switch]')) {
+  const name = button.dataset.switch;
+  const on = switchValue(name) === SWITCHES[name].values[1];
+  button.setAttribute('aria-pressed', on ? 'true' : 'false');
+  button.addEventListener('click', () => {
+    writeSetting(name, SWITCHES[name].values[on ? 0 : 1]);
+    const again = new URLSearchParams(address);
+    again.delete(name);
+    const query = again.toString();
+    window.location.assign(window.location.pathname + (query ? '?' + query : ''));
+  });
+}
+
 // ---- The player's icons ----------------------------------------------------
 const picker = document.getElementById('picker');
 document.getElementById('import').addEventListener('click', () => picker.click());
@@ -172,7 +187,15 @@ if (automation) {
 }
 
 // ---- Loading ----------------------------------------------------------------
-whenFirstFrame(() => { if (running) showMessage(''); });
+// The site kept for offline visits, once the game is up (never competing with its loading).
+function keepForOffline() {
+  if (navigator.serviceWorker && window.isSecureContext) navigator.serviceWorker.register('sw.js').catch(() => {});
+}
+
+whenFirstFrame(() => {
+  if (running) showMessage('');
+  keepForOffline();
+});
 
 function showProgress(share) {
   showMessage('Loading…');

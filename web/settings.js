@@ -1,4 +1,4 @@
-// The page's own settings, remembered in the browser when it lets the page keep them.
+// The page's own settings, remembered in the browser when it lets the page keep them; the address may set one for a visit.
 
 export function readSetting(name) {
   try { return window.localStorage.getItem('tavelon-' + name); } catch { return null; }
@@ -7,3 +7,23 @@ export function readSetting(name) {
 export function writeSetting(name, value) {
   try { window.localStorage.setItem('tavelon-' + name, value); } catch { /* not kept */ }
 }
+
+const address = new URLSearchParams(window.location.search);
+// The player's finger is the pointer: the assist is on unless asked otherwise.
+const touchScreen = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+
+// The run's options the page offers as switches: each from the address for this visit, else as the
+// player last set it, else its default.
+export const SWITCHES = {
+  assist: { values: ['0', '1'], fallback: touchScreen ? '1' : '0', option: (v) => (v === '1' ? ['--assist'] : []) },
+  flashing: { values: ['calm', 'period'], fallback: 'calm', option: (v) => (v === 'period' ? ['--flashing', 'period'] : []) },
+};
+
+export function switchValue(name) {
+  const { values, fallback } = SWITCHES[name];
+  for (const value of [address.get(name), readSetting(name)]) if (values.includes(value)) return value;
+  return fallback;
+}
+
+// The host options of the switches for the run.
+export const switchOptions = () => Object.keys(SWITCHES).flatMap((name) => SWITCHES[name].option(switchValue(name)));

@@ -469,7 +469,9 @@ int HoldLock(OpenFile& file) {
   RemoveStaleCopies(target.parent_path());
   file.buffer.close();
   file.buffer.pubsetbuf(nullptr, 0);
-  if (file.buffer.open(file.host, std::ios::in | std::ios::out | std::ios::binary) == nullptr) {
+  // As it was opened: for reading and writing, or for reading where the medium allows no more.
+  if (file.buffer.open(file.host, std::ios::in | std::ios::out | std::ios::binary) == nullptr &&
+      file.buffer.open(file.host, std::ios::in | std::ios::binary) == nullptr) {
     LetGo(file);
     return kAccessDenied;
   }

@@ -30,9 +30,9 @@ void Clamp() {
   g_state.y = std::clamp(g_state.y, g_state.min_y, g_state.max_y);
 }
 
-int ScreenHeight() { return platform::Video().mode == 0x10 ? platform::kEgaHeight : 200; }
-
 }  // namespace
+
+int CoordinateHeight() { return platform::Video().mode == 0x10 ? platform::kEgaHeight : 200; }
 
 Registers Call(int function, int cx, int dx) {
   platform::Charge(platform::Speed().mouse_call);
@@ -48,9 +48,9 @@ Registers Call(int function, int cx, int dx) {
       g_state.min_x = 0;
       g_state.max_x = 639;
       g_state.min_y = 0;
-      g_state.max_y = ScreenHeight() - 1;
+      g_state.max_y = CoordinateHeight() - 1;
       g_state.x = 320;
-      g_state.y = ScreenHeight() / 2;
+      g_state.y = CoordinateHeight() / 2;
       g_state.cursor_counter = -1;
       g_state.position_changed = true;
       assist::ForgetButtons();

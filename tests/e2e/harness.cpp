@@ -4,7 +4,6 @@
 #include <png.h>
 #include <sys/wait.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -34,30 +33,6 @@ std::string ReadAll(const fs::path& p) {
 }
 
 }  // namespace
-
-TempDir::TempDir() {
-  static std::atomic<int> counter{0};
-  const auto stamp = std::to_string(std::rand()) + "_" + std::to_string(counter++);
-  path = fs::temp_directory_path() / ("tavelon_e2e_" + std::to_string(::getpid()) + "_" + stamp);
-  fs::create_directories(path);
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  // Read-only files made by a test must not stop the clean-up.
-  for (const auto& entry : fs::recursive_directory_iterator(path, ec)) {
-    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-  }
-  fs::remove_all(path, ec);
-}
-
-fs::path TempDir::Write(const std::string& name, const std::string& bytes) const {
-  const fs::path p = path / name;
-  fs::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary);
-  out << bytes;
-  return p;
-}
 
 RunResult RunTavelon(const std::vector<std::string>& args, const std::string& script) {
   return RunBinary(TAVELON_BINARY, args, script);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace e2e {
 
 struct RunResult {
@@ -23,16 +25,7 @@ RunResult RunProbe(const std::vector<std::string>& args, const std::string& scri
 // The test program made of the game's own procedures (likewise).
 RunResult RunProgramProbe(const std::vector<std::string>& args, const std::string& script);
 
-// A fresh directory under the system's temporary directory, removed at the end of the test.
-struct TempDir {
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::filesystem::path path;
-  // Writes a file (binary) relative to the directory and returns its path.
-  std::filesystem::path Write(const std::string& name, const std::string& bytes) const;
-};
+using test_support::TempDir;
 
 // The lines of `screen` answers: the 25 text rows without the bars, from the
 // answer that starts at out[from] ("mode 3").

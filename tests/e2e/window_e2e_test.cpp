@@ -71,17 +71,7 @@ constexpr auto kPatience = test_support::kWindowPatience;
 
 using test_support::Spawn;
 
-std::optional<int> WaitExit(pid_t pid, std::chrono::seconds patience) {
-  const auto end = std::chrono::steady_clock::now() + patience;
-  while (std::chrono::steady_clock::now() < end) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return std::nullopt;
-}
+using test_support::WaitExit;
 
 // One virtual X server for the suite.
 class WindowE2E : public ::testing::Test {

@@ -37,18 +37,7 @@ std::string ReadAll(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The exit status once the process has ended, waiting up to patience (not a measurement).
-std::optional<int> WaitExit(pid_t pid, std::chrono::seconds patience) {
-  const auto end = std::chrono::steady_clock::now() + patience;
-  while (std::chrono::steady_clock::now() < end) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return std::nullopt;
-}
+using test_support::WaitExit;
 
 // The game in a window on a private virtual X server, importing the sample icons.
 class WindowSurroundings : public ::testing::Test {

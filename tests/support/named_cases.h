@@ -16,7 +16,9 @@
 namespace test_support {
 
 template <typename Case>
-concept HasNameMember = requires(const Case& c) { std::string_view(c.name); };
+concept HasNameMember = requires(const Case& c) {
+  std::string_view(c.name);
+};
 
 template <typename Case>
 concept HasCaseName = requires(const Case& c) {

@@ -3,10 +3,14 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace test_support {
@@ -41,6 +45,20 @@ inline pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::
   }
   posix_spawn_file_actions_destroy(&actions);
   return pid;
+}
+
+// The exit status once the process has ended (128 + the signal when one ended
+// it), waiting up to patience (not a measurement); none while it still runs.
+inline std::optional<int> WaitExit(pid_t pid, std::chrono::seconds patience) {
+  const auto end = std::chrono::steady_clock::now() + patience;
+  do {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  } while (std::chrono::steady_clock::now() < end);
+  return std::nullopt;
 }
 
 }  // namespace test_support

@@ -23,13 +23,13 @@
 #include "platform/machine/power_on.h"
 #include "platform/machine/run_control.h"
 #include "platform/system.h"
-#include "support/card_screen.h"
+#include "game_screen_machine.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using test_support::Record;
+using program_test::Record;
 
 Record Filled(std::uint8_t byte) {
   Record r;
@@ -71,17 +71,13 @@ int ExpectedAround(const Record& r, int x, int y, int px, int py) {
   return 15;
 }
 
-class CardRenderingTest : public ::testing::Test {
+class CardRenderingTest : public program_test::GameScreen {
  protected:
   void SetUp() override {
     records_ = {Filled(0x0F), Filled(0x1F), Mixed(1), Mixed(2), Mixed(3)};
     records_[1][0] = 0x1F;
-    dir_ = test_support::OpenCardScreen(records_, "cards");
+    GameScreen::SetUp();
   }
-
-  void TearDown() override { test_support::CloseCardScreen(dir_); }
-
-  void WriteLibrary() const { test_support::WriteLibrary(dir_, records_); }
 
   // Every pixel from three left of the card to three right of its shadow.
   void ExpectCardAt(const Record& r, int x, int y) const {
@@ -97,9 +93,6 @@ class CardRenderingTest : public ::testing::Test {
     }
     EXPECT_EQ(wrong, 0);
   }
-
-  fs::path dir_;
-  std::vector<Record> records_;
 };
 
 TEST_F(CardRenderingTest, EveryRecordIsDrawnPixelForPixelWithShadowAndFrame) {
@@ -217,21 +210,6 @@ TEST_F(CardRenderingTest, ClearInnerWhitensExactlyItsRectangle) {
   }
 }
 
-// A host that reads the message screen when the program waits for its key, then presses Enter.
-std::vector<std::string> g_message_rows;
-
-void AnswerMessage(platform::SyncReason reason) {
-  platform::SetSyncAt(std::numeric_limits<platform::Micros>::max());
-  if (reason == platform::SyncReason::kIdle && platform::keyboard::BufferedCount() == 0) {
-    if (g_message_rows.empty()) g_message_rows = host::TextScreenRows();
-    platform::keyboard::PressKey(platform::keyboard::MakeKey(0x1C, 13));
-  }
-}
-void Silent(bool, int) {}
-void NoBell() {}
-int Ended(int code) { return code; }
-constexpr platform::HostInterface kMessageHost{AnswerMessage, Silent, NoBell, Ended};
-
 TEST_F(CardRenderingTest, ARecordNotInTheFileIsReportedWithTheLibraryNameAndCount) {
   struct Case {
     std::int16_t n;
@@ -240,21 +218,20 @@ TEST_F(CardRenderingTest, ARecordNotInTheFileIsReportedWithTheLibraryNameAndCoun
   // Record 0 lies before the start: DOS takes the position as far beyond the end.
   const Case cases[] = {{6, "TAVELON.LIB : NumTVN = 6/5"}, {0, "TAVELON.LIB : NumTVN = 0/5"}};
   for (const Case& c : cases) {
-    g_message_rows.clear();
-    platform::InstallHost(&kMessageHost);
-    EXPECT_THROW(DrawIconAtSlot(c.n, 3), platform::RunEnded);
-    platform::InstallHost(nullptr);
-    ASSERT_EQ(g_message_rows.size(), 25u) << "no message for record " << c.n;
+    // The message screen is read when the program waits for its key; Enter leaves it.
+    std::string row;
+    OnIdle([&row] {
+      row = RowText(13);
+      Press(program_test::key::kEnter);
+    });
+    EXPECT_GE(StatusOf([&c] { DrawIconAtSlot(c.n, 3); }), 0);
+    ASSERT_FALSE(row.empty()) << "no message for record " << c.n;
     // The last open succeeded: LastIOCode 0, so no number follows the text.
     const std::string text = c.text;
     const std::size_t column = 40 - text.size() / 2;
-    const std::string& row = g_message_rows[12];
     const std::size_t at = row.find(text);
     ASSERT_NE(at, std::string::npos) << row;
-    // Cells before the text, counted as characters (the box's frame is more than a byte in UTF-8).
-    std::size_t cells = 0;
-    for (std::size_t i = 0; i < at; ++i) cells += (static_cast<unsigned char>(row[i]) & 0xC0) != 0x80;
-    EXPECT_EQ(cells, column - 1) << row;
+    EXPECT_EQ(at, column - 1) << row;
     EXPECT_EQ(row.find(" : ", at + text.size()), std::string::npos) << row;
     EXPECT_EQ(sys::ExitCode(), 0);
     sys::ResetSystem();

@@ -21,7 +21,7 @@
 #include "platform/machine/clock.h"
 #include "platform/machine/power_on.h"
 #include "platform/system.h"
-#include "support/card_screen.h"
+#include "game_screen_machine.h"
 #include "support/named_cases.h"
 
 namespace {
@@ -30,7 +30,7 @@ using test_support::PrintTo;
 
 namespace fs = std::filesystem;
 
-using test_support::Record;
+using program_test::Record;
 
 // No two rows or columns alike, so any turn of it shows.
 Record Distinct(int k) {
@@ -153,20 +153,16 @@ TEST(PermuteSearch, TheFirstPlaceTriedIsTheOneAfterTheDraw) {
 
 // ---- Deals -------------------------------------------------------------------------
 
-class DealingTest : public ::testing::Test {
+class DealingTest : public program_test::GameScreen {
  protected:
   void SetUp() override {
     for (int k = 1; k <= kRecords; ++k) {
       records_.push_back(Distinct(k));
     }
-    dir_ = test_support::OpenCardScreen(records_, "deal");
+    GameScreen::SetUp();
   }
 
-  void TearDown() override { test_support::CloseCardScreen(dir_); }
-
   static constexpr int kRecords = 34;
-  fs::path dir_;
-  std::vector<Record> records_;
 };
 
 std::vector<int> Groups(int n) {

@@ -2,10 +2,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +22,7 @@
 #include "platform/machine/video_state.h"
 #include "support/named_cases.h"
 #include "support/power_on.h"
+#include "support/temp_dir.h"
 #include "toolkit/screen_colors.h"
 #include "toolkit/toolkit_startup.h"
 
@@ -71,12 +70,6 @@ class Machine : public ::testing::Test {
  protected:
   void SetUp() override {
     test_support::ResetToPowerOn();
-    static std::atomic<int> counter{0};
-    // Test processes may run side by side: the directory is the process's own.
-    dir = std::filesystem::temp_directory_path() /
-          ("tavelon_unit_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
     dos::Mount('C', dir.string());
     dos::SetStartDirectory("C:\\");
     g_machine = this;
@@ -88,12 +81,6 @@ class Machine : public ::testing::Test {
     platform::InstallHost(nullptr);
     g_machine = nullptr;
     dos::ResetDos();
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, ec)) {
-      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::add, ec);
-    }
-    std::filesystem::remove_all(dir, ec);
   }
 
   // Runs action once emulated time reaches at.
@@ -138,7 +125,8 @@ class Machine : public ::testing::Test {
     return text;
   }
 
-  std::filesystem::path dir;
+  test_support::TempDir temp_{"unit"};
+  const std::filesystem::path dir = temp_.path;  // mounted as C:
   std::vector<SpeakerEvent> speaker;
   int idle_count = 0;
   int bells = 0;  // console bells rung

@@ -7,6 +7,8 @@ import { CLOCK, check, command, differences, finish, gameDirectory, open, pagePi
 import { SKIP, buildWeb, missingTools, readPng, readPngFile, serve, startChromium } from './web_support.mjs';
 
 const nativeBinary = process.argv[2];
+// The page without the assist mode a touch screen turns on by default: the program as headless runs it.
+const openFaithful = (context, url, query) => open(context, url, query + '&assist=0');
 
 // The headless build's answers and shots for commands (a "shot" line takes a picture).
 function headlessRun(commands, work) {
@@ -32,7 +34,7 @@ async function sameAsHeadless(context, url, work, start) {
     'key space', 'idle', 'shot', 'click 320 116', 'idle', 'shot', 'click 320 116', 'wait 1000', 'shot', 'idle', 'shot',
     'screen', 'quit'];
   const reference = headlessRun(commands, work);
-  const { page, errors } = await open(context, url, `automation&clock=${CLOCK}`);
+  const { page, errors } = await openFaithful(context, url, `automation&clock=${CLOCK}`);
   let answerLine = 0;
   const pictures = [];
   for (let i = 0; i < commands.length; i++) {
@@ -71,7 +73,7 @@ async function sameAsHeadless(context, url, work, start) {
 // The game from the page's own keyboard: the title screen waits for a key, and a key pressed on the page ends the wait.
 async function gameTakesThePagesKeys(context, url, work, start) {
   const toTitle = [...start.filter((c) => c !== 'shot'), 'wait 3000'];
-  const { page } = await open(context, url, `automation&clock=${CLOCK}`);
+  const { page } = await openFaithful(context, url, `automation&clock=${CLOCK}`);
   for (const c of toTitle) await command(page, c);
   const waiting = await pagePicture(page);
   const reference = headlessRun([...toTitle, 'shot'], join(work, 'title'));
@@ -86,7 +88,7 @@ async function gameTakesThePagesKeys(context, url, work, start) {
   await page.close();
 
   // A finger held on the picture is a held left button: the title screen ends too.
-  const touched = await open(context, url, `automation&clock=${CLOCK}`);
+  const touched = await openFaithful(context, url, `automation&clock=${CLOCK}`);
   for (const c of toTitle) await command(touched.page, c);
   await touched.page.evaluate(() => window.tavelon.endCommands());
   const frames = await touched.page.evaluate(() => window.tavelon.frames);
@@ -106,7 +108,7 @@ async function menusFromThePage(context, url, work, start) {
   const toMenu = [...start.filter((c) => c !== 'shot'), 'wait 3000', 'key space', 'idle'];
   const press = ['mouse 320 116', 'press left', 'wait 200', 'release left'];
   const reference = headlessRun([...toMenu, ...press, 'idle', 'shot', ...press, 'wait 1000', 'shot'], join(work, 'menus'));
-  const { page, errors } = await open(context, url, `automation&clock=${CLOCK}`);
+  const { page, errors } = await openFaithful(context, url, `automation&clock=${CLOCK}`);
   for (const c of toMenu) await command(page, c);
   const box = await page.locator('#canvas').boundingBox();
   // The middle of driver position (320, 116) of the 640 x 350 mode.
@@ -152,7 +154,7 @@ async function scaledScreenshot(page, picture) {
 
 // Keys from the page (the keyboard and the on-screen buttons) reach the machine as the BIOS words.
 async function keysFromThePage(context, url) {
-  const { page } = await open(context, url, 'automation&program=platform_probe&args=KEYS');
+  const { page } = await openFaithful(context, url, 'automation&program=platform_probe&args=KEYS');
   const keys = [['a', '1E61'], ['Shift+A', '1E41'], ['Enter', '1C0D'], ['Alt+q', '1000'], ['F1', '3B00'],
     ['ArrowUp', '4800'], ['Control+Home', '7700'], ['Backspace', '0E08'], ['/', '352F']];
   for (const [key] of keys) await page.keyboard.press(key);
@@ -173,7 +175,7 @@ async function keysFromThePage(context, url) {
 
 // The pointer: mouse and touch positions in driver coordinates, the buttons held.
 async function pointerFromThePage(context, url) {
-  const { page } = await open(context, url, 'automation&program=platform_probe&args=MOUSE');
+  const { page } = await openFaithful(context, url, 'automation&program=platform_probe&args=MOUSE');
   await command(page, 'wait 100');
   const box = await page.locator('#canvas').boundingBox();
   // Text mode: 640 x 200 driver coordinates, here at the middle of a driver pixel; the probe limits x to 100..600 and y to 50..150.
@@ -207,7 +209,7 @@ async function pointerFromThePage(context, url) {
 
 // An import's records are kept in the browser: each one is saved when the file is closed again, and a later visit finds them.
 async function filesKeptAcrossVisits(context, url) {
-  let { page } = await open(context, url, 'automation&program=platform_probe&args=APPEND');
+  let { page } = await openFaithful(context, url, 'automation&program=platform_probe&args=APPEND');
   for (let i = 0; i < 3; i++) {
     await page.keyboard.press('a');
     await command(page, 'idle');  // the record is written and the probe waits for the next key
@@ -215,7 +217,7 @@ async function filesKeptAcrossVisits(context, url) {
   const first = await probeLines(page);
   check(first.join(' / ') === 'appended 512 / appended 1024 / appended 1536', `three records appended: ${first.join(' / ')}`);
   // A second tab meanwhile neither sees nor disturbs the first one's directory.
-  const second = await open(context, url, 'automation&program=platform_probe&args=APPEND');
+  const second = await openFaithful(context, url, 'automation&program=platform_probe&args=APPEND');
   await second.page.keyboard.press('a');
   const aside = await probeLines(second.page);
   const notice = await second.page.textContent('#notice');
@@ -238,7 +240,7 @@ async function filesKeptAcrossVisits(context, url) {
     check(taken.join(' / ') === 'appended 2048' && quiet === '', `taken over, it goes on from the first tab's three: ${taken.join(' / ')}; "${quiet}"`);
   }
   await second.page.close();
-  ({ page } = await open(context, url, 'automation&program=platform_probe&args=APPEND'));
+  ({ page } = await openFaithful(context, url, 'automation&program=platform_probe&args=APPEND'));
   await page.keyboard.press('a');
   const again = await probeLines(page);
   check(again.join(' / ') === (offered ? 'appended 2560' : 'appended 2048'), `the next visit goes on from there: ${again.join(' / ')}`);
@@ -247,7 +249,7 @@ async function filesKeptAcrossVisits(context, url) {
 
 // The speaker through Web Audio, started by the player's first gesture.
 async function soundAfterAGesture(context, url) {
-  const { page, errors } = await open(context, url, 'automation&program=platform_probe&args=TONES');
+  const { page, errors } = await openFaithful(context, url, 'automation&program=platform_probe&args=TONES');
   await page.click('#canvas');
   await command(page, 'wait 400');
   await page.waitForFunction(() => window.tavelon.soundPeak > 0.05, null, { timeout: 10000 }).catch(() => {});
@@ -257,7 +259,7 @@ async function soundAfterAGesture(context, url) {
   await page.close();
 
   // After a silence the page lets the sound device rest; the next tone wakes it.
-  const beeps = await open(context, url, 'automation&program=platform_probe&args=BEEPS');
+  const beeps = await openFaithful(context, url, 'automation&program=platform_probe&args=BEEPS');
   await beeps.page.click('#canvas');
   await beeps.page.keyboard.press('a');
   await command(beeps.page, 'wait 300');
@@ -275,7 +277,7 @@ async function soundAfterAGesture(context, url) {
 // The game's progress in the line under the picture, and each finished game kept in IndexedDB for the next visit.
 async function resultsUnderThePicture(context, url, start) {
   const toPlay = [...start, 'wait 3000', 'key space', 'idle', 'key 1', 'idle', 'key 1', 'idle'];
-  let { page, errors } = await open(context, url, `automation&clock=${CLOCK}`);
+  let { page, errors } = await openFaithful(context, url, `automation&clock=${CLOCK}`);
   for (const c of toPlay) await command(page, c);
   const during = await page.textContent('#progress');
   check(during === '1.1 pairs, identical - turn 1 - 0 of 8 groups - no win yet', `the line under the picture during a game: ${during}`);
@@ -285,7 +287,7 @@ async function resultsUnderThePicture(context, url, start) {
   check(after === '1.1 pairs, identical - abandoned after 0 turns - no win yet', `the line after the abandon: ${after}`);
   check(errors.length === 0, `no script errors with the results ${errors.join('; ')}`);
   await page.close();
-  ({ page } = await open(context, url, `automation&clock=${CLOCK}`));
+  ({ page } = await openFaithful(context, url, `automation&clock=${CLOCK}`));
   const kept = await page.evaluate(() => window.tavelonResults.load());
   check(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\t1\.1\tFR\tabandoned\t0\t0\t\d+\n$/.test(kept), `the next visit finds the game kept: ${JSON.stringify(kept)}`);
   await page.close();

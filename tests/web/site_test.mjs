@@ -1,5 +1,5 @@
 // The page around the game in headless Chromium: loading and its failures, storage failures, quick taps, the controls by keyboard, the layout at phone and desktop sizes, the player's icons, the server's precompressed files.
-import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { request } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -310,6 +310,106 @@ async function iconsFromTheDevice(context, url) {
   await page.close();
 }
 
+// After a first visit the page loads and plays with the network off (its service worker); a new build on the
+// server replaces the kept one on the next visit.
+async function offline(work) {
+  const site = join(WEB_BUILD, 'site');
+  let { server, url } = await serve([site]);
+  const port = new URL(url).port;
+  const browser = await startChromium({ serviceWorkers: 'allow' });
+  const kept = (page) => page.evaluate(async () => {
+    const worker = await navigator.serviceWorker.ready;
+    const cache = await caches.open('tavelon');
+    const names = (await cache.keys()).map((r) => new URL(r.url).pathname.slice(1));
+    return { active: worker.active !== null, controlled: navigator.serviceWorker.controller !== null, names };
+  });
+  // The page is up and the start picture waits for Enter: a key goes on to the game's picture.
+  const plays = async (page) => {
+    await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0, null, { timeout: 30000 });
+    await page.waitForTimeout(500);
+    await page.focus('#canvas');
+    await page.keyboard.press('Enter');
+    return page.waitForFunction(() => /game's picture/.test(document.getElementById('canvas').getAttribute('aria-label')), null,
+      { timeout: 15000 }).then(() => true, () => false);
+  };
+  try {
+    const page = await browser.context.newPage();
+    await page.goto(url + 'index.html');
+    await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0, null, { timeout: 30000 });
+    const files = readdirSync(site).filter((n) => !/\.(gz|br)$/.test(n) && n !== 'sw.js');
+    let state = null;
+    for (let i = 0; i < 100; i++) {
+      state = await kept(page);
+      if (state.controlled && files.every((n) => state.names.includes(n))) break;
+      await page.waitForTimeout(200);
+    }
+    check(state.controlled && files.every((n) => state.names.includes(n)), `after a first visit the service worker keeps the site (${state.names.length} of ${files.length} files)`);
+    await server.close();
+    await page.reload();
+    check(await plays(page), 'with the server gone, a reload loads and plays from what the service worker kept');
+    // A new build: the next visit with the network takes it, and it is what is kept from then on.
+    const next = join(work, 'next-site');
+    cpSync(site, next, { recursive: true });
+    for (const n of readdirSync(next)) if (n.startsWith('index.html.')) rmSync(join(next, n));
+    writeFileSync(join(next, 'index.html'), readFileSync(join(site, 'index.html'), 'utf8').replace('<title>TAVELON</title>', '<title>TAVELON next</title>'));
+    ({ server } = await serve([next], port));
+    await page.reload();
+    const title = await page.title();
+    await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0, null, { timeout: 30000 });
+    await page.waitForTimeout(500);
+    await server.close();
+    await page.reload();
+    const offlineTitle = await page.title();
+    check(title === 'TAVELON next' && offlineTitle === 'TAVELON next' && await plays(page),
+          `a new build is taken on the next visit (${title}) and kept for the next one offline (${offlineTitle})`);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}
+
+// The run's switches: the assist mode on by default on a touch screen, off with ?assist=0; the period flashing
+// with ?flashing=period; each switched from the keyboard by its control, remembered, the address's value dropped.
+async function switches(context, url) {
+  const options = (page) => page.evaluate(() => window.Module.arguments.filter((a) => a.startsWith('--') && a !== '--dir' || a === 'period').join(' '));
+  const pressed = (page, id) => page.getAttribute('#' + id, 'aria-pressed');
+  let { page } = await open(context, url, '');
+  const touch = await options(page);
+  await page.close();
+  ({ page } = await open(context, url, 'assist=0&flashing=period'));
+  const asked = await options(page);
+  check(touch === '--assist --' && asked === '--flashing period --', `a touch screen has the assist mode (${touch}); the address sets both (${asked})`);
+  // Switched from the keyboard: the page starts again with it.
+  const switchBy = async (id) => {
+    await page.focus('#' + id);
+    await Promise.all([page.waitForEvent('load'), page.keyboard.press('Enter')]);
+    await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0, null, { timeout: 30000 });
+  };
+  await switchBy('assist');
+  const assisted = [await options(page), page.url().includes('assist='), await pressed(page, 'assist')];
+  await switchBy('flashing');
+  const calm = [await options(page), await pressed(page, 'flashing')];
+  await page.close();
+  ({ page } = await open(context, url, ''));
+  const remembered = await options(page);
+  await switchBy('assist');
+  await switchBy('flashing');
+  const back = await options(page);
+  await page.evaluate(() => window.localStorage.clear());  // the next tests start from the defaults
+  await page.close();
+  check(assisted[0] === '--assist --flashing period --' && !assisted[1] && assisted[2] === 'true' && calm[0] === '--assist --' && calm[1] === 'false' &&
+        remembered === '--assist --' && back === '--flashing period --',
+        `the switches by keyboard: ${assisted.join(', ')}; ${calm.join(', ')}; remembered ${remembered}; switched back ${back}`);
+  // Without a touch screen the assist mode waits to be asked for.
+  const mouse = await startChromium({ serviceWorkers: 'block' });
+  try {
+    const plain = await open(mouse.context, url, '');
+    check((await options(plain.page)) === '--', 'with a mouse the program runs as the period one by default');
+  } finally {
+    await mouse.close();
+  }
+}
+
 // What the server sends: each file precompressed when the browser takes it, with the right headers, and the first visit's size.
 function get(url, encoding) {
   return new Promise((resolve, reject) => {
@@ -367,8 +467,10 @@ async function main() {
     await withoutScripts(url);
     await noFullscreenApi(chromium.context, url);
     await describedPicture(chromium.context, url);
+    await switches(chromium.context, url);
     await iconsFromTheDevice(chromium.context, url);
     await precompressedFiles(url);
+    await offline(work);
   } finally {
     await chromium.close();
     server.close();

@@ -50,14 +50,16 @@ export function buildWeb(targets = ['tavelon', 'tavelon_page', 'platform_probe']
 
 // Serves the page (and the test program beside it) with the site's own server (make serve) on the loopback
 // interface; resolves with its address and a close().
-export function serve(dirs = [join(WEB_BUILD, 'site'), join(WEB_BUILD, 'probe')]) {
-  const child = spawn('python3', [join(ROOT, 'tools', 'serve_web.py'), '--port', '0', '--quiet', ...dirs], { stdio: ['ignore', 'pipe', 'inherit'] });
+// A port may be given (the same origin again after a restart).
+export function serve(dirs = [join(WEB_BUILD, 'site'), join(WEB_BUILD, 'probe')], port = 0) {
+  const child = spawn('python3', [join(ROOT, 'tools', 'serve_web.py'), '--port', String(port), '--quiet', ...dirs], { stdio: ['ignore', 'pipe', 'inherit'] });
   const lines = createInterface({ input: child.stdout });
   return new Promise((ok, fail) => {
     child.on('exit', (code) => fail(new Error(`serve_web.py ended with ${code}`)));
     lines.once('line', (line) => {
       const url = line.match(/http:\/\/\S+/)[0];
-      ok({ url, server: { close: () => child.kill() } });
+      const closed = new Promise((done) => child.once('exit', done));
+      ok({ url, server: { close: () => { child.kill(); return closed; } } });
     });
   });
 }

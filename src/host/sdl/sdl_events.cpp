@@ -105,8 +105,6 @@ host::Rect CurrentPicture() {
   }
 }
 
-int DriverHeight() { return platform::Video().mode == 0x10 ? 350 : 200; }
-
 bool OverPicture(int x, int y) {
   const host::Rect r = CurrentPicture();
   return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
@@ -119,7 +117,7 @@ void Motion(int x, int y) {
     g_input.warped = false;  // our own move: the driver is there already
     return;
   }
-  const host::Point d = host::ToDriver(CurrentPicture(), x, y, DriverHeight());
+  const host::Point d = host::ToDriver(CurrentPicture(), x, y, mouse33::CoordinateHeight());
   mouse33::HostMove(d.x, d.y);
   host::recorder::Mouse(d.x, d.y);
 }
@@ -210,7 +208,8 @@ void FollowDriverPointer() {
   if (!mouse33::TakePositionChanged() || !HasMouseFocus()) {
     return;
   }
-  const host::Point p = host::FromDriver(CurrentPicture(), mouse33::PointerX(), mouse33::PointerY(), DriverHeight());
+  const host::Point p =
+      host::FromDriver(CurrentPicture(), mouse33::PointerX(), mouse33::PointerY(), mouse33::CoordinateHeight());
   g_input.warped = true;
   g_input.warp_x = p.x;
   g_input.warp_y = p.y;

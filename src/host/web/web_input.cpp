@@ -12,7 +12,6 @@
 #include "host/common/screen_fit.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/mouse_device.h"
-#include "platform/machine/video_state.h"
 
 namespace host::web {
 namespace {
@@ -35,8 +34,6 @@ std::string_view ScratchString(int offset) {
   }
   return {s, n};
 }
-
-int DriverHeight() { return platform::Video().mode == 0x10 ? 350 : 200; }
 
 }  // namespace
 
@@ -91,7 +88,7 @@ EMSCRIPTEN_KEEPALIVE void tavelon_pointer(double x, double y, double width, doub
   // Quarter pixels keep the position exact on a high-density screen.
   const host::Rect picture{0, 0, static_cast<int>(width * 4), static_cast<int>(height * 4)};
   const host::Point d = host::ToDriver(picture, static_cast<int>(std::floor(x * 4)),
-                                        static_cast<int>(std::floor(y * 4)), DriverHeight());
+                                       static_cast<int>(std::floor(y * 4)), mouse33::CoordinateHeight());
   mouse33::HostMove(d.x, d.y);
   if ((buttons & 7) != g_buttons) {
     g_buttons = buttons & 7;

@@ -10,6 +10,10 @@ void HostButtons(int mask);
 // Whether a driver is loaded (--no-mouse: none).
 void SetInstalled(bool installed);
 
+// How many driver coordinates the screen is high: 350 in mode 10h, else 200
+// (always 640 wide), for hosts that map their pointer onto the picture.
+int CoordinateHeight();
+
 // For hosts that show a pointer: where it is and whether the driver shows it.
 int PointerX();
 int PointerY();
