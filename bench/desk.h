@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/spawn.h"
+#include "support/temp_dir.h"
 #include "support/virtual_display.h"
 
 namespace bench_support {
@@ -57,20 +58,18 @@ inline double CpuSeconds(pid_t pid) {
 // A virtual X server for the whole run and the window under test.
 struct Desk {
   test_support::VirtualDisplay x_server;
-  fs::path dir = fs::temp_directory_path() / ("tavelon_wbench_" + std::to_string(getpid()));
+  test_support::TempDir game_dir{"wbench"};
+  const fs::path dir = game_dir.path;
 
   bool Open() {
     if (x_server.display == nullptr) {
       x_server = test_support::StartVirtualDisplay("1600x1200x24", "bench");
-      fs::create_directories(dir);
     }
     return x_server.display != nullptr;
   }
 
   ~Desk() {
     test_support::StopVirtualDisplay(x_server);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
   }
 
   // The game's window once it is viewable; 0 when none came within patience.

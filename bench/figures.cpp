@@ -149,8 +149,8 @@ WindowFigures MeasureWindow(Desk& desk, const std::string& renderer, bool profil
 
 // Emulated time per wall time over the title deal, headless: the deal's 775 ms run by one wait.
 double HeadlessRatio() {
-  const fs::path dir = fs::temp_directory_path() / ("tavelon_figures_" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const test_support::TempDir game_dir{"figures"};
+  const fs::path& dir = game_dir.path;
   CopyGameData(dir);
   std::vector<double> ratios;
   for (int run = 0; run < 30; ++run) {
@@ -194,8 +194,6 @@ double HeadlessRatio() {
     waitpid(pid, nullptr, 0);
     if (t1 > t0 && wall > 0) ratios.push_back(static_cast<double>(t1 - t0) / 1000.0 / wall);
   }
-  std::error_code ec;
-  fs::remove_all(dir, ec);
   if (ratios.empty()) return -1;
   std::sort(ratios.begin(), ratios.end());
   return ratios[ratios.size() / 2];

@@ -6,24 +6,17 @@
 #include <fstream>
 #include <string>
 
+#include "support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Scratch {
-  fs::path dir = fs::temp_directory_path() / ("tavelon_bench_" + std::to_string(std::rand()));
-  Scratch() { fs::create_directories(dir); }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-};
-
 void RunScript(benchmark::State& state, const std::string& binary, const std::string& args, const std::string& script) {
-  const Scratch scratch;
-  const fs::path in = scratch.dir / "script.txt";
+  const test_support::TempDir scratch{"bench"};
+  const fs::path in = scratch.path / "script.txt";
   std::ofstream(in) << script;
-  const std::string command = binary + " --headless --dir " + scratch.dir.string() + " " + args + " < " +
+  const std::string command = binary + " --headless --dir " + scratch.path.string() + " " + args + " < " +
                               in.string() + " > /dev/null 2>&1";
   for (auto _ : state) {
     benchmark::DoNotOptimize(std::system(command.c_str()));

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -146,8 +148,8 @@ int main(int argc, char** argv) {
     if (a == "--seed") seed = static_cast<unsigned>(std::atoll(argv[i + 1]));
     if (a == "--binary") binary = argv[i + 1];
   }
-  const fs::path dir = fs::temp_directory_path() / ("tavelon_soak_" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const test_support::TempDir game_dir{"soak"};
+  const fs::path& dir = game_dir.path;
   for (const auto& entry : fs::directory_iterator(data)) {
     if (entry.is_regular_file()) fs::copy_file(entry.path(), dir / entry.path().filename());
   }
@@ -255,8 +257,6 @@ int main(int argc, char** argv) {
   }
   end_run();
   const double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 
   // The longest run tells whether memory stays flat while games follow one another.
   const Run* longest = &runs.front();

@@ -1,7 +1,6 @@
 // A fresh emulated PC for each fuzz input: C: on a temporary directory of the process, a host that answers waits.
 #pragma once
 
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "platform/machine/host_interface.h"
 #include "platform/machine/keyboard.h"
 #include "tests/support/power_on.h"
+#include "tests/support/temp_dir.h"
 #include "toolkit/toolkit_startup.h"
 
 namespace fuzz {
@@ -30,18 +30,7 @@ inline constexpr platform::Micros kHangLimit = 600'000'000;  // 10 emulated minu
 
 // The directory mounted as C:, one per process, emptied for every input.
 inline const fs::path& GameDirectory() {
-  struct Directory {
-    fs::path path;
-    Directory() {
-      path = fs::temp_directory_path() / ("tavelon_fuzz_" + std::to_string(::getpid()));
-      fs::create_directories(path);
-    }
-    ~Directory() {
-      std::error_code ec;
-      fs::remove_all(path, ec);
-    }
-  };
-  static const Directory directory;
+  static const test_support::TempDir directory{"fuzz"};
   return directory.path;
 }
 

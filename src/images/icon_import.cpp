@@ -31,7 +31,8 @@ void ImportIcon(std::string_view name) {
   }
   std::array<std::uint8_t, kIconHeaderSize> header{};
   IconRecord record{};
-  if (ReadBlock(file, header, kIconHeaderSize) < kIconHeaderSize || ReadBlock(file, record, IconRecordSize) < IconRecordSize) {
+  if (ReadBlock(file, header, kIconHeaderSize) < kIconHeaderSize ||
+      ReadBlock(file, record, IconRecordSize) < IconRecordSize) {
     RingBell();
     CloseDataFile(file);
     return;

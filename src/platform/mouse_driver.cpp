@@ -32,7 +32,7 @@ void Clamp() {
 
 }  // namespace
 
-int CoordinateHeight() { return platform::Video().mode == 0x10 ? platform::kEgaHeight : 200; }
+int CoordinateHeight() { return platform::Video().mode == bios::kEga640x350 ? platform::kEgaHeight : 200; }
 
 Registers Call(int function, int cx, int dx) {
   platform::Charge(platform::Speed().mouse_call);

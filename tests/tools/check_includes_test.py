@@ -38,21 +38,28 @@ CASES = [
 ]
 
 
-def run_check(root):
-    return subprocess.run([sys.executable, str(CHECK), "--root", str(root)], capture_output=True, text=True)
+# Every layer's folder, so that each include names a folder that is there.
+FOLDERS = ["shell", "images", "game", "library", "graphics", "toolkit", "mouse",
+           "platform/machine", "platform/private", "host/common"]
+
+
+def check_tree(files):
+    """Runs the check on a tree of the layers' folders holding files ({path under src/: text})."""
+    with tempfile.TemporaryDirectory() as root:
+        src = pathlib.Path(root) / "src"
+        for folder in FOLDERS:
+            (src / folder).mkdir(parents=True)
+        for path, text in files.items():
+            (src / path).parent.mkdir(parents=True, exist_ok=True)
+            (src / path).write_text(text)
+        return subprocess.run([sys.executable, str(CHECK), "--root", root], capture_output=True, text=True)
 
 
 class IncludeCheck(unittest.TestCase):
     def test_each_edge(self):
         for source, target, error in CASES:
-            with self.subTest(f"{source} includes {target}"), tempfile.TemporaryDirectory() as root:
-                src = pathlib.Path(root) / "src"
-                for folder in ["shell", "images", "game", "library", "graphics", "toolkit", "mouse",
-                               "platform/machine", "platform/private", "host/common"]:
-                    (src / folder).mkdir(parents=True)
-                (src / source).parent.mkdir(parents=True, exist_ok=True)
-                (src / source).write_text(f'// A file.\n#include "{target}"\n')
-                result = run_check(root)
+            with self.subTest(f"{source} includes {target}"):
+                result = check_tree({source: f'// A file.\n#include "{target}"\n'})
                 if error is None:
                     self.assertEqual(result.returncode, 0, result.stderr)
                 else:
@@ -61,27 +68,18 @@ class IncludeCheck(unittest.TestCase):
                     self.assertIn(error, result.stderr)
 
     def test_a_file_outside_every_layer(self):
-        with tempfile.TemporaryDirectory() as root:
-            (pathlib.Path(root) / "src" / "extras").mkdir(parents=True)
-            (pathlib.Path(root) / "src" / "extras" / "x.cpp").write_text("// A file.\n")
-            result = run_check(root)
-            self.assertEqual(result.returncode, 1)
-            self.assertIn("src/extras/x.cpp: in no layer of the table", result.stderr)
+        result = check_tree({"extras/x.cpp": "// A file.\n"})
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("src/extras/x.cpp: in no layer of the table", result.stderr)
 
     def test_a_project_header_in_angle_brackets_is_checked_too(self):
-        with tempfile.TemporaryDirectory() as root:
-            for folder in ["game", "host/common"]:
-                (pathlib.Path(root) / "src" / folder).mkdir(parents=True)
-            (pathlib.Path(root) / "src" / "game" / "x.cpp").write_text("#include <host/common/protocol.h>\n")
-            result = run_check(root)
-            self.assertEqual(result.returncode, 1)
-            self.assertIn("src/game/x.cpp:1: #include <host/common/protocol.h>: game may include only", result.stderr)
+        result = check_tree({"game/x.cpp": "#include <host/common/protocol.h>\n"})
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("src/game/x.cpp:1: #include <host/common/protocol.h>: game may include only", result.stderr)
 
     def test_system_headers_pass(self):
-        with tempfile.TemporaryDirectory() as root:
-            (pathlib.Path(root) / "src" / "game").mkdir(parents=True)
-            (pathlib.Path(root) / "src" / "game" / "x.cpp").write_text("#include <cstdint>\n#include <gtest/gtest.h>\n")
-            self.assertEqual(run_check(root).returncode, 0)
+        result = check_tree({"game/x.cpp": "#include <cstdint>\n#include <gtest/gtest.h>\n"})
+        self.assertEqual(result.returncode, 0, result.stderr)
 
 
 if __name__ == "__main__":

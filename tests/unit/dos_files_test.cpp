@@ -8,7 +8,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "platform/machine/power_on.h"
 #include "platform/private/dos_path.h"
 #include "support/file_size_limit.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -161,30 +161,17 @@ TEST(DosPathTest, SplitsPaths) {
 
 // ---- Drives on temporary host directories ----------------------------------------
 
-fs::path UniqueDirectory(const std::string& tag) {
-  std::random_device random;
-  const auto name = "tavelon-dos-" + tag + "-" + std::to_string(random()) + std::to_string(random());
-  const fs::path path = fs::temp_directory_path() / name;
-  fs::create_directories(path);
-  return path;
-}
-
 class DosFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dos::ResetDos();
     platform::ResetClock();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    top_ = UniqueDirectory(info->name());
-    root_ = top_ / "c";
     fs::create_directories(root_);
     dos::Mount('C', root_.string());
   }
 
   void TearDown() override {
     dos::ResetDos();
-    std::error_code ec;
-    fs::remove_all(top_, ec);
   }
 
   void Put(const std::string& relative, const std::string& content, const fs::path& base = {}) {
@@ -228,8 +215,9 @@ class DosFilesTest : public ::testing::Test {
     return names;
   }
 
-  fs::path top_;
-  fs::path root_;
+  test_support::TempDir temp_{"dos"};
+  const fs::path top_ = temp_.path;
+  const fs::path root_ = top_ / "c";
 };
 
 TEST_F(DosFilesTest, LookupsIgnoreLetterCase) {

@@ -10,6 +10,7 @@
 #include "platform/machine/drives.h"
 #include "platform/machine/power_on.h"
 #include "support/file_size_limit.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -20,16 +21,10 @@ class WriteAcrossPagesTest : public ::testing::Test {
   void SetUp() override {
     dos::ResetDos();
     platform::ResetClock();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() / ("tavelon_pages_" + std::to_string(::getpid()) + "_" + info->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
     dos::Mount('C', root_.string());
   }
   void TearDown() override {
     dos::ResetDos();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
   void Put(const std::string& name, const std::string& content) const {
     std::ofstream(root_ / name, std::ios::binary) << content;
@@ -44,7 +39,8 @@ class WriteAcrossPagesTest : public ::testing::Test {
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(root_)) ++n;
     return n;
   }
-  fs::path root_;
+  test_support::TempDir temp_{"pages"};
+  const fs::path root_ = temp_.path;
 };
 
 std::string Pattern(std::size_t size, char seed) {

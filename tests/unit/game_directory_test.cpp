@@ -5,10 +5,10 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "support/file_size_limit.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -29,7 +29,6 @@ void Write(const fs::path& p, const std::string& bytes) {
 class GameDirectoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("tavelon_gamedir_" + std::to_string(std::random_device{}()));
     Write(root_ / "bundle" / "data" / "TAVELON.LIB", "library");
     Write(root_ / "bundle" / "data" / "TAVELON.NDX", "titles");
     Write(root_ / "bundle" / "data" / "README.md", "notes");
@@ -44,10 +43,9 @@ class GameDirectoryTest : public ::testing::Test {
     } else {
       unsetenv("XDG_DATA_HOME");
     }
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
-  fs::path root_;
+  test_support::TempDir temp_{"gamedir"};
+  const fs::path root_ = temp_.path;
   std::string saved_;
   bool had_ = false;
 };

@@ -5,11 +5,11 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "support/file_size_limit.h"
 #include "support/named_cases.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -79,16 +79,9 @@ TEST(ResultsParse, SkipsDamagedAndOverlongLinesAndTakesCarriageReturns) {
 
 class ResultsAppend : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("tavelon_results_" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir_);
-    file_ = dir_ / "results.tsv";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_, file_;
+  test_support::TempDir temp_{"results"};
+  const fs::path dir_ = temp_.path;
+  const fs::path file_ = dir_ / "results.tsv";
 };
 
 TEST_F(ResultsAppend, CreatesTheFileThenAddsOneLineAGame) {

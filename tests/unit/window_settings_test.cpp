@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "support/named_cases.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -131,7 +131,6 @@ TEST(WindowSettings, ARunKeepsWhatThePlayerChanged) {
 class SettingsOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("tavelon_window_" + std::to_string(std::random_device{}()));
     for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
       const char* old = std::getenv(name);
       saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
@@ -145,10 +144,9 @@ class SettingsOnDisk : public ::testing::Test {
         unsetenv(name.c_str());
       }
     }
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
-  fs::path root_;
+  test_support::TempDir temp_{"window"};
+  const fs::path root_ = temp_.path;
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 

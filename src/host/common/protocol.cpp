@@ -156,8 +156,9 @@ Outcome Pixel(const Command& c) {
     return Outcome::kBadUsage;
   }
   const int index = platform::DisplayedIndex(x, y);
-  Answer(index < 0 ? std::string(platform::Video().mode == bios::kText80x25 ? "error text mode" : "error outside the screen")
-                   : "ok " + std::to_string(index));
+  Answer(index < 0
+             ? std::string(platform::Video().mode == bios::kText80x25 ? "error text mode" : "error outside the screen")
+             : "ok " + std::to_string(index));
   return Outcome::kAnswered;
 }
 

@@ -16,7 +16,7 @@ constexpr std::size_t kMaxWords = 600;
 
 std::string ScreenInWords() {
   switch (platform::Video().mode) {
-    case 3: {
+    case bios::kText80x25: {
       std::string text = "TAVELON, a text screen";
       const auto rows = FinalTextRows();
       for (std::size_t i = 0; i < rows.size() && text.size() < kMaxWords; ++i) {
@@ -24,8 +24,8 @@ std::string ScreenInWords() {
       }
       return text.size() > kMaxWords ? text.substr(0, kMaxWords) : text;
     }
-    case 4:
-    case 0x13:
+    case bios::kCga320x200:
+    case bios::kVga320x200:
       return "TAVELON, the start picture: Enter goes on";
     default:
       return "TAVELON, the game's picture: the title, a menu or a board of cards";

@@ -260,9 +260,10 @@ RowSpan UpdateFrame(FrameKeeper& k, bool blink_on) {
   if (full) {
     BuildTables(k, v);
   }
-  const bool cursor_moved = mode == bios::kText80x25 && (blink_on != k.source.blink_on || v.cursor_col != k.source.cursor_col ||
-                                          v.cursor_row != k.source.cursor_row || v.cursor_start != k.source.cursor_start ||
-                                          v.cursor_end != k.source.cursor_end);
+  const bool cursor_moved =
+      mode == bios::kText80x25 &&
+      (blink_on != k.source.blink_on || v.cursor_col != k.source.cursor_col || v.cursor_row != k.source.cursor_row ||
+       v.cursor_start != k.source.cursor_start || v.cursor_end != k.source.cursor_end);
   const bool blink_changed = mode == bios::kText80x25 && blink_on != k.source.blink_on;
   const int old_cursor_row = k.source.cursor_row;
   RowSpan span{g.rows, 0};

@@ -38,7 +38,9 @@ void PressKey(KeyWord key) {
 
 void ToggleInsert() { g_flags ^= bios::kInsertActive; }
 
-void SetInsert(bool on) { g_flags = on ? (g_flags | bios::kInsertActive) : (g_flags & static_cast<std::uint8_t>(~bios::kInsertActive)); }
+void SetInsert(bool on) {
+  g_flags = on ? (g_flags | bios::kInsertActive) : (g_flags & static_cast<std::uint8_t>(~bios::kInsertActive));
+}
 
 void PressBreak() {
   g_head = g_tail = 0;
