@@ -332,7 +332,7 @@ struct SmallDisk {
   }
   ~SmallDisk() {
     if (mounted) {
-      std::system(("umount " + path.string()).c_str());
+      std::system(("umount -l " + path.string() + " 2>/dev/null").c_str());
     }
   }
   SmallDisk(const SmallDisk&) = delete;
