@@ -27,9 +27,17 @@ async function idleCpu(context, profile, url, query, click) {
     await page.waitForTimeout(1000);
     await page.keyboard.press('Enter');  // past the start picture
   }
-  if (click === 'menu') {
+  if (click === 'menu' || click === 'card') {
     await page.waitForTimeout(3000);  // the title screen is up
     await page.keyboard.press('Space');
+  }
+  if (click === 'card') {
+    // The first variant of the first submenu, by the menus' hot keys: dealt, shown, turned down.
+    await page.waitForTimeout(1500);
+    await page.keyboard.press('1');
+    await page.waitForTimeout(1500);
+    await page.keyboard.press('1');
+    await page.waitForTimeout(4000);
   }
   await page.waitForTimeout(click ? 4000 : 1000);
   const cdp = await context.newCDPSession(page);
@@ -84,9 +92,11 @@ async function main() {
       ['the program blocks reading a key', 'program=platform_probe&args=KEYS'],
       ['the program blocks reading a key, the sound started by a click', 'program=platform_probe&args=KEYS', 'sound'],
       ['the program polls keyboard and mouse, as a menu does', 'program=platform_probe&args=FLASH+POLL'],
-      ['the game\'s start picture waits for Enter, its colours cycling', ''],
+      ['the game\'s start picture waits for Enter, its colours cycling calmly (target at most 5 %)', ''],
+      ['the game\'s start picture waits for Enter, its colours cycling at the period rate', 'flashing=period'],
       ['the game\'s title screen waits for a key', '', 'title'],
-      ['the game\'s main menu waits, its ring of cards turning', '', 'menu'],
+      ['the game\'s main menu waits, its ring of cards turning (target at most 6 %)', '', 'menu'],
+      ['a game waits for a card to be picked (target at most 3 %)', '', 'card'],
     ];
     for (const [what, query] of [['blocks reading it', 'program=platform_probe&args=FLASH'],
       ['polls for it, as a menu does', 'program=platform_probe&args=FLASH+POLL']]) {

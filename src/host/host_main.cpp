@@ -2,8 +2,8 @@
 #include "host/host_main.h"
 
 #include <csignal>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <new>
@@ -14,10 +14,10 @@
 #include "host/common/file_locks.h"
 #include "host/common/game_directory.h"
 #include "host/common/game_progress.h"
-#include "host/common/results_file.h"
-#include "host/common/results_table.h"
 #include "host/common/protocol.h"
 #include "host/common/recorder.h"
+#include "host/common/results_file.h"
+#include "host/common/results_table.h"
 #include "host/common/stop_signals.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/standard_input.h"
@@ -144,7 +144,8 @@ int HostMain(int argc, char** argv, ProgramEntry program) {
     return 0;
   }
   if (o.stats) {
-    const std::filesystem::path file = o.results.empty() ? host::results::DefaultFile() : std::filesystem::path(o.results);
+    const std::filesystem::path file =
+        o.results.empty() ? host::results::DefaultFile() : std::filesystem::path(o.results);
     std::cout << host::ResultsTable(host::results::ReadFile(file));
     return 0;
   }

@@ -985,8 +985,9 @@ TEST_F(Results, AWonAndAnAbandonedGameAreALineEachThatTheStatsTableCounts) {
   EXPECT_EQ(abandoned[4], "0");
   EXPECT_EQ(abandoned[5], "0");
 
-  EXPECT_EQ(StatsRow("2.2 quadruplets, symmetric"),
-            (std::vector<std::string>{"1", "1", "5", "0:" + std::string(won[6].size() == 1 ? "0" : "") + won[6], "5.0"}));
+  EXPECT_EQ(
+      StatsRow("2.2 quadruplets, symmetric"),
+      (std::vector<std::string>{"1", "1", "5", "0:" + std::string(won[6].size() == 1 ? "0" : "") + won[6], "5.0"}));
   EXPECT_EQ(StatsRow("1.1 pairs, identical"), (std::vector<std::string>{"1", "0", "-", "-", "-"}));
 }
 
@@ -1000,8 +1001,9 @@ TEST_F(Results, AHeadlessRunWithoutTheOptionKeepsNothingAndAnEmptyFileHasNoGames
   EXPECT_TRUE(std::filesystem::is_empty(home));
   const auto r = e2e::RunTavelon({"--stats", "--results", File()}, "");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, (std::vector<std::string>{
-                       "variant                     games  wins  best turns  best time  average turns", "no games yet"}));
+  EXPECT_EQ(r.out,
+            (std::vector<std::string>{"variant                     games  wins  best turns  best time  average turns",
+                                      "no games yet"}));
 }
 
 TEST_F(Results, DamagedLinesAreSkippedAndTheNextGameStartsALineOfItsOwn) {
@@ -1065,50 +1067,51 @@ TEST_F(Results, TheWindowTitleShowsTheTurnDuringAGameAndTheResultAfterTheWin) {
   ReadDeal(v);
   if (HasFatalFailure()) return;
   ASSERT_EQ(groups.size(), 8u);
-  // A miss, a pair, then a long wait to read the title by; then the other pairs.
-  Script script(ToGame(v) + "idle 60000\n");
-  script.Add(Clicks({groups[0][0], groups[1][0]}));
-  script.Add(Clicks(groups[0]));
-  script.Add("wait 4000");
-  for (std::size_t g = 1; g < groups.size(); ++g) script.Add(Clicks(groups[g]));
-  const auto script_file = dir.Write("window.txt", script.Text());
   const std::string home = Path("data home");
-  const pid_t pid = test_support::Spawn(
-      {TAVELON_BINARY, "--dir", dir.path.string(), "--script", script_file.string()},
-      {"DISPLAY=" + x.name, "XDG_CONFIG_HOME=" + Path("config"), "XDG_DATA_HOME=" + home, "SDL_AUDIODRIVER=dummy",
-       std::string("ASAN_OPTIONS=") + (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") + std::string(":") : "") +
-           "detect_leaks=0"},
-      Path("out.txt"), Path("err.txt"));
-  ASSERT_GT(pid, 0);
-  const Window window = test_support::FindProgramWindow(x.display);
-  // Waits for a title matching pattern; the last one seen otherwise.
-  const auto await_title = [&](const std::string& pattern) {
-    std::string seen;
-    const auto end = std::chrono::steady_clock::now() + 2 * test_support::kWindowPatience;
-    while (std::chrono::steady_clock::now() < end) {
-      seen = WindowName(x.display, window);
-      if (std::regex_match(seen, std::regex(pattern))) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Runs a script in the window; once it is done the player's turn holds the
+  // state where it ended. The first title matching pattern, or the last seen.
+  const auto title_after = [&](const std::string& script, const std::string& pattern) {
+    const auto script_file = dir.Write("window.txt", script);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const pid_t pid = test_support::Spawn(
+        {TAVELON_BINARY, "--dir", dir.path.string(), "--script", script_file.string()},
+        {"DISPLAY=" + x.name, "XDG_CONFIG_HOME=" + Path("config"), "XDG_DATA_HOME=" + home, "SDL_AUDIODRIVER=dummy",
+         std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") + "detect_leaks=0"},
+        Path("out.txt"), Path("err.txt"));
+    std::string seen = "(no window)";
+    if (const Window window = test_support::FindProgramWindow(x.display); window != 0) {
+      const auto end = std::chrono::steady_clock::now() + 2 * test_support::kWindowPatience;
+      do {
+        seen = WindowName(x.display, window);
+        if (std::regex_match(seen, std::regex(pattern))) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      } while (std::chrono::steady_clock::now() < end);
+    }
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
     }
     return seen;
   };
-  std::string during, after;
-  if (window != 0) {
-    during = await_title("TAVELON - 1\\.1 pairs, identical - turn 3 - 1 of 8 groups - no win yet");
-    after = await_title("TAVELON - 1\\.1 pairs, identical - won in 9 turns, 0:\\d\\d - new best!");
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+  // A miss and a pair: the third turn waits.
+  Script script(ToGame(v) + "idle 60000\n");
+  script.Add(Clicks({groups[0][0], groups[1][0]}));
+  script.Add(Clicks(groups[0]));
+  const std::string during = "TAVELON - 1\\.1 pairs, identical - turn 3 - 1 of 8 groups - no win yet";
+  const std::string first = title_after(script.Text(), during);
+  EXPECT_TRUE(std::regex_match(first, std::regex(during))) << first;
+  // The same, then the other pairs: the win waits for its key.
+  for (std::size_t g = 1; g < groups.size(); ++g) script.Add(Clicks(groups[g]));
+  const std::string won = "TAVELON - 1\\.1 pairs, identical - won in 9 turns, 0:\\d\\d - new best!";
+  const std::string after = title_after(script.Text(), won);
   test_support::StopVirtualDisplay(x);
-  ASSERT_NE(window, 0u) << "no window appeared";
-  EXPECT_EQ(during, "TAVELON - 1.1 pairs, identical - turn 3 - 1 of 8 groups - no win yet");
-  EXPECT_TRUE(std::regex_match(after, std::regex("TAVELON - 1\\.1 pairs, identical - won in 9 turns, 0:\\d\\d - new best!")))
-      << after;
-  // The window keeps its games in the data home's file.
+  EXPECT_TRUE(std::regex_match(after, std::regex(won))) << after;
+  // The window keeps the won game in the data home's file; the run killed in a game added nothing.
   std::ifstream in(std::filesystem::path(home) / "tavelon" / "results.tsv");
-  std::string line;
-  ASSERT_TRUE(std::getline(in, line));
-  EXPECT_NE(line.find("\t1.1\tFR\twon\t9\t1\t"), std::string::npos) << line;
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("\t1.1\tFR\twon\t9\t1\t"), std::string::npos) << lines[0];
 }
 #endif
 

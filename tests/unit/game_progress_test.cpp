@@ -110,6 +110,13 @@ TEST(GameProgress, AnAbandonedGameIsKeptAndNeverABest) {
   EXPECT_FALSE(host::progress::Note(Group(GameEventKind::kWon, 2), 50 * kSecond));
 }
 
+TEST(GameProgress, AGameOfNoMenuVariantIsShownButNotKept) {
+  host::progress::Start({}, {});
+  host::progress::Note(Started(0, 16, 4), 0);
+  EXPECT_FALSE(host::progress::Note(Abandoned(), kSecond));
+  EXPECT_EQ(host::progress::Line(), "0.0 - abandoned after 0 turns - no win yet");
+}
+
 TEST(ResultsTable, OneRowPerVariantInMenuOrder) {
   using host::results::Game;
   const std::vector<Game> games = {

@@ -6,6 +6,9 @@
 #include <limits>
 #include <vector>
 
+#include "platform/machine/clock.h"
+#include "platform/machine/power_on.h"
+
 namespace {
 
 using host::kMaxLagUs;
@@ -104,6 +107,44 @@ TEST(PresentOrWait, AheadWithNoFrameDueWaitsForTheMachinesTimeThenPresentsAgain)
   EXPECT_TRUE(host::PresentOrWait(p, kCounting, wall, 1'000'000));
   EXPECT_EQ(g_seen.waits, std::vector<host::WallMicros>{1'000'000 + kPaceSlackUs});
   EXPECT_EQ(g_seen.presents, 2);  // before the wait and once the time is due
+}
+
+// Waiting for input: the sleep lets the machine fall further behind, and input that ends it finds the machine at
+// the present moment (the wall time read after the wait: the anchor is set for it to be due now).
+TEST(PresentOrWait, IdleSleepsLongerAndInputFindsTheMachineOnTime) {
+  g_seen = LoopSeen{};
+  g_seen.next_show = std::numeric_limits<host::WallMicros>::max();
+  g_seen.input = true;
+  platform::ResetClock();
+  const host::WallMicros wall = host::WallNow() - 10'000'000;
+  Pacer p;
+  PaceDelay(p, wall, 0);
+  EXPECT_TRUE(host::PresentOrWait(p, kCounting, wall, 2'400, true));
+  EXPECT_EQ(g_seen.waits, std::vector<host::WallMicros>{2'400 + host::kIdleSlackUs});
+  // Ten seconds of wall time had passed since time 0 was due: the machine is there now.
+  EXPECT_GE(platform::Now(), 10'000'000 - 1'000'000);
+  EXPECT_LE(host::WallNow() - host::DueAt(p, platform::Now()), 1'000'000);
+  platform::ResetClock();
+}
+
+// The watch: waiting from an idle sync until input; a sound ends it and drops the backlog.
+TEST(IdleWatch, WaitsFromAnEmptyPollUntilInputOrASound) {
+  host::IdleWatch w;
+  EXPECT_FALSE(host::StillWaiting(w, false, false)) << "running";
+  EXPECT_TRUE(host::StillWaiting(w, true, false)) << "an empty poll";
+  EXPECT_TRUE(host::StillWaiting(w, false, false)) << "time passing in between";
+  EXPECT_FALSE(host::StillWaiting(w, false, true)) << "input reached the machine";
+  EXPECT_FALSE(host::StillWaiting(w, false, false));
+  EXPECT_TRUE(host::StillWaiting(w, true, false));
+  platform::ResetClock();
+  Pacer p;
+  PaceDelay(p, host::WallNow() - 40'000, 0);  // the machine 40 ms behind
+  host::SoundMade(w, p);
+  EXPECT_FALSE(w.waiting);
+  EXPECT_LE(host::WallNow() - host::DueAt(p, platform::Now()), 5'000) << "the backlog is dropped";
+  const host::WallMicros anchor = p.anchor_us;
+  host::SoundMade(w, p);
+  EXPECT_EQ(p.anchor_us, anchor) << "a sound while running changes nothing";
 }
 
 }  // namespace

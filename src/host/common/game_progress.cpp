@@ -60,7 +60,7 @@ std::string BestText(const std::optional<Best>& best) {
 // Emulated seconds from the start of play, rounded.
 int SecondsSince(Micros start, Micros now) { return static_cast<int>((now - start + 500'000) / 1'000'000); }
 
-results::Game Finish(Phase phase, Micros now) {
+std::optional<results::Game> Finish(Phase phase, Micros now) {
   g.phase = phase;
   g.game.won = phase == Phase::kWon;
   g.game.seconds = SecondsSince(g.start, now);
@@ -68,7 +68,8 @@ results::Game Finish(Phase phase, Micros now) {
   g.new_best = g.game.won && Better(g.game, g.best_before);
   Keep(g.game);
   // A game outside the menus' nine (a test program's) is shown but not kept.
-  if (g.file.empty() || !KnownVariant(g.game.variant)) return g.game;
+  if (!KnownVariant(g.game.variant)) return std::nullopt;
+  if (g.file.empty()) return g.game;
   std::error_code ec;
   if (g.file.has_parent_path()) {
     std::filesystem::create_directories(g.file.parent_path(), ec);  // the data home of a first game

@@ -19,7 +19,8 @@ namespace host::progress {
 void Start(std::vector<results::Game> past, std::filesystem::path results_file);
 
 // Notes one report at emulated time now. Returns the game when this report
-// finished it (won or abandoned), stamped with the local date and time.
+// finished it (won or abandoned), stamped with the local date and time, to be
+// kept; a game of no menu variant (a test program's) is only shown.
 std::optional<results::Game> Note(const platform::GameEvent& event, platform::Micros now);
 
 // The line shown to the player: during a game "2.2 quadruplets, symmetric -

@@ -17,7 +17,7 @@ WallMicros WallNow() {
 
 WallMicros DueAt(const Pacer& pacer, std::int64_t emulated_us) { return pacer.anchor_us + emulated_us; }
 
-WallMicros PaceDelay(Pacer& pacer, WallMicros wall_us, std::int64_t emulated_us) {
+WallMicros PaceDelay(Pacer& pacer, WallMicros wall_us, std::int64_t emulated_us, WallMicros slack_us) {
   if (!pacer.started) {
     pacer.started = true;
     pacer.anchor_us = wall_us - emulated_us;
@@ -30,7 +30,7 @@ WallMicros PaceDelay(Pacer& pacer, WallMicros wall_us, std::int64_t emulated_us)
   if (lag >= 0) {
     return 0;
   }
-  return -lag + kPaceSlackUs;
+  return -lag + slack_us;
 }
 
 bool MayPresent(const PresentClock& clock, WallMicros wall_us) {
@@ -49,8 +49,25 @@ void NotePresented(PresentClock& clock, WallMicros wall_us) {
 
 bool TextMode() { return platform::Video().mode == bios::kText80x25; }
 
-bool PresentOrWait(Pacer& pacer, const RealTimeHooks& hooks, WallMicros wall_us, std::int64_t emulated_us) {
-  const WallMicros until = wall_us + PaceDelay(pacer, wall_us, emulated_us);
+bool StillWaiting(IdleWatch& watch, bool idle_reason, bool input) {
+  watch.waiting = !input && (watch.waiting || idle_reason);
+  return watch.waiting;
+}
+
+void SoundMade(IdleWatch& watch, Pacer& pacer) {
+  if (!watch.waiting) {
+    return;
+  }
+  watch.waiting = false;
+  const WallMicros lag = WallNow() - DueAt(pacer, platform::Now());
+  if (pacer.started && lag > 0) {
+    pacer.anchor_us += lag;
+  }
+}
+
+bool PresentOrWait(Pacer& pacer, const RealTimeHooks& hooks, WallMicros wall_us, std::int64_t emulated_us,
+                   bool idle) {
+  const WallMicros until = wall_us + PaceDelay(pacer, wall_us, emulated_us, idle ? kIdleSlackUs : kPaceSlackUs);
   bool waited = false;
   while (true) {
     const WallMicros next_show = hooks.present(wall_us);
@@ -61,6 +78,11 @@ bool PresentOrWait(Pacer& pacer, const RealTimeHooks& hooks, WallMicros wall_us,
     waited = true;
     wall_us = WallNow();
     if (input) {
+      if (idle) {
+        // The machine answers now, not after running the polls it slept through
+        // (which would also stamp the answer's sounds in the past).
+        platform::Advance(std::max<WallMicros>(0, wall_us - DueAt(pacer, emulated_us)));
+      }
       break;
     }
   }

@@ -13,6 +13,10 @@ inline constexpr WallMicros kPaceSlackUs = 8000;
 // Further behind than this (a blocked window, a slow machine) the backlog is
 // dropped instead of run at full speed.
 inline constexpr WallMicros kMaxLagUs = 100000;
+// While the program only waits for input and nothing new is to be shown,
+// the host sleeps on until the machine is this far behind and then lets it
+// catch up unseen: a fifth of the wake-ups of a busy machine.
+inline constexpr WallMicros kIdleSlackUs = 50000;
 // A back end takes control at least this often (emulated time), to pace,
 // present and read input.
 inline constexpr std::int64_t kSyncEveryUs = 5000;
@@ -34,7 +38,8 @@ WallMicros DueAt(const Pacer& pacer, std::int64_t emulated_us);
 
 // How long the host sleeps before the machine goes on at emulated time
 // emulated_us, the wall clock showing wall_us (0: go on at once).
-WallMicros PaceDelay(Pacer& pacer, WallMicros wall_us, std::int64_t emulated_us);
+// slack_us: how far behind the sleep lets the machine fall.
+WallMicros PaceDelay(Pacer& pacer, WallMicros wall_us, std::int64_t emulated_us, WallMicros slack_us = kPaceSlackUs);
 
 // Frames are shown at most once per display refresh, but at once when the
 // program has answered input.
@@ -63,10 +68,29 @@ struct RealTimeHooks {
   bool (*wait)(WallMicros us);
 };
 
+// Whether the program only waits for input: from a sync at which it polled
+// and found nothing (or blocked reading a key) until input reaches it or it
+// makes a sound. The sync points in between (its time passing in a long
+// operation, a colour change of the start picture) are idle too.
+struct IdleWatch {
+  bool waiting = false;
+};
+// At a sync for the reason given (idle: the platform's kIdle); input: input
+// reached the machine since the last frame.
+bool StillWaiting(IdleWatch& watch, bool idle_reason, bool input);
+// The program makes a sound: it no longer only waits, and a machine left
+// behind by the longer sleeps drops that backlog, so that the sound is
+// stamped at the present moment and plays whole.
+void SoundMade(IdleWatch& watch, Pacer& pacer);
+
 // At a sync point, the wall clock showing wall_us and the machine at emulated
 // time emulated_us: presents and waits, in turn, until that time is due or
-// input arrives. Returns whether it waited at all.
-bool PresentOrWait(Pacer& pacer, const RealTimeHooks& hooks, WallMicros wall_us, std::int64_t emulated_us);
+// input arrives. Returns whether it waited at all. idle: the program only
+// polls for input and the picture stands still, so the sleep is longer
+// (kIdleSlackUs); input that ends it finds the machine at the present
+// moment, as if its polls in between had run (they would have found nothing).
+bool PresentOrWait(Pacer& pacer, const RealTimeHooks& hooks, WallMicros wall_us, std::int64_t emulated_us,
+                   bool idle = false);
 
 // The wall time at which the machine's present moment is due: when its
 // sound plays.

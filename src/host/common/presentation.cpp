@@ -27,6 +27,23 @@ void CopyRows(const platform::Frame& from, platform::Frame& to, platform::RowSpa
   to.palette = from.palette;
 }
 
+// The rows in which two frames differ (all of them for frames of two sizes).
+platform::RowSpan DifferingRows(const platform::Frame& a, const platform::Frame& b) {
+  if (!SameSize(a, b)) {
+    return {0, b.height};
+  }
+  const auto width = static_cast<std::size_t>(b.width);
+  const auto same = [&](int y) {
+    const auto at = static_cast<std::size_t>(y) * width;
+    return std::memcmp(a.rgb.data() + at, b.rgb.data() + at, width * sizeof(std::uint32_t)) == 0 &&
+           (a.indices.empty() || std::memcmp(a.indices.data() + at, b.indices.data() + at, width) == 0);
+  };
+  int top = 0, bottom = b.height;
+  while (top < bottom && same(top)) ++top;
+  while (bottom > top && same(bottom - 1)) --bottom;
+  return {top, bottom};
+}
+
 }  // namespace
 
 bool IsFlash(const platform::Frame& shown, const platform::Frame& next, platform::RowSpan rows) {
@@ -72,9 +89,13 @@ ShownChange Take(Presentation& p, bool blink_on, WallMicros wall, bool still) {
     p.last_flash_us = wall;
   }
   const bool recoloured = !p.behind && p.machine.recoloured && p.machine.drawn.Empty() && SameSize(p.shown, next);
-  CopyRows(next, p.shown, rows);
+  const platform::RowSpan shown_rows = p.behind ? DifferingRows(p.shown, next) : rows;
   p.behind = false;
-  return ShownChange{rows, recoloured};
+  if (shown_rows.Empty()) {
+    return {};  // the machine came back to the picture shown
+  }
+  CopyRows(next, p.shown, shown_rows);
+  return ShownChange{shown_rows, recoloured};
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ struct State {
   Pacer pacer;
   PresentClock frames;
   host::Presentation shown;  // the machine's picture and the one shown
+  IdleWatch idle;
   bool sound = false;
   bool closing = false;      // the player closed the window: no more waiting
   bool finished = false;
@@ -207,7 +208,10 @@ void Sync(platform::SyncReason reason) {
   UpdatePointer();
   const Micros now = platform::Now();
   if (!g->closing) {
-    PresentOrWait(g->pacer, kRealTime, wall, now);
+    // Waiting for input with nothing new to show (a flash that waits shows when due): longer sleeps.
+    const bool waiting = StillWaiting(g->idle, reason == platform::SyncReason::kIdle, g->frames.input_since);
+    const bool idle = waiting && !g->script && !recorder::Active() && (!platform::VideoChanged() || g->shown.behind);
+    PresentOrWait(g->pacer, kRealTime, wall, now, idle);
   }
   Micros next = NextSyncAt(now, g->script);
   if (g->deliver_at >= 0) {
@@ -221,9 +225,15 @@ constexpr SoundOut kSound{SpeakerChange, SpeakerBell};
 // The sound device while it plays: not once the player has closed the window.
 const SoundOut* Sound() { return g->sound && !g->closing ? &kSound : nullptr; }
 
-void Speaker(bool on, int hz) { ForwardSpeaker(g->pacer, g->script, Sound(), on, hz); }
+void Speaker(bool on, int hz) {
+  SoundMade(g->idle, g->pacer);
+  ForwardSpeaker(g->pacer, g->script, Sound(), on, hz);
+}
 
-void Bell() { ForwardBell(g->pacer, g->script, Sound()); }
+void Bell() {
+  SoundMade(g->idle, g->pacer);
+  ForwardBell(g->pacer, g->script, Sound());
+}
 
 int ProgramEnded(int code) {
   if (g->display_lost) {

@@ -41,6 +41,8 @@ void SetFlashing(Flashing flashing) { TheCanvas().shown.flashing = flashing; }
 
 WallMicros CanvasFlashDueAt() { return FlashDueAt(TheCanvas().shown); }
 
+bool CanvasFlashWaiting() { return TheCanvas().shown.behind; }
+
 bool ShowMachine(bool blink_on, WallMicros wall, bool still) {
   Canvas& c = TheCanvas();
   const ShownChange shown = still ? TakeStill(c.shown, blink_on, wall) : TakePicture(c.shown, blink_on, wall);

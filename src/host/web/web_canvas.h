@@ -17,5 +17,6 @@ bool ShowMachine(bool blink_on, WallMicros wall, bool still = false);
 
 // When a flash that waits may be drawn (far in the future when none waits).
 WallMicros CanvasFlashDueAt();
+bool CanvasFlashWaiting();
 
 }  // namespace host::web

@@ -41,6 +41,7 @@ struct State {
   WallMicros last_yield_us = 0;
   std::uint64_t saved_closes = 0;
   bool automation = false;
+  IdleWatch idle;
   bool ended = false;
   std::string words;  // the picture in words as the page has it
 };
@@ -149,7 +150,10 @@ void Sync(platform::SyncReason reason) {
     g->frames.input_since = true;
   }
   const Micros now = platform::Now();
-  const bool waited = PresentOrWait(g->pacer, kRealTime, wall, now);
+  // Waiting for input with nothing new to show (a flash that waits shows when due): longer sleeps.
+  const bool waiting = StillWaiting(g->idle, reason == platform::SyncReason::kIdle, g->frames.input_since);
+  const bool idle = waiting && !g->automation && (!platform::VideoChanged() || CanvasFlashWaiting());
+  const bool waited = PresentOrWait(g->pacer, kRealTime, wall, now, idle);
   if (!waited && wall - g->last_yield_us >= kYieldEveryUs) {
     Wait(0);
   }
@@ -158,9 +162,15 @@ void Sync(platform::SyncReason reason) {
 
 constexpr SoundOut kSound{SpeakerChange, SpeakerBell};
 
-void Speaker(bool on, int hz) { ForwardSpeaker(g->pacer, g->automation, &kSound, on, hz); }
+void Speaker(bool on, int hz) {
+  SoundMade(g->idle, g->pacer);
+  ForwardSpeaker(g->pacer, g->automation, &kSound, on, hz);
+}
 
-void Bell() { ForwardBell(g->pacer, g->automation, &kSound); }
+void Bell() {
+  SoundMade(g->idle, g->pacer);
+  ForwardBell(g->pacer, g->automation, &kSound);
+}
 
 int ProgramEnded(int code) {
   SpeakerChange(EventTime(g->pacer), false, 0);
