@@ -1,4 +1,5 @@
-// The browser build's benchmark: time from navigation to the first drawn frame, and the page's CPU while the program waits for a key.
+// The browser build's benchmark: time from navigation to the first drawn frame, a first visit's bytes and time on a slow link, and the page's CPU while the program waits for a key.
+import { readdirSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { WEB_BUILD, browserCpuSeconds, buildWeb, missingTools, serve, startChromium } from '../tests/web/web_support.mjs';
 
@@ -15,6 +16,43 @@ async function firstFrameMs(context, url) {
   const graphics = await page.evaluate(() => performance.getEntriesByName('tavelon-first-graphics-frame')[0].startTime);
   await page.close();
   return { ms, graphics };
+}
+
+// A first visit on a fresh profile (nothing kept yet): the bytes the network carried and the time to the first
+// picture, on this machine's loopback or on an emulated link (kbit/s down, round trip ms).
+async function firstVisit(url, link) {
+  const fresh = await startChromium({ serviceWorkers: 'block' });
+  try {
+    const page = await fresh.context.newPage();
+    const cdp = await fresh.context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    if (link) {
+      await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: link.rttMs,
+        downloadThroughput: (link.kbits * 1000) / 8, uploadThroughput: (link.kbits * 500) / 8 });
+    }
+    let bytes = 0;
+    cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
+    await page.goto(url + 'index.html');
+    await page.waitForFunction(() => performance.getEntriesByName('tavelon-first-graphics-frame').length > 0, null, { timeout: 120000 });
+    const ms = await page.evaluate(() => performance.getEntriesByName('tavelon-first-graphics-frame')[0].startTime);
+    return { bytes, ms };
+  } finally {
+    await fresh.close();
+  }
+}
+
+// The sizes of the site's files as sent plain, gzip and Brotli (what a server sends of each).
+function siteSizes() {
+  const site = join(WEB_BUILD, 'site');
+  const sizes = { plain: 0, gzip: 0, br: 0 };
+  for (const name of readdirSync(site)) {
+    if (/\.(gz|br)$/.test(name) || name === 'sw.js') continue;
+    const size = (suffix) => { try { return statSync(join(site, name + suffix)).size; } catch { return null; } };
+    sizes.plain += size('');
+    sizes.gzip += size('.gz') ?? size('');
+    sizes.br += size('.br') ?? size('.gz') ?? size('');
+  }
+  return sizes;
 }
 
 // The main thread's busy share over a few seconds (Chromium's own task accounting).
@@ -88,6 +126,14 @@ async function main() {
                 `${median('ms').toFixed(0)} ms (target < 1000 ms)`);
     console.log(`web: navigation to the first picture in a graphics mode (the start picture; the emulated start-up included): ` +
                 `first load ${loads[0].graphics.toFixed(0)} ms, median ${median('graphics').toFixed(0)} ms`);
+    const kB = (n) => `${(n / 1024).toFixed(0)} kB`;
+    const sizes = siteSizes();
+    console.log(`web: the site's files: ${kB(sizes.plain)} plain, ${kB(sizes.gzip)} gzip, ${kB(sizes.br)} Brotli`);
+    const local = await firstVisit(url, null);
+    console.log(`web: a first visit transfers ${kB(local.bytes)} (target at most 320 kB); first picture after ${local.ms.toFixed(0)} ms here`);
+    const slow = await firstVisit(url, { kbits: 1600, rttMs: 150 });
+    console.log(`web: a first visit on a fast 3G link (1.6 Mbit/s, 150 ms round trip): first picture after ${(slow.ms / 1000).toFixed(1)} s, ` +
+                `${kB(slow.bytes)} transferred`);
     const cases = [
       ['the program blocks reading a key', 'program=platform_probe&args=KEYS'],
       ['the program blocks reading a key, the sound started by a click', 'program=platform_probe&args=KEYS', 'sound'],

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t records = file.size() / GlyphSheetSize;
   const bool present = n >= 1 && static_cast<std::size_t>(n) <= records;
   if (status != -1) {
-    fuzz::Check(status == 0, "a bad sheet ends the program with a status other than 0");
+    fuzz::Check(status == 1, "a bad sheet ends the program with a status other than 1, a failure");
     fuzz::Check(!present, "a sheet present whole was refused");
     return 0;
   }

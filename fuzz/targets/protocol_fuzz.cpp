@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const platform::RunEnded& end) {
     status = end.status;
   }
-  fuzz::Check(status == 0 || status == 3 || status == 124, "a run ended with a status it cannot have");
+  fuzz::Check(status == 0 || status == 1 || status == 3 || status == 124, "a run ended with a status it cannot have");
   std::istringstream answers(out.str());
   for (std::string line; std::getline(answers, line);) {
     fuzz::Check(Answer(line), "an answer line the protocol does not have");

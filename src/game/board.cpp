@@ -37,7 +37,7 @@ void InitBoard(std::int16_t count) {
       break;
     default:
       ShowMessage(0, "Pb. INIT_TVNY)");
-      sys::Halt(0);
+      sys::Halt(1);
   }
   CardX = kFirstX;
   CardY = kFirstY;

@@ -74,7 +74,7 @@ void DrawIcon(std::int16_t n) {
   SeekDataFile(LibraryFile, static_cast<std::uint32_t>(offset));
   if (ReadBlock(LibraryFile, record, IconRecordSize) < IconRecordSize) {
     ShowMessage(LastIOCode, LibraryName + " : NumTVN = " + IntToText(n) + "/" + IntToText(ImageCount));
-    sys::Halt(0);
+    sys::Halt(1);
   }
 
   DrawCardImage(record);

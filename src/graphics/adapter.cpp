@@ -104,7 +104,7 @@ void CheckAdapterCode(int code) {
     return;
   }
   crt::WriteLn("Unknow Graphic Card : CGA, EGA or VGA expected");
-  sys::Halt(0);
+  sys::Halt(1);
 }
 
 std::int16_t ChooseDriver(const std::string& directory, int detected) {

@@ -22,7 +22,7 @@ constexpr PerLanguage<NamedMessage> kAbsent = {{{"Fichier ", " absent !"}, {"Fic
 
 [[noreturn]] void ReportAbsent(std::string_view name) {
   ShowMessage(0, NamedText(kAbsent, std::string(name)));
-  sys::Halt(0);
+  sys::Halt(1);
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ void OpenLibrary() {
   ImageCount = static_cast<std::int16_t>(
       std::min<std::uint32_t>(records, static_cast<std::uint32_t>(std::numeric_limits<std::int16_t>::max())));
   if (ImageCount < 1) {
-    sys::Halt(0);
+    sys::Halt(1);
   }
 }
 
@@ -63,7 +63,7 @@ void AppendUserIcon(const IconRecord& record) {
   DataFile user{};
   if (OpenDataFile(user, kUserLibraryName, "OLD") != 0 && OpenDataFile(user, kUserLibraryName, "NEW") != 0) {
     ShowMessage(0, "Pb. creation TAVELON.USR");
-    sys::Halt(0);
+    sys::Halt(1);
   }
   // At the exact end, even when the file does not hold whole records.
   const std::uint32_t end = DataFileSize(user);

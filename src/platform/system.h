@@ -21,6 +21,10 @@ void SetExitProc(ExitProc procedure);
 [[noreturn]] void Halt(int code);
 // A run-time error (I/O check, heap): as Halt, with the error kept pending.
 [[noreturn]] void RunError(int code);
+// The code of the last halt, and whether it was a run-time error: what an
+// exit procedure reads of the halt that runs it.
+int ExitCode();
+bool ErrorPending();
 // The run-time error number of a heap that cannot give the memory asked for.
 inline constexpr int kHeapOverflow = 203;
 

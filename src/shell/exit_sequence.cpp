@@ -11,6 +11,7 @@
 #include "toolkit/keys.h"
 #include "toolkit/message_screen.h"
 #include "toolkit/pauses.h"
+#include "toolkit/toolkit_startup.h"
 
 sys::InterruptHandler SavedBreakVector = nullptr;
 sys::ExitProc SavedExitProc = nullptr;
@@ -24,6 +25,7 @@ constexpr int kBreakInterrupt = 0x1B;
 // the vector is put back), so that a break there still ends on the farewell
 // screen and goes on to the toolkit's procedure.
 void FinishShellExit() {
+  NoteHaltFailure();
   sys::SetExitProc(FinishShellExit);
   crt::NoSound();
   bgi::restorecrtmode();
@@ -46,6 +48,7 @@ void FinishShellExit() {
 }  // namespace
 
 void ShellExitProc() {
+  NoteHaltFailure();
   sys::SetExitProc(FinishShellExit);
   const std::string picture = ProgramName + ".PCZ";
   if (AdapterCode == 1 || AdapterCode == 3) {

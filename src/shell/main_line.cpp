@@ -71,7 +71,7 @@ void MainLine() {
 
   if (ImageCount < 28) {
     ShowMessage(0, "Nb_TVN = " + IntToText(ImageCount));
-    sys::Halt(0);
+    sys::Halt(1);
   }
 
   PrepareGameScreen();

@@ -18,6 +18,7 @@ std::int16_t ToolkitExitCode = 0;
 namespace {
 
 sys::ExitProc g_previous_exit_proc = nullptr;
+bool g_run_failed = false;
 
 }  // namespace
 
@@ -31,6 +32,7 @@ void StartToolkit() {
   const std::size_t colon = StartDirectory.find(':');
   StartDrive = colon == std::string::npos ? std::string("C:") : StartDirectory.substr(0, colon + 1);
   ToolkitExitCode = 0;
+  g_run_failed = false;
   g_previous_exit_proc = sys::GetExitProc();
   sys::SetExitProc(ToolkitExitProcedure);
   ReadInsertMode();
@@ -47,6 +49,7 @@ void StartToolkit() {
 }
 
 void ToolkitExitProcedure() {
+  NoteHaltFailure();
   crt::NoSound();
   ScreenColors("Initial", 0, 0);
   // A drive's root must be named with its "\": "C:" alone would only select the drive.
@@ -54,7 +57,14 @@ void ToolkitExitProcedure() {
   dos::ChangeDirectory(StartDirectory == StartDrive ? StartDrive + "\\" : StartDirectory);
   // The console writes through at once: there is no standard output buffer to flush.
   sys::SetExitProc(g_previous_exit_proc);
-  sys::Halt(ToolkitExitCode);
+  // A failure is not reported as success (the DOS program ended with 0).
+  sys::Halt(ToolkitExitCode != 0 ? ToolkitExitCode : g_run_failed ? 1 : 0);
+}
+
+void NoteHaltFailure() {
+  if (sys::ExitCode() != 0 || sys::ErrorPending()) {
+    g_run_failed = true;
+  }
 }
 
 void ExitWithCode(std::int16_t code) {

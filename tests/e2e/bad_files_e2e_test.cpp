@@ -168,7 +168,7 @@ TEST_P(BadDataFile, GivesItsOutcomeAndNothingElse) {
   const std::size_t at = picture ? screens[1] : screens[0];
   Outcome seen = Outcome::kSilentEnd;
   std::string message;
-  if (r.out[at - 1] != "exited 0") {  // the answer to the idle before
+  if (r.out[at - 1].rfind("exited ", 0) != 0) {  // the answer to the idle before
     if (r.out[at] == "mode 3") {
       message = MessageLine(r, at);
       seen = message == "(no message)" ? Outcome::kSilentEnd : Outcome::kMessage;
@@ -190,7 +190,11 @@ TEST_P(BadDataFile, GivesItsOutcomeAndNothingElse) {
   if (c.outcome == Outcome::kMessage) {
     EXPECT_EQ(message, c.message);
   }
-  EXPECT_EQ(r.status, 0);
+  // A run that cannot go on is a failure when its message is left with Enter
+  // (it comes first) or when it has none; Ctrl-Break, which leaves a message
+  // after the start picture or the title screen, is a normal end.
+  const bool failed = c.outcome == Outcome::kSilentEnd || (c.outcome == Outcome::kMessage && !c.start_picture);
+  EXPECT_EQ(r.status, failed ? 1 : 0);
   EXPECT_NE(r.err.find("Thanks for playing TAVELON"), std::string::npos) << r.err;
   // Nothing written, created or removed; a read-only file stays read-only.
   EXPECT_EQ(Snapshot(dir.path), before);
@@ -386,7 +390,7 @@ TEST(FullDisk, ImportLosesNothingAlreadyInTheUserLibrary) {
 
   const auto r = e2e::RunTavelon({"--dir", disk.path.string(), "--", "!ICO"},
                                  "wait 3000\nkey esc\nwait 2000\nkey esc\nwait 2000\n");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1) << "the failed write stops the import";
   EXPECT_NE(r.err.find("Thanks for playing TAVELON"), std::string::npos) << r.err;
   const std::string after = ReadAll(disk.path / "TAVELON.USR");
   ASSERT_GE(after.size(), user.size());
@@ -437,7 +441,8 @@ TEST_P(BadIconFile, ImportGivesItsOutcomeAndNothingElse) {
   const auto r = e2e::RunTavelon({"--dir", dir.path.string(), "--", "!ICO"},
                                  *c.message != '\0' ? "idle 8000\nscreen\nkey enter\nwait 2000\n"
                                                      : "key esc\nwait 20000\ntones\nkey enter\nwait 2000\n");
-  EXPECT_EQ(r.status, 0);
+  // The import ended by its key is a normal end; its message, a failure.
+  EXPECT_EQ(r.status, *c.message != '\0' ? 1 : 0);
   EXPECT_NE(r.err.find("Thanks for playing TAVELON"), std::string::npos) << r.err;
   if (*c.message != '\0') {
     const std::size_t at = e2e::FindLine(r, "mode 3");

@@ -52,8 +52,8 @@ TEST(CardsE2E, ARecordBeyondTheEndIsReported) {
   const std::string before = rows[12].substr(0, rows[12].find(text));
   ASSERT_NE(before.size(), rows[12].size()) << rows[12];
   EXPECT_EQ(before, "        ║" + std::string(40 - text.size() / 2 - 10, ' ')) << rows[12];  // column 40 - len div 2
-  EXPECT_EQ(r.out.back(), "exited 0");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.back(), "exited 1");
+  EXPECT_EQ(r.status, 1);
 }
 
 }  // namespace

@@ -59,8 +59,10 @@ TEST_P(Configuration, SettingFilesThenOptionsInTheirOrder) {
   const auto r = e2e::RunProgramProbe(args, "idle\nscreen\nkey enter\nidle\n");
   EXPECT_EQ(ShownText(r), c.shown);
   ASSERT_FALSE(r.out.empty());
-  EXPECT_EQ(r.out.back(), "exited 0");
-  EXPECT_EQ(r.status, 0) << "a driver failure asks for 1; the exit chain ends with 0";
+  // An unknown driver is a failure: its message left with Enter ends with 1.
+  const int status = c.shown.rfind("LanguageCode=", 0) == 0 ? 0 : 1;
+  EXPECT_EQ(r.out.back(), "exited " + std::to_string(status));
+  EXPECT_EQ(r.status, status);
 }
 
 const std::string kHundred = "GR" + std::string(88, ' ') + "xxxxxxxxxx";
@@ -138,8 +140,8 @@ TEST(ConfigurationRun, HelpOptionEndsAfterTheDriverChoice) {
   dir.Write("GRPILOTE.1FO", "vga");
   const auto failed = e2e::RunTavelon({"--dir", dir.path.string(), "--", "/?"}, "idle\nscreen\nkey enter\nidle\n");
   EXPECT_EQ(ShownText(failed), "Pilote vga inconnu");
-  EXPECT_EQ(failed.out.back(), "exited 0");
-  EXPECT_EQ(failed.status, 0);
+  EXPECT_EQ(failed.out.back(), "exited 1");
+  EXPECT_EQ(failed.status, 1);
 }
 
 }  // namespace

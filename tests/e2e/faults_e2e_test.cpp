@@ -207,10 +207,10 @@ std::string CaseName(const Fault& f) {
 
 INSTANTIATE_TEST_SUITE_P(Moments, FaultAtAnyMoment, ::testing::ValuesIn(Faults()), test_support::CaseNames());
 
-// A quit key on a message screen is the one way to status 3; Enter leaves with 0.
+// A quit key on a message screen is the one way to status 3; Enter or Escape leaves with 1, a failure.
 TEST(FaultAtAnyMoment, MessageScreenLeftWithAQuitKeyGivesThree) {
   for (const auto& [key, status] : std::vector<std::pair<std::string, int>>{
-           {"ctrl+x", 3}, {"alt+q", 3}, {"ctrl+q", 3}, {"enter", 0}, {"esc", 0}}) {
+           {"ctrl+x", 3}, {"alt+q", 3}, {"ctrl+q", 3}, {"enter", 1}, {"esc", 1}}) {
     const e2e::TempDir dir;
     const auto r = e2e::RunTavelon({"--dir", dir.path.string()}, "idle\nkey " + key + "\nwait 2000\n");
     EXPECT_EQ(r.status, status) << key;

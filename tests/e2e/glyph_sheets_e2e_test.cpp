@@ -41,8 +41,9 @@ TEST(GlyphSheetE2E, ARecordNotInTheFileWholeEndsTheRunWithoutAMessage) {
     dir.Write("SHEETS.PFT", std::string(c.bytes, '\x55'));
     const auto r = e2e::RunProgramProbe({"--dir", dir.path.string(), "GLYPHS", c.n}, "idle\npixel 100 100\n");
     ASSERT_FALSE(r.out.empty());
-    EXPECT_EQ(r.out[0], "exited 0") << c.bytes << " bytes, record " << c.n;
-    EXPECT_EQ(r.status, 0);
+    // The read's stop on error is a failure.
+    EXPECT_EQ(r.out[0], "exited 1") << c.bytes << " bytes, record " << c.n;
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "") << "no message, no text left behind";
   }
 }

@@ -37,14 +37,15 @@ TEST_P(MainLineLibrary, LibraryChosenOpenedAndCounted) {
     ASSERT_GE(r.out.size(), 2u);
     EXPECT_EQ(r.out[0].rfind("ok ", 0), 0u) << "the message waits for a key";
     EXPECT_EQ(MessageLine(r), c.message);
-    EXPECT_EQ(r.out.back(), "exited 0");
+    EXPECT_EQ(r.out.back(), "exited 1");
   } else {
     ASSERT_FALSE(r.out.empty());
-    EXPECT_EQ(r.out[0], "exited 0") << "ends at once, no message waits";
+    EXPECT_EQ(r.out[0], "exited 1") << "ends at once, no message waits";
     EXPECT_EQ(r.err.find("absent"), std::string::npos);
     EXPECT_EQ(r.err.find("Nb_TVN"), std::string::npos);
   }
-  EXPECT_EQ(r.status, 0);
+  // Every case is a library the game cannot play with: a failure.
+  EXPECT_EQ(r.status, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,7 +90,7 @@ TEST(MainLine, FarewellScreenAtTheEnd) {
   dir.Write("TAVELON.LIB", "");
   const auto r = RunTavelon({"--dir", dir.path.string()}, "wait 2000\nscreen\ncursor\n");
   ASSERT_GE(r.out.size(), 28u);
-  EXPECT_EQ(r.out[0], "exited 0");
+  EXPECT_EQ(r.out[0], "exited 1") << "an empty library: a failure without a message";
   EXPECT_EQ(r.out[1], "mode 3");
   const auto rows = e2e::ScreenRows(r, 1);
   for (std::size_t i = 0; i < rows.size(); ++i) {

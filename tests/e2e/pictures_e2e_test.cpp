@@ -170,7 +170,7 @@ TEST_P(ExitByAdapter, TheExitPictureThenTheFarewellScreen) {
   if (*c.mode == '\0') {
     // The message screen, then straight to the farewell screen.
     EXPECT_EQ(r.out[1], "mode 3");
-    const std::size_t farewell = FindLine(r, "exited 0");
+    const std::size_t farewell = FindLine(r, "exited 1");
     ASSERT_NE(farewell, std::string::npos);
     ExpectFarewell(r, farewell + 1);
   } else {
@@ -180,7 +180,8 @@ TEST_P(ExitByAdapter, TheExitPictureThenTheFarewellScreen) {
     EXPECT_EQ(Value(r, farewell + 27), "ok 1 23 1 0 14");
   }
   EXPECT_EQ(r.err, "Thanks for playing TAVELON\n");
-  EXPECT_EQ(r.status, 0);
+  // "/?" is a normal end; the missing library, a failure.
+  EXPECT_EQ(r.status, c.library ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -273,7 +274,7 @@ TEST(ExitPicture, AfterAnUnknownDriverTheCgaForm) {
   const std::size_t after = FindLine(r, "ok", 2);
   ASSERT_NE(after, std::string::npos);
   EXPECT_EQ(Value(r, after + 3), "mode 4");
-  EXPECT_EQ(r.out.back(), "exited 0");
+  EXPECT_EQ(r.out.back(), "exited 1");
 }
 
 struct BreakCase {

@@ -136,7 +136,7 @@ TEST(Slideshow, NoUserLibrary) {
   const auto rows = e2e::ScreenRows(r, at);
   ASSERT_EQ(rows.size(), 25u);
   EXPECT_NE(rows[12].find("Fichier TAVELON.USR absent !"), std::string::npos) << rows[12];
-  EXPECT_EQ(r.out.back(), "exited 0");
+  EXPECT_EQ(r.out.back(), "exited 1");
 }
 
 }  // namespace

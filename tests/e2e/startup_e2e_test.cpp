@@ -25,14 +25,14 @@ TEST_P(StartupAdapter, OnlyCgaEgaVgaAndHerculesPassTheCheck) {
   ASSERT_GE(r.out.size(), 2u);
   // A refused adapter ends the program; an accepted one goes on to the main
   // line, which finds no library in the empty directory and says so.
-  EXPECT_EQ(r.out[0], GetParam().refused ? "exited 0" : "ok");
+  EXPECT_EQ(r.out[0], GetParam().refused ? "exited 1" : "ok");
   const bool said = r.err.find("Unknow Graphic Card : CGA, EGA or VGA expected") != std::string::npos;
   EXPECT_EQ(said, GetParam().refused) << r.err;
   if (GetParam().refused) {
     // Written on the console: the screen shows it on its first row, the cursor below.
     EXPECT_EQ(r.out[1], "mode 3");
     EXPECT_EQ(r.out[2], "|Unknow Graphic Card : CGA, EGA or VGA expected                                  |");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1) << "a failure";
   } else {
     EXPECT_EQ(e2e::FindLine(r, "mode 3"), 1u);
     EXPECT_NE(r.out[14].find("Fichier TAVELON.LIB absent !"), std::string::npos) << r.out[14];

@@ -430,7 +430,7 @@ TEST(TitleScreen, MissingOrShortTitleIconsAreReportedAndEndTheProgram) {
     const auto r = e2e::RunTavelon({"--dir", dir.path.string()}, "idle\nscreen\nkey enter\nidle\n");
     EXPECT_EQ(MessageLine(r), c.message);
     ASSERT_FALSE(r.out.empty());
-    EXPECT_EQ(r.out.back(), "exited 0");
+    EXPECT_EQ(r.out.back(), "exited 1");
   }
 }
 

@@ -69,8 +69,8 @@ TEST(ToolkitE2E, MessageScreenCellByCell) {
       "ok AA0000",  // inside the box
   };
   for (std::size_t i = 0; i < colours.size(); ++i) EXPECT_EQ(r.out[29 + i], colours[i]) << i;
-  EXPECT_EQ(r.out.back(), "exited 0");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.back(), "exited 1");
+  EXPECT_EQ(r.status, 1);
 }
 
 struct ShownCase {
@@ -143,15 +143,16 @@ TEST_P(MessageLeave, ExitStatusByTheKeyThatLeavesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, MessageLeave,
-    ::testing::Values(LeaveCase{"Enter", {"enter"}, 0}, LeaveCase{"Escape", {"esc"}, 0},
+    ::testing::Values(LeaveCase{"Enter", {"enter"}, 1}, LeaveCase{"Escape", {"esc"}, 1},
                       LeaveCase{"CtrlX", {"ctrl+x"}, 3}, LeaveCase{"CtrlQ", {"ctrl+q"}, 3},
                       LeaveCase{"AltQ", {"alt+q"}, 3},
-                      LeaveCase{"OtherKeysIgnoredThenEnter", {"a", "up", "f1", "ins", "Q", "X", "space", "enter"}, 0},
+                      LeaveCase{"OtherKeysIgnoredThenEnter", {"a", "up", "f1", "ins", "Q", "X", "space", "enter"}, 1},
                       LeaveCase{"OtherKeysIgnoredThenCtrlX", {"left", "alt+x", "ctrl+home", "ctrl+x"}, 3}),
     test_support::CaseNames());
 
 // A click on the message screen: with the assist the left button counts as
-// Enter and the right one as Escape (the run ends, status 0); without it, or
+// Enter and the right one as Escape (the run ends, status 1 as the missing
+// library is a failure); without it, or
 // with the middle button, the screen stays.
 struct MessageClick {
   const char* name;
@@ -168,10 +169,10 @@ TEST_P(MessageClicks, LeaveTheScreenOnlyWithTheAssist) {
   std::vector<std::string> args = {"--dir", dir.path.string()};
   if (c.assist) args.emplace_back("--assist");
   const auto r = RunTavelon(args, std::string("idle\n") + c.click + "\nidle\nscreen\n");
-  const std::size_t end = FindLine(r, "exited 0");
+  const std::size_t end = FindLine(r, "exited 1");
   if (c.ends) {
     EXPECT_LE(end, 2u) << "the click ends the run";
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
   } else {
     EXPECT_EQ(end, std::string::npos);
     EXPECT_EQ(e2e::MessageLine(r, FindLine(r, "mode 3")), "Fichier TAVELON.LIB absent !");
@@ -242,10 +243,10 @@ TEST(ToolkitE2E, APauseCutShortByAKeyThatIsThenStillRead) {
   const TempDir dir;
   const auto typed_first = RunTavelon({"--dir", dir.path.string()}, "key enter\nwait 5000\ntime\n");
   ASSERT_GE(typed_first.out.size(), 3u);
-  EXPECT_EQ(typed_first.out[1], "exited 0") << "the message screen read the Enter typed before it";
+  EXPECT_EQ(typed_first.out[1], "exited 1") << "the message screen read the Enter typed before it";
   const auto typed_later = RunTavelon({"--dir", dir.path.string()}, "idle\nkey enter\nwait 5000\ntime\n");
   ASSERT_GE(typed_later.out.size(), 4u);
-  EXPECT_EQ(typed_later.out[2], "exited 0");
+  EXPECT_EQ(typed_later.out[2], "exited 1");
   const long long first = std::stoll(typed_first.out[2].substr(3));
   const long long later = std::stoll(typed_later.out[3].substr(3));
   // The whole run was shorter by most of a clock tick (55 ms): the pause took one 10 ms step.
@@ -260,7 +261,7 @@ TEST(ToolkitE2E, StartColoursComeBackAfterTheMessage) {
                             "idle\n" + CellRgb(1, 1) + "key enter\nidle\n" + CellRgb(1, 1));
   ASSERT_GE(r.out.size(), 5u);
   EXPECT_EQ(r.out[1], "ok AAAAAA");
-  EXPECT_EQ(r.out[3], "exited 0");
+  EXPECT_EQ(r.out[3], "exited 1");
   EXPECT_EQ(r.out[4], "ok 0000AA") << "the farewell screen in the start-up colours";
 }
 

@@ -84,7 +84,7 @@ TEST_P(BadBoardTest, OtherCountsAreReportedAndEndTheProgram) {
     Press(program_test::key::kEnter);
   });
   const std::int16_t count = GetParam().count;
-  EXPECT_EQ(StatusOf([count] { InitBoard(count); }), 0);
+  EXPECT_EQ(StatusOf([count] { InitBoard(count); }), 1) << "a failure";
   EXPECT_EQ(row.substr(32, 14), "Pb. INIT_TVNY)");
   EXPECT_EQ(SlotX[1], 24);
   EXPECT_EQ(SlotX[28], 552);

@@ -233,7 +233,7 @@ TEST_F(CardRenderingTest, ARecordNotInTheFileIsReportedWithTheLibraryNameAndCoun
     ASSERT_NE(at, std::string::npos) << row;
     EXPECT_EQ(at, column - 1) << row;
     EXPECT_EQ(row.find(" : ", at + text.size()), std::string::npos) << row;
-    EXPECT_EQ(sys::ExitCode(), 0);
+    EXPECT_EQ(sys::ExitCode(), 1) << "the halt asks for 1: a failure";
     sys::ResetSystem();
   }
 }

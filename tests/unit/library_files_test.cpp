@@ -56,7 +56,7 @@ TEST_F(LibraryTest, LessThanOneRecordEndsSilently) {
     WriteFile("TAVELON.LIB", std::string(bytes, 'x'));
     int status = -1;
     EXPECT_EQ(MessageOf([] { OpenLibrary(); }, status), "") << bytes;
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, 1) << "a failure, even without a message";
     EXPECT_EQ(idle_count, 0) << "no message waits for a key";
   }
 }
@@ -64,7 +64,7 @@ TEST_F(LibraryTest, LessThanOneRecordEndsSilently) {
 TEST_F(LibraryTest, AbsentFilesAreNamed) {
   int status = -1;
   EXPECT_EQ(MessageOf([] { OpenLibrary(); }, status), "Fichier TAVELON.LIB absent !");
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, 1);
   LibraryName = "TAVELON.USR";
   EXPECT_EQ(MessageOf([] { OpenLibrary(); }, status), "Fichier TAVELON.USR absent !");
   EXPECT_EQ(MessageOf([] { OpenTitleIcons(); }, status), "Fichier TAVELON.NDX absent !");
@@ -88,7 +88,7 @@ TEST_F(LibraryTest, TitleIconsTakeTheLibrarysPlaceForAMoment) {
   std::filesystem::remove(dir / "TAVELON.LIB");
   int status = -1;
   EXPECT_EQ(MessageOf([] { ReopenLibrary(); }, status), "Fichier TAVELON.LIB absent !");
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, 1);
 }
 
 // Once the configuration has chosen English; the first open comes before it.
@@ -148,7 +148,7 @@ TEST_F(LibraryTest, AUserLibraryThatCannotBeMadeIsReported) {
   std::filesystem::create_directories(dir / "TAVELON.USR");
   int status = -1;
   EXPECT_EQ(MessageOf([] { AppendUserIcon(IconRecord{}); }, status), "Pb. creation TAVELON.USR");
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, 1);
 }
 
 }  // namespace

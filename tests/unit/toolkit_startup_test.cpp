@@ -108,17 +108,51 @@ TEST_P(ExitTest, EveryEndReturnsToTheStartDirectoryWithTheToolkitCode) {
 INSTANTIATE_TEST_SUITE_P(
     Ends, ExitTest,
     ::testing::Values(ExitCase{"Normal", "C:\\GAMES", "C:\\OTHER\\DEEP", 0, false, 0, "C:\\GAMES"},
-                      ExitCase{"HaltOneGivesZero", "C:\\GAMES", "C:\\", 1, false, 0, "C:\\GAMES"},
+                      // A halt that asks for another code than 0 is a failure: 1.
+                      ExitCase{"HaltOneGivesOne", "C:\\GAMES", "C:\\", 1, false, 1, "C:\\GAMES"},
+                      ExitCase{"HaltFiveGivesOne", "C:\\GAMES", "C:\\", 5, false, 1, "C:\\GAMES"},
                       ExitCase{"QuitOnAMessage", "C:\\GAMES", "C:\\OTHER", 0, true, 3, "C:\\GAMES"},
                       // Started in a root: back to the root, not just to the drive.
                       ExitCase{"FromTheRoot", "C:\\", "C:\\OTHER\\DEEP", 0, false, 0, "C:\\"},
                       ExitCase{"FromAnotherDrive", "C:\\GAMES", "D:\\", 0, false, 0, "C:\\GAMES"}),
     test_support::CaseNames());
 
-TEST_F(StartupTest, ARunTimeErrorEndsWithTheToolkitCodeAndNoReport) {
+TEST_F(StartupTest, ARunTimeErrorEndsWithOneAndNoReport) {
   StartToolkit();
-  EXPECT_EQ(StatusOf([] { sys::RunError(100); }), 0);
+  EXPECT_EQ(StatusOf([] { sys::RunError(100); }), 1);
   EXPECT_FALSE(sys::ErrorPending());
+}
+
+// An exit procedure that runs before the toolkit's and halts again with 0
+// (as the shell's does) hides the failure unless it notes it first.
+bool g_note_first = false;
+sys::ExitProc g_toolkit_proc = nullptr;
+void HaltsAgainWithZero() {
+  if (g_note_first) NoteHaltFailure();
+  sys::SetExitProc(g_toolkit_proc);
+  sys::Halt(0);
+}
+// The toolkit started, with that procedure ahead of it in the chain.
+void StartWithAnEarlierProcedure() {
+  StartToolkit();
+  g_toolkit_proc = sys::GetExitProc();
+  sys::SetExitProc(HaltsAgainWithZero);
+}
+
+TEST_F(StartupTest, AFailureNotedByAnEarlierExitProcedureOutlivesItsHalt) {
+  for (const bool note : {true, false}) {
+    g_note_first = note;
+    StartWithAnEarlierProcedure();
+    EXPECT_EQ(StatusOf([] { sys::Halt(1); }), note ? 1 : 0) << note;
+    StartWithAnEarlierProcedure();
+    EXPECT_EQ(StatusOf([] { sys::RunError(101); }), note ? 1 : 0) << note;
+    StartWithAnEarlierProcedure();
+    EXPECT_EQ(StatusOf([] { sys::Halt(0); }), 0) << note;
+  }
+  // A quit key on a message screen wins.
+  g_note_first = true;
+  StartWithAnEarlierProcedure();
+  EXPECT_EQ(StatusOf([] { ExitWithCode(3); }), 3);
 }
 
 TEST_F(StartupTest, AStartDirectoryThatHasGoneDoesNotStopTheExit) {

@@ -10,12 +10,13 @@ const nativeBinary = process.argv[2];
 // The page without the assist mode a touch screen turns on by default: the program as headless runs it.
 const openFaithful = (context, url, query) => open(context, url, query + '&assist=0');
 
-// The headless build's answers and shots for commands (a "shot" line takes a picture).
-function headlessRun(commands, work) {
+// The headless build's answers and shots for commands (a "shot" line takes a picture), with the program's parameters.
+function headlessRun(commands, work, parameters = []) {
   mkdirSync(work, { recursive: true });
   const dir = gameDirectory(join(work, 'dir'));
   const lines = commands.map((c, i) => (c === 'shot' ? `shot ${join(work, `shot${i}.png`)}` : c));
-  const r = spawnSync(nativeBinary, ['--headless', '--clock', CLOCK, '--dir', dir], { input: lines.join('\n') + '\n', encoding: 'utf8' });
+  const r = spawnSync(nativeBinary, ['--headless', '--clock', CLOCK, '--dir', dir, '--', ...parameters],
+                      { input: lines.join('\n') + '\n', encoding: 'utf8' });
   const answers = r.stdout.split('\n');
   return { answers, shot: (i) => readPngFile(join(work, `shot${i}.png`)) };
 }
@@ -132,6 +133,21 @@ async function menusFromThePage(context, url, work, start) {
   check(differences(game, reference.shot(toMenu.length + 2 * press.length + 3)) === '' && differences(game, submenu) !== '',
         "a tap on the submenu's first box starts its game, as headless");
   check(errors.length === 0, `no script errors in the menus ${errors.join('; ')}`);
+  await page.close();
+}
+
+// The program's parameters from the address: ?args=/EN gives the main menu in English, as "/EN" does headless.
+async function parametersFromTheAddress(context, url, work, start) {
+  const toMenu = [...start.filter((c) => c !== 'shot'), 'wait 3000', 'key space', 'idle', 'shot'];
+  const english = headlessRun(toMenu, join(work, 'english'), ['/EN']);
+  const french = headlessRun(toMenu, join(work, 'french'));
+  const { page, errors } = await open(context, url, `automation&clock=${CLOCK}&args=/EN`);
+  for (const c of toMenu.slice(0, -1)) await command(page, c);
+  const menu = await pagePicture(page);
+  const last = toMenu.length - 1;
+  check(differences(menu, english.shot(last)) === '' && differences(menu, french.shot(last)) !== '',
+        '?args=/EN gives the English main menu, as /EN headless');
+  check(errors.length === 0, `no script errors with ?args=/EN ${errors.join('; ')}`);
   await page.close();
 }
 
@@ -306,6 +322,7 @@ async function main() {
     await sameAsHeadless(chromium.context, url, work, start);
     await gameTakesThePagesKeys(chromium.context, url, work, start);
     await menusFromThePage(chromium.context, url, work, start);
+    await parametersFromTheAddress(chromium.context, url, work, start);
     await keysFromThePage(chromium.context, url);
     await pointerFromThePage(chromium.context, url);
     await filesKeptAcrossVisits(chromium.context, url);

@@ -410,6 +410,25 @@ async function switches(context, url) {
   }
 }
 
+// Installable: a manifest naming the game with the desktop icon at its sizes, standalone, a theme colour; the page's
+// description and touch icon; the browser's zoom left alone.
+async function installable(url) {
+  const manifest = JSON.parse(readFileSync(join(WEB_BUILD, 'site', 'manifest.webmanifest'), 'utf8'));
+  const sizes = manifest.icons.map((icon) => {
+    const png = readFileSync(join(WEB_BUILD, 'site', icon.src));
+    return `${png.readUInt32BE(16)}x${png.readUInt32BE(20)}` === icon.sizes;
+  });
+  check(manifest.name === 'TAVELON' && manifest.display === 'standalone' && /^#[0-9a-f]{6}$/i.test(manifest.theme_color) &&
+        manifest.icons.some((i) => parseInt(i.sizes, 10) >= 144) && sizes.every(Boolean),
+        `the manifest: ${manifest.name}, ${manifest.display}, ${manifest.theme_color}, icons ${manifest.icons.map((i) => i.sizes).join(' ')} (${sizes.join(', ')})`);
+  const page = readFileSync(join(WEB_BUILD, 'site', 'index.html'), 'utf8');
+  check(/<meta name="description" content="[^"]{40,}">/.test(page) && /<link rel="apple-touch-icon" href="icon-256.png">/.test(page) &&
+        /<link rel="manifest"/.test(page) && !/user-scalable|maximum-scale/.test(page),
+        'the page has its description, touch icon and manifest, and leaves zooming to the browser');
+  const served = await get(url + 'manifest.webmanifest', null);
+  check(served.headers['content-type'] === 'application/manifest+json', `the manifest is served as ${served.headers['content-type']}`);
+}
+
 // What the server sends: each file precompressed when the browser takes it, with the right headers, and the first visit's size.
 function get(url, encoding) {
   return new Promise((resolve, reject) => {
@@ -470,6 +489,7 @@ async function main() {
     await switches(chromium.context, url);
     await iconsFromTheDevice(chromium.context, url);
     await precompressedFiles(url);
+    await installable(url);
     await offline(work);
   } finally {
     await chromium.close();

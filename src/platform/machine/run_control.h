@@ -1,4 +1,4 @@
-// What the back end sets and reads of the program's run: parameters, exit code, break, close, random seed.
+// What the back end sets of the program's run: parameters, break, close, random seed.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +9,6 @@ namespace sys {
 
 // The command line the program sees (ParamStr 1..).
 void SetParameters(std::vector<std::string> parameters);
-
-// The code of the last halt, and whether it was a run-time error.
-int ExitCode();
-bool ErrorPending();
 
 // Delivers pending asynchronous events at a platform call: Ctrl-Break to
 // the 1Bh handler, the window's close button as a halt.
