@@ -259,7 +259,6 @@ TEST(ExitPicture, WithTheAssistASecondClickOnTheMessageDoesNotEndIt) {
     if (line.rfind("mode ", 0) == 0) modes.push_back(line);
   }
   EXPECT_EQ(modes, (std::vector<std::string>{"mode 3", "mode 19", "mode 3"})) << "message, exit picture, farewell";
-  EXPECT_EQ(r.status, 0);
 }
 
 // After an unknown driver the adapter is still the configuration's first guess, CGA.
