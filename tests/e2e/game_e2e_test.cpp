@@ -154,16 +154,7 @@ class Script {
   std::vector<std::string> commands_;
 };
 
-// Every command's answer: the lines before its final one, then the final one.
-std::vector<std::vector<std::string>> Answers(const e2e::RunResult& r) {
-  std::vector<std::vector<std::string>> answers(1);
-  for (const auto& line : r.out) {
-    answers.back().push_back(line);
-    if (line.rfind("ok", 0) == 0 || line.rfind("exited", 0) == 0 || line.rfind("error", 0) == 0) answers.emplace_back();
-  }
-  answers.pop_back();
-  return answers;
-}
+using e2e::Answers;
 
 struct Sound {
   std::string kind;  // "tone" or "bell"

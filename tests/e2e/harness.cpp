@@ -106,6 +106,47 @@ Picture ReadPng(const fs::path& path) {
   return picture;
 }
 
+std::string ScriptOf(const std::vector<Exchange>& exchanges) {
+  std::string script;
+  for (const Exchange& e : exchanges) {
+    script += e.command + "\n";
+  }
+  return script;
+}
+
+std::vector<std::vector<std::string>> Answers(const RunResult& r) {
+  const auto final_line = [](const std::string& line) {
+    return line == "ok" || line.rfind("ok ", 0) == 0 || line.rfind("exited ", 0) == 0 || line.rfind("error ", 0) == 0;
+  };
+  std::vector<std::vector<std::string>> answers;
+  bool open = false;
+  for (const std::string& line : r.out) {
+    if (!open) {
+      answers.emplace_back();
+    }
+    answers.back().push_back(line);
+    open = !final_line(line);
+  }
+  return answers;
+}
+
+::testing::AssertionResult Answered(const RunResult& r, const std::vector<Exchange>& exchanges) {
+  const auto answers = Answers(r);
+  std::string wrong;
+  for (std::size_t i = 0; i < exchanges.size(); ++i) {
+    const Exchange& e = exchanges[i];
+    if (i >= answers.size()) {
+      wrong += "\n  " + e.command + ": no answer";
+    } else if (!e.answer.empty() && answers[i].back() != e.answer) {
+      wrong += "\n  " + e.command + ": answered \"" + answers[i].back() + "\", expected \"" + e.answer + "\"";
+    }
+  }
+  if (wrong.empty()) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "commands answered otherwise:" << wrong;
+}
+
 std::string ToMainMenu() { return "key enter\nwait 2500\nidle\nkey space\nidle\n"; }
 
 fs::path BundledData() { return fs::path(TAVELON_BINARY).parent_path() / "data"; }

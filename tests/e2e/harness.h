@@ -1,6 +1,8 @@
 // Runs the built binary through the automation protocol and collects what it answered.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -38,6 +40,23 @@ std::size_t FindLine(const RunResult& r, const std::string& text, std::size_t fr
 // answer that starts at out[at]; or from the run's first text screen.
 std::string MessageLine(const RunResult& r, std::size_t at);
 std::string MessageLine(const RunResult& r);
+
+// One protocol command and the final line expected to answer it (empty: any).
+struct Exchange {
+  std::string command;
+  std::string answer = {};
+};
+
+// The commands as a script, one a line.
+std::string ScriptOf(const std::vector<Exchange>& exchanges);
+
+// The run's answers in the order of its commands: each the lines of one
+// answer, its final line (ok..., exited N, error ...) last.
+std::vector<std::vector<std::string>> Answers(const RunResult& r);
+
+// Every command answered, each with the final line expected of it; a failure
+// names each command whose answer differs.
+::testing::AssertionResult Answered(const RunResult& r, const std::vector<Exchange>& exchanges);
 
 // A PNG file as 0xRRGGBB pixels (width 0 when it cannot be read).
 struct Picture {

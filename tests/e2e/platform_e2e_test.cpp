@@ -18,45 +18,48 @@ using e2e::ReadPng;
 TEST(PlatformE2E, VideoModesAreShownFromTheirMemoryAndPalettes) {
   TempDir dir;
   const auto shot = [&](const char* name) { return (dir.path / name).string(); };
-  const auto r = RunProbe({"--dir", dir.path.string(), "MODES"},
-                          "idle\nscreen\nshot " + shot("m4.png") +
-                              "\npixel 0 0\npixel 170 0\npixel 639 1\nrgb 0 0\nrgb 170 0\nrgb 330 0\nrgb 500 0\n"
-                              "key esc\nidle\nshot " + shot("m13.png") +
-                              "\npixel 2 0\nrgb 2 0\nrgb 4 0\nrgb 30 0\n"
-                              "key esc\nidle\nshot " + shot("m10.png") +
-                              "\npixel 12 0\nrgb 12 0\nrgb 3 0\nrgb 7 0\nkey esc\nidle\n");
-  ASSERT_GE(r.out.size(), 20u);
+  const std::vector<e2e::Exchange> session = {
+      {"idle"},
+      {"screen"},
+      {"shot " + shot("m4.png"), "ok"},
+      // Mode 4, palette 0 with the intensity the mode set left, background 1 (blue).
+      {"pixel 0 0", "ok 0"},
+      {"pixel 170 0", "ok 1"},
+      {"pixel 639 1", "ok 3"},
+      {"rgb 0 0", "ok 0000AA"},
+      {"rgb 170 0", "ok 00AA00"},  // background call cleared the intensity
+      {"rgb 330 0", "ok AA0000"},
+      {"rgb 500 0", "ok AA5500"},
+      // Mode 13h through the DAC: register 1 red, 2 blue, the rest the default colours.
+      {"key esc"},
+      {"idle"},
+      {"shot " + shot("m13.png"), "ok"},
+      {"pixel 2 0", "ok 1"},
+      {"rgb 2 0", "ok FF0000"},
+      {"rgb 4 0", "ok 0000FF"},
+      {"rgb 30 0", "ok FFFFFF"},  // default register 15: white
+      // Mode 10h through the palette registers: index 12 shows EGA value 57.
+      {"key esc"},
+      {"idle"},
+      {"shot " + shot("m10.png"), "ok"},
+      {"pixel 12 0", "ok 12"},
+      {"rgb 12 0", "ok 5555FF"},
+      {"rgb 3 0", "ok AA5500"},
+      {"rgb 7 0", "ok 555555"},
+      {"key esc"},
+      {"idle"}};
+  const auto r = RunProbe({"--dir", dir.path.string(), "MODES"}, e2e::ScriptOf(session));
+  EXPECT_TRUE(e2e::Answered(r, session));
+  ASSERT_GE(r.out.size(), 2u);
   EXPECT_EQ(r.out[1], "mode 4");
-  // Mode 4, palette 0 with the intensity the mode set left, background 1 (blue).
-  EXPECT_EQ(r.out[4], "ok 0");
-  EXPECT_EQ(r.out[5], "ok 1");
-  EXPECT_EQ(r.out[6], "ok 3");
-  EXPECT_EQ(r.out[7], "ok 0000AA");
-  EXPECT_EQ(r.out[8], "ok 00AA00");  // background call cleared the intensity
-  EXPECT_EQ(r.out[9], "ok AA0000");
-  EXPECT_EQ(r.out[10], "ok AA5500");
   const e2e::Picture m4 = ReadPng(dir.path / "m4.png");
   ASSERT_EQ(m4.width, 320);
   ASSERT_EQ(m4.height, 200);
   EXPECT_EQ(m4.At(0, 0), 0x0000AAu);
   EXPECT_EQ(m4.At(319, 1), 0xAA5500u);
-  // Mode 13h through the DAC: register 1 red, 2 blue, the rest the default colours.
-  const std::size_t m13 = FindLine(r, "ok", 12);
-  ASSERT_NE(m13, std::string::npos);
-  EXPECT_EQ(r.out[m13 + 1], "ok 1");
-  EXPECT_EQ(r.out[m13 + 2], "ok FF0000");
-  EXPECT_EQ(r.out[m13 + 3], "ok 0000FF");
-  EXPECT_EQ(r.out[m13 + 4], "ok FFFFFF");  // default register 15: white
   const e2e::Picture png13 = ReadPng(dir.path / "m13.png");
   EXPECT_EQ(png13.width, 320);
   EXPECT_EQ(png13.At(1, 0), 0xFF0000u);
-  // Mode 10h through the palette registers: index 12 shows EGA value 57.
-  const std::size_t m10 = FindLine(r, "ok", m13 + 6);
-  ASSERT_NE(m10, std::string::npos);
-  EXPECT_EQ(r.out[m10 + 1], "ok 12");
-  EXPECT_EQ(r.out[m10 + 2], "ok 5555FF");
-  EXPECT_EQ(r.out[m10 + 3], "ok AA5500");
-  EXPECT_EQ(r.out[m10 + 4], "ok 555555");
   const e2e::Picture png10 = ReadPng(dir.path / "m10.png");
   EXPECT_EQ(png10.width, 640);
   EXPECT_EQ(png10.height, 350);
@@ -66,7 +69,12 @@ TEST(PlatformE2E, VideoModesAreShownFromTheirMemoryAndPalettes) {
 
 TEST(PlatformE2E, TextCellsColoursWindowAndCursor) {
   TempDir dir;
-  const auto r = RunProbe({"--dir", dir.path.string(), "--attr", "1E", "TEXT"}, "idle\nscreen\ncursor\nrgb 35 19\nrgb 33 19\nkey esc\nidle\n");
+  // Row 3 in driver coordinates (8x8 cells): a pixel of the Y, and one beside it.
+  const std::vector<e2e::Exchange> session = {
+      {"idle"},    {"screen"}, {"cursor", "ok 7 20 1 0 14"}, {"rgb 35 19", "ok FFFF55"}, {"rgb 33 19", "ok 0000AA"},
+      {"key esc"}, {"idle"}};
+  const auto r = RunProbe({"--dir", dir.path.string(), "--attr", "1E", "TEXT"}, e2e::ScriptOf(session));
+  EXPECT_TRUE(e2e::Answered(r, session));
   ASSERT_GE(r.out.size(), 29u);
   EXPECT_EQ(r.out[1], "mode 3");
   const auto rows = e2e::ScreenRows(r, 1);
@@ -77,10 +85,6 @@ TEST(PlatformE2E, TextCellsColoursWindowAndCursor) {
   EXPECT_EQ(rows[10].substr(9, 10), "scrolled  ");
   EXPECT_EQ(rows[11].substr(9, 10), "          ");
   EXPECT_EQ(rows[9].substr(8, 12), " XYZ        ");  // nothing written outside the window
-  EXPECT_EQ(r.out[28], "ok 7 20 1 0 14");
-  // Row 3 in driver coordinates (8x8 cells): a pixel of the Y, and one beside it.
-  EXPECT_EQ(r.out[29], "ok FFFF55");
-  EXPECT_EQ(r.out[30], "ok 0000AA");
 }
 
 TEST(PlatformE2E, KeysArriveWithTheirBiosCodes) {
@@ -118,43 +122,47 @@ TEST(PlatformE2E, MouseIsClampedToTheDriverRange) {
 
 TEST(PlatformE2E, TonesAndBellAreReported) {
   TempDir dir;
-  const auto r = RunProbe({"--dir", dir.path.string(), "TONES"}, "wait 2000\ntones\ntones\n");
-  ASSERT_GE(r.out.size(), 6u);
-  EXPECT_EQ(r.out[0], "exited 0");
+  const std::vector<e2e::Exchange> session = {{"wait 2000", "exited 0"}, {"tones", "ok"}, {"tones", "ok"}};
+  const auto r = RunProbe({"--dir", dir.path.string(), "TONES"}, e2e::ScriptOf(session));
+  ASSERT_TRUE(e2e::Answered(r, session));
+  const auto answers = e2e::Answers(r);
+  const std::vector<std::string>& tones = answers[1];
+  ASSERT_EQ(tones.size(), 5u);
   // One 250 ms tone although the program slept in three slices.
-  EXPECT_EQ(r.out[1].substr(0, 9), "tone 440 ");
-  EXPECT_EQ(r.out[1].substr(r.out[1].rfind(' ')), " 250");
-  EXPECT_EQ(r.out[2].substr(0, 5), "bell ");
-  EXPECT_EQ(r.out[3].substr(0, 9), "tone 880 ");
-  EXPECT_EQ(r.out[3].substr(r.out[3].rfind(' ')), " 30");
-  EXPECT_EQ(r.out[4].substr(0, 9), "tone 660 ");
-  EXPECT_EQ(r.out[5], "ok");
-  EXPECT_EQ(r.out[6], "ok");  // nothing new since the last report
+  EXPECT_EQ(tones[0].substr(0, 9), "tone 440 ");
+  EXPECT_EQ(tones[0].substr(tones[0].rfind(' ')), " 250");
+  EXPECT_EQ(tones[1].substr(0, 5), "bell ");
+  EXPECT_EQ(tones[2].substr(0, 9), "tone 880 ");
+  EXPECT_EQ(tones[2].substr(tones[2].rfind(' ')), " 30");
+  EXPECT_EQ(tones[3].substr(0, 9), "tone 660 ");
+  EXPECT_EQ(answers[2], std::vector<std::string>{"ok"});  // nothing new since the last report
 }
 
 TEST(PlatformE2E, HaltRunsExitProceduresLastInstalledFirst) {
   TempDir dir;
-  const auto r = RunProbe({"--dir", dir.path.string(), "HALTS"}, "wait 100\nscreen\nwait 10\nkey a\ntime\n");
+  // Commands that act answer with the end; looking still works.
+  const std::vector<e2e::Exchange> session = {
+      {"wait 100", "exited 7"}, {"screen", "ok"}, {"wait 10", "exited 7"}, {"key a", "exited 7"}, {"time"}};
+  const auto r = RunProbe({"--dir", dir.path.string(), "HALTS"}, e2e::ScriptOf(session));
+  EXPECT_TRUE(e2e::Answered(r, session));
   ASSERT_GE(r.out.size(), 3u);
-  EXPECT_EQ(r.out[0], "exited 7");
   const auto rows = e2e::ScreenRows(r, 1);
   EXPECT_EQ(rows[0].substr(0, 11), "exit B with");
   EXPECT_EQ(rows[0].substr(0, 13), "exit B with 3");
   EXPECT_EQ(rows[1].substr(0, 13), "exit A with 7");
-  EXPECT_EQ(r.out[28], "exited 7");  // commands that act answer with the end
-  EXPECT_EQ(r.out[29], "exited 7");
-  EXPECT_EQ(r.out[30].substr(0, 3), "ok ");  // looking still works
+  ASSERT_EQ(e2e::Answers(r).size(), session.size());
+  EXPECT_EQ(e2e::Answers(r).back().back().substr(0, 3), "ok ");
   EXPECT_EQ(r.status, 7);
   EXPECT_NE(r.err.find("exit A with 7"), std::string::npos);  // the final text screen on stderr
 }
 
 TEST(PlatformE2E, CtrlBreakReachesTheInstalledHandler) {
   TempDir dir;
-  const auto r = RunProbe({"--dir", dir.path.string(), "BREAK"}, "wait 2500\nbreak\nwait 3000\nscreen\n");
+  const std::vector<e2e::Exchange> session = {
+      {"wait 2500", "ok"}, {"break", "ok"}, {"wait 3000", "exited 5"}, {"screen", "ok"}};
+  const auto r = RunProbe({"--dir", dir.path.string(), "BREAK"}, e2e::ScriptOf(session));
+  EXPECT_TRUE(e2e::Answered(r, session));
   ASSERT_GE(r.out.size(), 4u);
-  EXPECT_EQ(r.out[0], "ok");
-  EXPECT_EQ(r.out[1], "ok");
-  EXPECT_EQ(r.out[2], "exited 5");
   const auto rows = e2e::ScreenRows(r, 3);
   // Delivered as the program goes on: inside its current delay, as the interrupt would.
   EXPECT_EQ(rows[0].substr(0, 13), "break at 2500");

@@ -40,36 +40,34 @@ std::vector<std::string> MessageScreen(const std::string& text) {
 
 // A cell's colour: the middle of a blank cell shows its background (8x8 cells in driver coordinates).
 std::string CellRgb(int col, int row) {
-  return "rgb " + std::to_string((col - 1) * 8 + 4) + " " + std::to_string((row - 1) * 8 + 4) + "\n";
+  return "rgb " + std::to_string((col - 1) * 8 + 4) + " " + std::to_string((row - 1) * 8 + 4);
 }
 
 TEST(ToolkitE2E, MessageScreenCellByCell) {
   const TempDir dir;
-  const auto r = RunTavelon({"--dir", dir.path.string()},
-                            "idle\nscreen\ncursor\n" + CellRgb(1, 1) + CellRgb(8, 12) + CellRgb(71, 14) + CellRgb(72, 10) +
-                                CellRgb(72, 11) + CellRgb(73, 17) + CellRgb(10, 17) + CellRgb(9, 17) + CellRgb(40, 12) +
-                                "key enter\nidle\n");
+  const std::vector<e2e::Exchange> session = {
+      {"idle"},
+      {"screen"},
+      {"cursor", "ok 1 24 0 32 0"},  // waiting with the cursor hidden at column 1 of row 24
+      {CellRgb(1, 1), "ok AAAAAA"},  // light grey screen
+      {CellRgb(8, 12), "ok AA0000"},  // the blank margin beside the frame is red
+      {CellRgb(71, 14), "ok AA0000"},
+      {CellRgb(72, 10), "ok AAAAAA"},  // the top border row has no shadow
+      {CellRgb(72, 11), "ok 000000"},  // shadow on the right
+      {CellRgb(73, 17), "ok 000000"},  // and below
+      {CellRgb(10, 17), "ok 000000"},
+      {CellRgb(9, 17), "ok AAAAAA"},  // the bottom shadow starts at the box's inner left column
+      {CellRgb(40, 12), "ok AA0000"},  // inside the box
+      {"key enter"},
+      {"idle", "exited 1"}};
+  const auto r = RunTavelon({"--dir", dir.path.string()}, e2e::ScriptOf(session));
+  EXPECT_TRUE(e2e::Answered(r, session));
   ASSERT_GE(r.out.size(), 40u);
   EXPECT_EQ(r.out[1], "mode 3");
   const auto rows = e2e::ScreenRows(r, 1);
   const auto expected = MessageScreen("Fichier TAVELON.LIB absent !");
   ASSERT_EQ(rows.size(), expected.size());
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], expected[i]) << "row " << i + 1;
-  // Waiting with the cursor hidden at column 1 of row 24.
-  EXPECT_EQ(r.out[28], "ok 1 24 0 32 0");
-  const std::vector<std::string> colours = {
-      "ok AAAAAA",  // light grey screen
-      "ok AA0000",  // the blank margin beside the frame is red
-      "ok AA0000",
-      "ok AAAAAA",  // the top border row has no shadow
-      "ok 000000",  // shadow on the right
-      "ok 000000",  // and below
-      "ok 000000",
-      "ok AAAAAA",  // the bottom shadow starts at the box's inner left column
-      "ok AA0000",  // inside the box
-  };
-  for (std::size_t i = 0; i < colours.size(); ++i) EXPECT_EQ(r.out[29 + i], colours[i]) << i;
-  EXPECT_EQ(r.out.back(), "exited 1");
   EXPECT_EQ(r.status, 1);
 }
 
@@ -196,16 +194,17 @@ int ToneLength(const std::string& line, const std::string& hz) {
 
 TEST(ToolkitE2E, CtrlBreakPlaysOneHalfSecondToneThenTheFarewell) {
   const TempDir dir;
-  const auto r = RunTavelon({"--dir", dir.path.string()}, "idle\ntones\nbreak\nwait 3000\ntones\nscreen\n");
-  ASSERT_GE(r.out.size(), 5u);
-  EXPECT_EQ(r.out[1], "ok") << "no tone before";
-  EXPECT_EQ(r.out[2], "ok");
-  EXPECT_EQ(r.out[3], "exited 0");
+  const std::vector<e2e::Exchange> session = {
+      {"idle"}, {"tones", "ok"}, {"break", "ok"}, {"wait 3000", "exited 0"}, {"tones", "ok"}, {"screen", "ok"}};
+  const auto r = RunTavelon({"--dir", dir.path.string()}, e2e::ScriptOf(session));
+  ASSERT_TRUE(e2e::Answered(r, session));
+  const auto answers = e2e::Answers(r);
+  EXPECT_EQ(answers[1].size(), 1u) << "no tone before";
   // Played in slices of 100 ms with a key test after each: heard as one tone.
-  const int length = ToneLength(r.out[4], "500");
-  EXPECT_GE(length, 500) << r.out[4];
-  EXPECT_LE(length, 510) << r.out[4];
-  EXPECT_EQ(r.out[5], "ok");
+  ASSERT_EQ(answers[4].size(), 2u);
+  const int length = ToneLength(answers[4][0], "500");
+  EXPECT_GE(length, 500) << answers[4][0];
+  EXPECT_LE(length, 510) << answers[4][0];
   const auto rows = e2e::ScreenRows(r, FindLine(r, "mode 3"));
   ASSERT_EQ(rows.size(), 25u);
   EXPECT_EQ(rows[13].substr(26, 26), "Thanks for playing TAVELON");
@@ -223,14 +222,21 @@ class BreakToneCut : public ::testing::TestWithParam<CutKey> {};
 
 TEST_P(BreakToneCut, AtTheEndOfTheSliceTheKeyWasTypedIn) {
   const TempDir dir;
-  const auto r = RunTavelon({"--dir", dir.path.string()},
-                            std::string("idle\nbreak\nwait 150\nkey ") + GetParam().key + "\nwait 3000\ntones\n");
-  ASSERT_GE(r.out.size(), 6u);
-  EXPECT_EQ(r.out[4], "exited 0");
+  const std::vector<e2e::Exchange> session = {{"idle"},
+                                              {"break", "ok"},
+                                              {"wait 150", "ok"},
+                                              {std::string("key ") + GetParam().key, "ok"},
+                                              {"wait 3000", "exited 0"},
+                                              {"tones", "ok"}};
+  const auto r = RunTavelon({"--dir", dir.path.string()}, e2e::ScriptOf(session));
+  ASSERT_TRUE(e2e::Answered(r, session));
   // Typed 150 ms into the tone: it stops after the second slice.
-  const int length = ToneLength(r.out[5], "500");
-  EXPECT_GE(length, 200) << r.out[5];
-  EXPECT_LT(length, 300) << r.out[5];
+  const auto answers = e2e::Answers(r);
+  const std::vector<std::string>& tones = answers[5];
+  ASSERT_EQ(tones.size(), 2u);
+  const int length = ToneLength(tones[0], "500");
+  EXPECT_GE(length, 200) << tones[0];
+  EXPECT_LT(length, 300) << tones[0];
   EXPECT_EQ(r.status, 0);
 }
 
@@ -241,14 +247,15 @@ INSTANTIATE_TEST_SUITE_P(Keys, BreakToneCut, ::testing::Values(CutKey{"Escape", 
 // that key stays for the next reader, here the message screen.
 TEST(ToolkitE2E, APauseCutShortByAKeyThatIsThenStillRead) {
   const TempDir dir;
-  const auto typed_first = RunTavelon({"--dir", dir.path.string()}, "key enter\nwait 5000\ntime\n");
-  ASSERT_GE(typed_first.out.size(), 3u);
-  EXPECT_EQ(typed_first.out[1], "exited 1") << "the message screen read the Enter typed before it";
-  const auto typed_later = RunTavelon({"--dir", dir.path.string()}, "idle\nkey enter\nwait 5000\ntime\n");
-  ASSERT_GE(typed_later.out.size(), 4u);
-  EXPECT_EQ(typed_later.out[2], "exited 1");
-  const long long first = std::stoll(typed_first.out[2].substr(3));
-  const long long later = std::stoll(typed_later.out[3].substr(3));
+  // The message screen reads the Enter typed before it.
+  const std::vector<e2e::Exchange> first_session = {{"key enter", "ok"}, {"wait 5000", "exited 1"}, {"time"}};
+  const auto typed_first = RunTavelon({"--dir", dir.path.string()}, e2e::ScriptOf(first_session));
+  ASSERT_TRUE(e2e::Answered(typed_first, first_session));
+  const std::vector<e2e::Exchange> later_session = {{"idle"}, {"key enter", "ok"}, {"wait 5000", "exited 1"}, {"time"}};
+  const auto typed_later = RunTavelon({"--dir", dir.path.string()}, e2e::ScriptOf(later_session));
+  ASSERT_TRUE(e2e::Answered(typed_later, later_session));
+  const long long first = std::stoll(e2e::Answers(typed_first)[2].back().substr(3));
+  const long long later = std::stoll(e2e::Answers(typed_later)[3].back().substr(3));
   // The whole run was shorter by most of a clock tick (55 ms): the pause took one 10 ms step.
   EXPECT_GT(later - first, 40) << first << " " << later;
   EXPECT_LT(later - first, 80) << first << " " << later;
@@ -257,12 +264,11 @@ TEST(ToolkitE2E, APauseCutShortByAKeyThatIsThenStillRead) {
 TEST(ToolkitE2E, StartColoursComeBackAfterTheMessage) {
   const TempDir dir;
   // Blinking yellow on blue: the blink is not restored.
-  const auto r = RunTavelon({"--dir", dir.path.string(), "--attr", "9E"},
-                            "idle\n" + CellRgb(1, 1) + "key enter\nidle\n" + CellRgb(1, 1));
-  ASSERT_GE(r.out.size(), 5u);
-  EXPECT_EQ(r.out[1], "ok AAAAAA");
-  EXPECT_EQ(r.out[3], "exited 1");
-  EXPECT_EQ(r.out[4], "ok 0000AA") << "the farewell screen in the start-up colours";
+  // The farewell screen in the start-up colours.
+  const std::vector<e2e::Exchange> session = {
+      {"idle"}, {CellRgb(1, 1), "ok AAAAAA"}, {"key enter", "ok"}, {"idle", "exited 1"}, {CellRgb(1, 1), "ok 0000AA"}};
+  const auto r = RunTavelon({"--dir", dir.path.string(), "--attr", "9E"}, e2e::ScriptOf(session));
+  EXPECT_TRUE(e2e::Answered(r, session));
 }
 
 }  // namespace
