@@ -26,6 +26,7 @@
 #include "support/pitch_track.h"
 #include "support/spawn.h"
 #include "support/virtual_display.h"
+#include "support/window_suite.h"
 #endif
 
 namespace {
@@ -74,48 +75,20 @@ using test_support::Spawn;
 using test_support::WaitExit;
 
 // One virtual X server for the suite.
-class WindowE2E : public ::testing::Test {
+class WindowE2E : public test_support::WindowSuite<WindowE2E> {
+ public:
+  static constexpr const char* kScreen = "1600x1200x24";
+  static constexpr const char* kTag = "window";
+
  protected:
-  static void SetUpTestSuite() {
-    if (test_support::OnPath("xdotool")) {
-      x_ = test_support::StartVirtualDisplay("1600x1200x24", "window");
-    }
-  }
-  static void TearDownTestSuite() { test_support::StopVirtualDisplay(x_); }
-
-  void SetUp() override {
-    if (x_.display == nullptr) {
-      GTEST_SKIP() << "no Xvfb or xdotool here (tools/install_dependencies.sh installs them)";
-    }
-  }
-
-  void TearDown() override {
-    if (pid_ > 0 && !WaitExit(pid_, std::chrono::seconds(0))) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
   // Starts a binary in its window on the virtual server.
   void Launch(const std::string& binary, std::vector<std::string> args, std::vector<std::string> env = {}) {
     args.insert(args.begin(), binary);
-    env.push_back("DISPLAY=" + x_.name);
-    env.push_back("XDG_CONFIG_HOME=" + (dir_.path / "config").string());  // never the player's own settings
-    env.push_back("XDG_DATA_HOME=" + (dir_.path / "data").string());     // nor the player's results
-    bool audio_set = false;
-    for (const auto& e : env) audio_set = audio_set || e.rfind("SDL_AUDIODRIVER=", 0) == 0;
-    if (!audio_set) env.push_back("SDL_AUDIODRIVER=dummy");
-    // In a sanitizer build: the X, D-Bus and GL libraries keep allocations
-    // until the process ends; memory errors are still reported.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") + "detect_leaks=0");
-    pid_ = Spawn(args, env, dir_.path / "out.txt", dir_.path / "err.txt");
+    pid_ = Spawn(args, Environment(std::move(env)), dir_.path / "out.txt", dir_.path / "err.txt");
     ASSERT_GT(pid_, 0);
     window_ = FindWindow();
     ASSERT_NE(window_, 0u) << "no window appeared";
   }
-
-  Window FindWindow() { return test_support::FindProgramWindow(x_.display); }
 
   Picture Screenshot() {
     XWindowAttributes a{};
@@ -183,10 +156,6 @@ class WindowE2E : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  static inline test_support::VirtualDisplay x_;
-  e2e::TempDir dir_;
-  pid_t pid_ = -1;
-  Window window_ = 0;
 };
 
 // Each video mode in the window, advanced by keys through the X server, is the headless render scaled to 4:3:

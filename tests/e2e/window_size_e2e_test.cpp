@@ -22,6 +22,7 @@
 
 #include "support/spawn.h"
 #include "support/virtual_display.h"
+#include "support/window_suite.h"
 #endif
 
 namespace {
@@ -43,27 +44,12 @@ struct Geometry {
 
 // A virtual X server the size of a common desktop, without a window manager
 // (so the usable area is the whole screen).
-class WindowSizeE2E : public ::testing::Test {
+class WindowSizeE2E : public test_support::WindowSuite<WindowSizeE2E> {
+ public:
+  static constexpr const char* kScreen = "1920x1080x24";
+  static constexpr const char* kTag = "size";
+
  protected:
-  static void SetUpTestSuite() {
-    if (test_support::OnPath("xdotool")) {
-      x_ = test_support::StartVirtualDisplay("1920x1080x24", "size");
-    }
-  }
-  static void TearDownTestSuite() { test_support::StopVirtualDisplay(x_); }
-
-  void SetUp() override {
-    if (x_.display == nullptr) {
-      GTEST_SKIP() << "no Xvfb or xdotool here (tools/install_dependencies.sh installs them)";
-    }
-  }
-
-  void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
 
   fs::path SettingsFile() const { return dir_.path / "config" / "tavelon" / "window.conf"; }
 
@@ -72,13 +58,7 @@ class WindowSizeE2E : public ::testing::Test {
     std::vector<std::string> args{PROBE_BINARY, "--dir", dir_.path.string()};
     args.insert(args.end(), options.begin(), options.end());
     args.push_back("FLASH");
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    pid_ = test_support::Spawn(args,
-                               {"DISPLAY=" + x_.name, "SDL_AUDIODRIVER=dummy",
-                                "XDG_CONFIG_HOME=" + (dir_.path / "config").string(),
-                                std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") +
-                                    "detect_leaks=0"},
-                               dir_.path / "out.txt", dir_.path / "err.txt");
+    pid_ = test_support::Spawn(args, Environment(), dir_.path / "out.txt", dir_.path / "err.txt");
     ASSERT_GT(pid_, 0);
     window_ = FindWindow();
     ASSERT_NE(window_, 0u) << "no window appeared";
@@ -120,7 +100,6 @@ class WindowSizeE2E : public ::testing::Test {
     return false;
   }
 
-  Window FindWindow() { return test_support::FindProgramWindow(x_.display); }
 
   // The window's size; its window again if the program made it anew (a renderer may
   // replace the first window with one of its own kind).
@@ -172,10 +151,6 @@ class WindowSizeE2E : public ::testing::Test {
     ADD_FAILURE() << "the program did not end";
   }
 
-  static inline test_support::VirtualDisplay x_;
-  e2e::TempDir dir_;
-  pid_t pid_ = -1;
-  Window window_ = 0;
 };
 
 // First start: twice 640 x 480; resized, the next start opens at the player's size; --scale wins without forgetting it.
