@@ -147,6 +147,71 @@ WindowFigures MeasureWindow(Desk& desk, const std::string& renderer, bool profil
   return f;
 }
 
+// The start picture in the default window of a 1920 x 1080 desktop (its
+// first window 1280 x 960, the software renderer), calm and period: the
+// process's CPU over 5 s, then the full-screen changes the X server shows,
+// sampled on a grid of the window's picture (a change: more than a quarter
+// of the points in new colours since the sample before).
+struct FlashFigures {
+  double cpu_percent = -1;
+  double changes_per_second = -1;  // over the sampling
+  int most_in_a_second = -1;       // the most changes seen within any one second
+};
+
+FlashFigures MeasureFlashing(const std::string& flashing) {
+  FlashFigures f;
+  test_support::VirtualDisplay x = test_support::StartVirtualDisplay("1920x1080x24", "flash");
+  if (x.display == nullptr) return f;
+  const fs::path dir = fs::temp_directory_path() / ("tavelon_flash_" + std::to_string(getpid()));
+  fs::create_directories(dir / "game");
+  CopyGameData(dir / "game");
+  const pid_t pid = bench_support::Spawn({TAVELON_BINARY, "--dir", (dir / "game").string(), "--flashing", flashing},
+                                         {"DISPLAY=" + x.name, "SDL_AUDIODRIVER=dummy",
+                                          "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                                          "XDG_DATA_HOME=" + (dir / "data").string()});
+  const Window w = test_support::FindProgramWindow(x.display);
+  if (w != 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    const double cpu0 = CpuSeconds(pid);
+    const auto t0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+    f.cpu_percent = 100.0 * (CpuSeconds(pid) - cpu0) / Seconds(t0);
+    XWindowAttributes a{};
+    XGetWindowAttributes(x.display, w, &a);
+    std::vector<unsigned long> before;
+    std::vector<Clock::time_point> changes;
+    const auto s0 = Clock::now();
+    while (Seconds(s0) < 5.0 && a.width > 0 && a.height > 0) {
+      // One image of the whole window: the server shows it between two frames, never half of each.
+      std::vector<unsigned long> grid;
+      XImage* image = XGetImage(x.display, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                                AllPlanes, ZPixmap);
+      if (image == nullptr) break;
+      for (int py = 8; py < a.height; py += 16) {
+        for (int px = 8; px < a.width; px += 16) grid.push_back(XGetPixel(image, px, py) & 0xFFFFFF);
+      }
+      XDestroyImage(image);
+      if (!before.empty() && grid.size() == before.size()) {
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i < grid.size(); ++i) changed += grid[i] != before[i] ? 1 : 0;
+        if (changed * 4 > grid.size()) changes.push_back(Clock::now());
+      }
+      before = std::move(grid);
+    }
+    f.changes_per_second = static_cast<double>(changes.size()) / Seconds(s0);
+    f.most_in_a_second = 0;
+    for (std::size_t i = 0, j = 0; j < changes.size(); ++j) {
+      while (changes[j] - changes[i] > std::chrono::seconds(1)) ++i;
+      f.most_in_a_second = std::max(f.most_in_a_second, static_cast<int>(j - i + 1));
+    }
+  }
+  Stop(pid);
+  test_support::StopVirtualDisplay(x);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  return f;
+}
+
 // Emulated time per wall time over the title deal, headless: the deal's 775 ms run by one wait.
 double HeadlessRatio() {
   const test_support::TempDir game_dir{"figures"};
@@ -230,7 +295,20 @@ int main() {
               Figure(w[1].launch_ms, "%.0f").c_str(), "under 150");
   const double ratio = HeadlessRatio();
   std::printf("%-58s %-33s %s\n", "headless: emulated time per wall time, title deal", Figure(ratio, "%.0fx").c_str(),
-              "at least 500x");
+              "at least 1000x");
+  const FlashFigures calm = MeasureFlashing("calm");
+  const FlashFigures period = MeasureFlashing("period");
+  std::printf("\nthe start picture in the default window (1920x1080 desktop, first window 1280x960, software):\n");
+  std::printf("%-58s %-16s %-16s %s\n", "figure", "calm", "period", "target");
+  std::printf("%-58s %-16s %-16s %s\n", "CPU while its colours cycle, 5 s (% of a core)",
+              Figure(calm.cpu_percent, "%.1f").c_str(), Figure(period.cpu_percent, "%.1f").c_str(),
+              "period at most 4");
+  std::printf("%-58s %-16s %-16s %s\n", "full-screen changes shown per second (X server, 5 s)",
+              Figure(calm.changes_per_second, "%.1f").c_str(), Figure(period.changes_per_second, "%.1f").c_str(),
+              "calm at most 3");
+  std::printf("%-58s %-16s %-16s %s\n", "most full-screen changes shown in any one second",
+              Figure(calm.most_in_a_second, "%.0f").c_str(), Figure(period.most_in_a_second, "%.0f").c_str(),
+              "calm at most 3, period at least 10");
   std::printf("\nwhere the CPU goes during the deal (software path, perf, symbols over 3%%):\n%s",
               w[0].profile.empty() ? "    (not measured)\n" : w[0].profile.c_str());
   return 0;

@@ -2,7 +2,9 @@
 #include "platform/graphics_library.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 
 #include "platform/machine/clock.h"
@@ -474,26 +476,31 @@ void putpixel(int x, int y, int colour) {
 
 namespace {
 
-// One screen row's pixels [x, x + count) of the colours given, written a
-// plane byte at a time (callers clip).
+// Bit p of each of eight colour bytes (the first the lowest) gathered into
+// one plane byte, the first in bit 7: each lands on its own bit of the top
+// byte of the product.
+inline std::uint8_t PlaneByte(std::uint64_t colours, int p) {
+  return static_cast<std::uint8_t>((((colours >> p) & 0x0101010101010101ULL) * 0x8040201008040201ULL) >> 56);
+}
+
+// One screen row's pixels [x, x + count) of the colours given (0..15),
+// written a plane byte at a time (callers clip).
 void PutRow(platform::VideoState& v, int x, int y, const std::uint8_t* colours, int count) {
   const int end = x + count;
   for (int left = x; left < end;) {
-    const int byte_end = std::min(end, (left & ~7) + 8);
-    std::uint8_t mask = 0;
-    std::array<std::uint8_t, 4> bits{};
-    for (int px = left; px < byte_end; ++px) {
-      const auto bit = static_cast<std::uint8_t>(0x80 >> (px & 7));
-      const std::uint8_t colour = colours[px - x];
-      mask |= bit;
-      for (std::size_t p = 0; p < 4; ++p) {
-        if ((colour >> p) & 1) bits[p] |= bit;
-      }
+    const int start = left & ~7;
+    const int byte_end = std::min(end, start + 8);
+    std::uint64_t eight = 0;
+    if (std::endian::native == std::endian::little && left == start && byte_end == start + 8) {
+      std::memcpy(&eight, colours + (left - x), 8);  // the first pixel in the lowest byte
+    } else {
+      for (int px = left; px < byte_end; ++px) eight |= static_cast<std::uint64_t>(colours[px - x]) << (8 * (px - start));
     }
-    const auto offset = static_cast<std::size_t>(y * platform::kEgaBytesPerRow + (left >> 3));
-    for (std::size_t p = 0; p < 4; ++p) {
-      std::uint8_t& cell = v.planes[p][offset];
-      cell = static_cast<std::uint8_t>((cell & ~mask) | bits[p]);
+    const auto mask = static_cast<std::uint8_t>((0xFF >> (left - start)) & (0xFF << (start + 8 - byte_end)));
+    const auto offset = static_cast<std::size_t>(y * platform::kEgaBytesPerRow + (start >> 3));
+    for (int p = 0; p < 4; ++p) {
+      std::uint8_t& cell = v.planes[static_cast<std::size_t>(p)][offset];
+      cell = static_cast<std::uint8_t>((cell & ~mask) | (PlaneByte(eight, p) & mask));
     }
     left = byte_end;
   }

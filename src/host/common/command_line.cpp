@@ -250,8 +250,8 @@ std::string HelpText() {
       "TAVELON, a memory card game for the PC, on an emulated PC.\n"
       "\n"
       "Program parameters (as on DOS): /DEMO slideshow of the icon library, /USER slideshow\n"
-      "of the user library, !ICO import the .ICO files of the game directory, /FR /GR language,\n"
-      "/CGA /EGA /VGA adapter, /? leave at once (through the exit picture).\n"
+      "of the user library, !ICO import the .ICO files of the game directory, /FR /GR /EN\n"
+      "language, /CGA /EGA /VGA adapter, /? leave at once (through the exit picture).\n"
       "\n"
       "Host options:\n";
   for (const OptionRow& row : kOptions) {

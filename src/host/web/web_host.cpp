@@ -43,14 +43,15 @@ struct State {
   bool automation = false;
   IdleWatch idle;
   bool ended = false;
-  std::string words;  // the picture in words as the page has it
+  std::string words;     // the picture in words as the page has it
+  bool in_game = false;  // between a game's start and its end
 };
 
 std::unique_ptr<State> g;
 
 // The canvas's description follows what it shows.
 void DescribeShown() {
-  std::string words = ScreenInWords();
+  std::string words = ScreenInWords(g->in_game ? progress::Line() : std::string());
   if (words != g->words) {
     g->words = std::move(words);
     DescribeOnPage(g->words);
@@ -195,6 +196,8 @@ void GameEvent(const platform::GameEvent& event) {
     StoreResult(results::Line(*finished));
   }
   ShowProgressLine(progress::Line());
+  g->in_game = event.kind != platform::GameEventKind::kWon && event.kind != platform::GameEventKind::kAbandoned;
+  DescribeShown();
 }
 
 constexpr platform::HostInterface kPage{Sync, Speaker, Bell, ProgramEnded, GameEvent};

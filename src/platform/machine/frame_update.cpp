@@ -116,9 +116,9 @@ void ConvertEgaRow(FrameKeeper& k, const VideoState& v, int y) {
     const std::size_t i = at + static_cast<std::size_t>(b);
     const std::uint64_t indices = kSpread[v.planes[0][i]] | (kSpread[v.planes[1][i]] << 1) |
                                   (kSpread[v.planes[2][i]] << 2) | (kSpread[v.planes[3][i]] << 3);
-    std::memcpy(numbers, &indices, 8);  // little-endian: the leftmost pixel in the lowest byte
     for (int p = 0; p < 8; ++p) {
-      out[p] = k.source.colours[(indices >> (8 * p)) & 0x0F];
+      numbers[p] = static_cast<std::uint8_t>((indices >> (8 * p)) & 0x0F);
+      out[p] = k.source.colours[numbers[p]];
     }
     out += 8;
     numbers += 8;
