@@ -45,31 +45,27 @@ function commandLine() {
 }
 
 // ---- Messages under the picture --------------------------------------------
-// The run's state in one line, with at most one button (text, label, action).
-function showMessage(text, label, action) {
-  message.textContent = text;
-  loadingBar.hidden = true;
-  status.hidden = !text && !label;
+// A line of text with at most one button (label, action).
+function setLine(element, text, label, action) {
+  element.textContent = text;
   if (label) {
     const button = document.createElement('button');
     button.type = 'button';
     button.textContent = label;
     button.addEventListener('click', action);
-    message.append(' ', button);
+    element.append(' ', button);
   }
 }
 
-// A lasting notice (the files are not kept, and why); it stays whatever the run does.
-function showNotice(text, label, action) {
-  notice.textContent = text || '';
-  if (label) {
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.textContent = label;
-    button.addEventListener('click', action);
-    notice.append(' ', button);
-  }
+// The run's state (loading, a failure, its end).
+function showMessage(text, label, action) {
+  setLine(message, text, label, action);
+  loadingBar.hidden = true;
+  status.hidden = !text && !label;
 }
+
+// A lasting notice (the files are not kept, and why); it stays whatever the run does.
+const showNotice = (text, label, action) => setLine(notice, text || '', label, action);
 
 // ---- The run -----------------------------------------------------------------
 let running = false;
@@ -103,7 +99,8 @@ function started() {
   running = true;
   connectInput(window.Module, startSound, toggleFullscreen);
   connectSound(window.Module);
-  canvas.focus({ preventScroll: true });
+  // The game has the keyboard from the start, unless the player has gone to a control meanwhile.
+  if (document.activeElement === null || document.activeElement === document.body) canvas.focus({ preventScroll: true });
 }
 
 // ---- Full screen -----------------------------------------------------------

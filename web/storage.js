@@ -91,19 +91,16 @@ function withDirectoryLock(start) {
   const held = () => new Promise(() => {});  // held while the page is open
   // Taking over, the other page may still be letting its lock go.
   const options = takingOver && window.AbortSignal && AbortSignal.timeout ? { signal: AbortSignal.timeout(3000) } : { ifAvailable: true };
-  navigator.locks.request(LOCK, options, (lock) => {
-    start(lock !== null);
-    if (lock) return held();
+  // Not the keeper: once the keeping tab lets go, this one may take over.
+  const second = () => {
+    start(false);
     navigator.locks.request(LOCK, () => { offerTakeOver(); return undefined; }).catch(() => {});
-    return undefined;
-  }).catch((e) => {
-    if (e && e.name === 'AbortError') {
-      start(false);
-      navigator.locks.request(LOCK, () => { offerTakeOver(); return undefined; }).catch(() => {});
-    } else {
-      start(true);
-    }
-  });
+  };
+  navigator.locks.request(LOCK, options, (lock) => {
+    if (!lock) { second(); return undefined; }
+    start(true);
+    return held();
+  }).catch((e) => { if (e && e.name === 'AbortError') second(); else start(true); });
 }
 
 // Before the run: the directory from the browser's storage, brought up to date.

@@ -11,6 +11,7 @@
 #include "platform/assist.h"
 #include "platform/dos_files.h"
 #include "platform/video_bios.h"
+#include "toolkit/file_helpers.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ void ShowCgaPicture(const std::string& name) {
   constexpr std::size_t kReadBuffer = 8192;
   constexpr std::size_t kLineBuffer = 512;
   dos::Handle file = -1;
-  if (dos::Open(name, dos::OpenMode::kReadWrite, file) != dos::kOk) {
+  if (OpenToRead(name, file) != dos::kOk) {
     return;
   }
   bios::SetMode(bios::kCga320x200);
@@ -220,7 +221,7 @@ void ShowVgaPicture(const std::string& name) {
   constexpr std::size_t kLineBuffer = 4002;
   constexpr int kLongestLine = static_cast<int>(kLineBuffer) - kLongestOverrun;  // 3,940
   dos::Handle file = -1;
-  if (dos::Open(name, dos::OpenMode::kReadWrite, file) != dos::kOk) {
+  if (OpenToRead(name, file) != dos::kOk) {
     return;
   }
   std::array<std::uint8_t, kHeaderSize> header{};

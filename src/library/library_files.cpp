@@ -61,7 +61,7 @@ void ReopenLibrary() {
 
 void AppendUserIcon(const IconRecord& record) {
   DataFile user{};
-  if (OpenDataFile(user, kUserLibraryName, "OLD") != 0 && OpenDataFile(user, kUserLibraryName, "NEW") != 0) {
+  if (OpenDataFile(user, kUserLibraryName, "UPDATE") != 0 && OpenDataFile(user, kUserLibraryName, "NEW") != 0) {
     ShowMessage(0, "Pb. creation TAVELON.USR");
     sys::Halt(1);
   }

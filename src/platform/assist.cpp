@@ -29,6 +29,8 @@ constexpr std::size_t kWaiting = 32;
 struct State {
   bool on = false;
   std::array<ButtonState, kWaiting> waiting{};
+  // Kept before the last flush of the type-ahead: read, but no click to go on.
+  std::array<bool, kWaiting> flushed{};
   std::size_t first = 0;
   std::size_t count = 0;
   // The buttons as the program last learnt them (by a read, or by the wait for keys).
@@ -41,6 +43,8 @@ struct State {
 
 State g_state;
 
+bool OldestFlushed() { return g_state.flushed[g_state.first]; }
+
 ButtonState TakeOldest() {
   const ButtonState oldest = g_state.waiting[g_state.first];
   g_state.first = (g_state.first + 1) % kWaiting;
@@ -51,10 +55,12 @@ ButtonState TakeOldest() {
 // The changes waiting, taken by the wait for keys up to the first click.
 void LookForClick() {
   while (!g_state.click_key && g_state.count > 0) {
+    const bool flushed = OldestFlushed();
     const int buttons = TakeOldest().buttons;
     const int released = g_state.known & ~buttons;
     const int clicked = released & g_state.pressed_there;
-    g_state.pressed_there = (g_state.pressed_there & ~released) | (buttons & ~g_state.known);
+    const int pressed = flushed ? 0 : buttons & ~g_state.known;
+    g_state.pressed_there = (g_state.pressed_there & ~released) | pressed;
     g_state.known = buttons;
     if ((clicked & kLeftButton) != 0) {
       g_state.click_key = kEnter;
@@ -92,18 +98,28 @@ void NoteButtons(const ButtonState& state) {
   if (!g_state.on || g_state.count == kWaiting) {
     return;
   }
-  g_state.waiting[(g_state.first + g_state.count) % kWaiting] = state;
+  const std::size_t last = (g_state.first + g_state.count) % kWaiting;
+  g_state.waiting[last] = state;
+  g_state.flushed[last] = false;
   ++g_state.count;
 }
 
 ButtonState NextRead(const ButtonState& now) {
   const ButtonState read = g_state.count > 0 ? TakeOldest() : now;
   g_state.known = read.buttons;
+  // The program reads the buttons itself: it no longer waits for keys only.
   g_state.pressed_there = 0;
+  g_state.click_key.reset();
   return read;
 }
 
 bool ReadsPending() { return g_state.count > 0; }
+
+void FlushClicks() {
+  for (std::size_t i = 0; i < g_state.count; ++i) g_state.flushed[(g_state.first + i) % kWaiting] = true;
+  g_state.pressed_there = 0;
+  g_state.click_key.reset();
+}
 
 void ForgetButtons() {
   g_state.count = 0;

@@ -41,7 +41,8 @@ int MoveTo(Move move, std::span<const Area> areas, FromNowhere from_nowhere, int
 
 // The run-time's KeyPressed and ReadKey; with the assist on a click counts
 // too, once its button is up again: left as Enter (13), right as Escape (27).
-// Only a button pressed while the program waits this way makes such a click.
+// Like a key typed, a click counts until the type-ahead is flushed, but not
+// one whose press a read of the buttons has already reported.
 bool KeyOrClickPressed();
 char ReadKeyOrClick();
 

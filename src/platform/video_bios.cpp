@@ -27,6 +27,17 @@ constexpr std::uint8_t kCgaDefaultSelect = 0x30;
 
 void LoadTextAttributes(platform::VideoState& v) { v.attribute = platform::kDefaultAttributes; }
 
+// The scan lines of a character the BIOS keeps for a mode: the VGA's 8x16
+// text font, the EGA's 8x14 in 640 x 350, 8x8 in the 200-line modes.
+std::uint16_t CharacterHeightOf(std::uint8_t mode) {
+  switch (mode) {
+    case kEga640x350: return 14;
+    case kCga320x200:
+    case kVga320x200: return 8;
+    default: return 16;
+  }
+}
+
 }  // namespace
 
 void SetMode(std::uint8_t mode) {
@@ -58,7 +69,7 @@ void SetMode(std::uint8_t mode) {
   v.cga_palette = (select >> 5) & 1;
   v.cga_background = select & 0x1F;
   v.char_block = 0;
-  v.char_height = 16;
+  v.char_height = CharacterHeightOf(number);
   v.cursor_col = 0;
   v.cursor_row = 0;
   v.cursor_start = 13;

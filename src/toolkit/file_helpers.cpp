@@ -150,6 +150,9 @@ std::int16_t OpenDataFile(DataFile& file, std::string_view name, std::string_vie
     code = dos::Create(file.name, file.handle);
     file.open = code == dos::kOk;
   } else if (word == "OLD") {
+    code = OpenToRead(file.name, file.handle);
+    file.open = code == dos::kOk;
+  } else if (word == "UPDATE") {
     code = dos::Open(file.name, dos::OpenMode::kReadWrite, file.handle);
     file.open = code == dos::kOk;
   }
@@ -158,6 +161,14 @@ std::int16_t OpenDataFile(DataFile& file, std::string_view name, std::string_vie
     dos::SetAttributes(file.name, attributes);
   }
   return LastIOCode;
+}
+
+int OpenToRead(std::string_view name, dos::Handle& handle) {
+  const int code = dos::Open(name, dos::OpenMode::kReadWrite, handle);
+  if (code != dos::kAccessDenied) {
+    return code;
+  }
+  return dos::Open(name, dos::OpenMode::kRead, handle);
 }
 
 std::uint16_t ReadBlock(DataFile& file, std::span<std::uint8_t> buffer, std::uint16_t count) {

@@ -41,10 +41,15 @@ std::int16_t ReadTextLine(TextChannel& channel, std::string& line);
 // For a caller that stops reading before the end. Returns the I/O result code.
 std::int16_t CloseTextChannel(TextChannel& channel);
 
-// Mode "NEW" creates (or empties) the file, "OLD" opens the existing one for
-// reading and writing, in any case; a read-only file is opened all the same
+// Mode "NEW" creates (or empties) the file; "UPDATE" opens the existing one
+// for reading and writing; "OLD" does as OpenToRead, for the files the
+// program only reads. In any case; a read-only file is opened all the same
 // and stays read-only on disk. Returns the I/O result code.
 std::int16_t OpenDataFile(DataFile& file, std::string_view name, std::string_view mode);
+// Opens an existing file for reading and writing, as DOS programs do, or for
+// reading alone when writing is refused (a read-only medium, a file the
+// player may not write). Returns the DOS error code.
+int OpenToRead(std::string_view name, dos::Handle& handle);
 
 // These stop the program through the exit chain when they fail, as the
 // run-time's checked I/O does, with no message.

@@ -14,11 +14,11 @@
 std::string StartDirectory;
 std::string StartDrive;
 std::int16_t ToolkitExitCode = 0;
+bool RunFailed = false;
 
 namespace {
 
 sys::ExitProc g_previous_exit_proc = nullptr;
-bool g_run_failed = false;
 
 }  // namespace
 
@@ -32,7 +32,7 @@ void StartToolkit() {
   const std::size_t colon = StartDirectory.find(':');
   StartDrive = colon == std::string::npos ? std::string("C:") : StartDirectory.substr(0, colon + 1);
   ToolkitExitCode = 0;
-  g_run_failed = false;
+  RunFailed = false;
   g_previous_exit_proc = sys::GetExitProc();
   sys::SetExitProc(ToolkitExitProcedure);
   ReadInsertMode();
@@ -58,12 +58,12 @@ void ToolkitExitProcedure() {
   // The console writes through at once: there is no standard output buffer to flush.
   sys::SetExitProc(g_previous_exit_proc);
   // A failure is not reported as success (the DOS program ended with 0).
-  sys::Halt(ToolkitExitCode != 0 ? ToolkitExitCode : g_run_failed ? 1 : 0);
+  sys::Halt(ToolkitExitCode != 0 ? ToolkitExitCode : RunFailed ? 1 : 0);
 }
 
 void NoteHaltFailure() {
   if (sys::ExitCode() != 0 || sys::ErrorPending()) {
-    g_run_failed = true;
+    RunFailed = true;
   }
 }
 

@@ -10,6 +10,8 @@ extern std::string StartDirectory;
 extern std::string StartDrive;
 // The process exit code asked for by ExitWithCode (only it sets it).
 extern std::int16_t ToolkitExitCode;
+// A halt that ran the exit chain was a failure (NoteHaltFailure).
+extern bool RunFailed;
 
 // The toolkit module's start-up: state, start directory, exit procedure, cursor, colours, an empty directory list.
 void StartToolkit();

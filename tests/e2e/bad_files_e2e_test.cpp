@@ -281,14 +281,15 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Picture, BadDataFile,
     ::testing::Values(
-        // A picture that cannot be opened for reading and writing is not shown; a damaged one is, as it decodes.
+        // A picture that cannot be opened is not shown (one the player may not write is read all the same);
+        // a damaged one is, as it decodes.
         Row("PczMissing", "TAVELON.PCZ", Damage::kMissing, 0, Outcome::kTitle),
         Row("PczEmpty", "TAVELON.PCZ", Damage::kEmpty, 0, Outcome::kTitle, "", {}, kPicture),
         Row("PczCut", "TAVELON.PCZ", Damage::kCut, 5001, Outcome::kTitle, "", {}, kPicture),
         Row("PczHeaderOnly", "TAVELON.PCZ", Damage::kCut, 127, Outcome::kTitle, "", {}, kPicture),
         Row("PczHuge", "TAVELON.PCZ", Damage::kHuge, 0, Outcome::kTitle, "", {}, kPicture),
         Row("PczDirectory", "TAVELON.PCZ", Damage::kDirectory, 0, Outcome::kTitle),
-        Row("PczReadOnly", "TAVELON.PCZ", Damage::kReadOnly, 0, Outcome::kTitle),
+        Row("PczReadOnly", "TAVELON.PCZ", Damage::kReadOnly, 0, Outcome::kTitle, "", {}, kPicture),
         Row("PczUnreadable", "TAVELON.PCZ", Damage::kUnreadable, 0, Outcome::kTitle),
         Row("PczAllFF", "TAVELON.PCZ", Damage::kAllFF, 18055, Outcome::kTitle, "", {}, kPicture)),
     test_support::CaseNames());

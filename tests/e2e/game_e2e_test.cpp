@@ -860,6 +860,27 @@ INSTANTIATE_TEST_SUITE_P(PairsAndSeptuplets, GameByKeys,
                                            Variant{"SeptupletsOf14", '3', '1', 2, 7, false}),
                          test_support::CaseNames());
 
+// The cursor shape the program sets in the game's 640 x 350 mode follows the
+// BIOS's character height there, 14 lines: the reveal's wait, left with a
+// click, shows the cursor on lines 0 to 12, and Insert in the board's wait
+// then makes it lines 11 to 12, as on a period PC.
+TEST_F(GameRun, TheCursorShapeInTheGameModeIsForFourteenLineCharacters) {
+  const auto r = e2e::RunTavelon(Args(), e2e::ToMainMenu() +
+                                             "key 1\nidle 60000\nkey 1\nwait 1600\nidle 60000\nkey esc\nidle 60000\n"
+                                             "click 300 300\nidle 60000\ncursor\nkey ins\nidle 60000\ncursor\nscreen\n");
+  ASSERT_GE(r.out.size(), 4u);
+  EXPECT_EQ(r.out[r.out.size() - 2], "mode 16");
+  // "ok COL ROW VISIBLE START END": the shape's lines (no text cursor is drawn in a graphics mode).
+  const auto shape = [](const std::string& answer) {
+    std::istringstream in(answer);
+    std::string ok, col, row, visible, start, end;
+    in >> ok >> col >> row >> visible >> start >> end;
+    return ok + " " + start + " " + end;
+  };
+  EXPECT_EQ(shape(r.out[r.out.size() - 6]), "ok 0 12");
+  EXPECT_EQ(shape(r.out[r.out.size() - 3]), "ok 11 12");
+}
+
 // The columns of the box's lettering: the first and the last with a black pixel between its rows.
 std::pair<int, int> LetteringColumns(const Shot& shot, int bottom) {
   int first = 640;

@@ -244,6 +244,23 @@ INSTANTIATE_TEST_SUITE_P(
                                    false, false}),
     test_support::CaseNames());
 
+// Two quick clicks on the count message: the first leaves it, the second goes
+// with the type-ahead the message screen flushes, so the exit picture waits
+// for a click of its own.
+TEST(ExitPicture, WithTheAssistASecondClickOnTheMessageDoesNotEndIt) {
+  const TempDir dir;
+  dir.Write("TAVELON.LIB", Records(27));
+  dir.Write("TAVELON.PCZ", pcx::AsString(TestPicture()));
+  const auto r = e2e::RunTavelon({"--dir", dir.path.string(), "--assist"},
+                                 "idle\nkey enter\nidle\nscreen\npress left\nrelease left\npress left\nrelease left\n"
+                                 "idle\nscreen\nclick 160 100\nidle\nscreen\n");
+  std::vector<std::string> modes;
+  for (const std::string& line : r.out) {
+    if (line.rfind("mode ", 0) == 0) modes.push_back(line);
+  }
+  EXPECT_EQ(modes, (std::vector<std::string>{"mode 3", "mode 19", "mode 3"})) << "message, exit picture, farewell";
+}
+
 // After an unknown driver the adapter is still the configuration's first guess, CGA.
 TEST(ExitPicture, AfterAnUnknownDriverTheCgaForm) {
   const TempDir dir;

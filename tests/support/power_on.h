@@ -38,6 +38,7 @@ inline void ResetToPowerOn() {
   MouseInstalled = false;
   ToolkitWindow = TextWindow{};
   ToolkitExitCode = 0;
+  RunFailed = false;
   LastPauseLength = 0;
   PauseStep = 10;
 }

@@ -162,30 +162,40 @@ TEST_F(AssistMachine, SixteenClicksAreKeptAndMoreDropped) {
   EXPECT_EQ(Read(), (std::vector<int>{0, 29, 10})) << "then what is there now";
 }
 
+// When the click is made: in the wait; the button held from before and read by the program; before or after a flush of the type-ahead.
+enum class ClickWhen { kInTheWait, kHeldAndRead, kBeforeAFlush, kAfterAFlush };
+
 TEST_F(AssistMachine, AClickIsAKeyWhereOnlyKeysAreWaitedFor) {
+  using enum ClickWhen;
   const struct {
     const char* name;
     bool on;
-    bool held_before;  // the button went down before the wait, and a read saw it
+    ClickWhen when;
     int buttons;
     std::uint8_t key;  // what the wait returns: the click's key, or the Space typed later
   } cases[] = {
-      {"left", true, false, 1, 13},
-      {"right", true, false, 2, 27},
-      {"middle", true, false, 4, 32},
-      {"left held from before", true, true, 1, 32},
-      {"off, left", false, false, 1, 32},
-      {"off, right", false, false, 2, 32},
+      {"left", true, kInTheWait, 1, 13},
+      {"right", true, kInTheWait, 2, 27},
+      {"middle", true, kInTheWait, 4, 32},
+      {"left held from before and read", true, kHeldAndRead, 1, 32},
+      {"left made before a flush", true, kBeforeAFlush, 1, 32},
+      {"left made after a flush", true, kAfterAFlush, 1, 13},
+      {"off, left", false, kInTheWait, 1, 32},
+      {"off, right", false, kInTheWait, 2, 32},
   };
   for (const auto& c : cases) {
     assist::SetOn(c.on);
     mouse33::Call(0);
-    if (c.held_before) {
+    if (c.when == kHeldAndRead) {
       mouse33::HostButtons(c.buttons);
       Read();
+    } else if (c.when != kInTheWait) {
+      if (c.when == kAfterAFlush) FlushKeyboard();
+      TapAt(100, 100, c.buttons);
+      if (c.when == kBeforeAFlush) FlushKeyboard();
     }
     OnIdle([this, &c] {
-      if (!c.held_before) mouse33::HostButtons(c.buttons);
+      if (c.when == kInTheWait) mouse33::HostButtons(c.buttons);
       mouse33::HostButtons(0);
       At(platform::Now() + 500 * kMs, [] { Press(MakeKey(0x39, ' ')); });
     });

@@ -332,20 +332,30 @@ TEST_F(PictureTest, TheLargestLineLengthDecodesItsOverrunIntoTheNextLine) {
 }
 
 TEST_F(PictureTest, AFileThatCannotBeOpenedShowsNothing) {
-  for (const bool read_only : {false, true}) {
-    if (read_only) {
-      Write(Picture(Literal(Pattern(320)), 1));
-      fs::permissions(dir / "PICTURE.PCX", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                      fs::perm_options::remove);
-    }
+  for (const bool directory : {false, true}) {
+    if (directory) fs::create_directory(dir / "PICTURE.PCX");
     Press(kEnter);
     ShowVgaPicture("PICTURE.PCX");
-    EXPECT_EQ(bios::CurrentMode(), 3) << (read_only ? "read-only" : "missing");
+    EXPECT_EQ(bios::CurrentMode(), 3) << (directory ? "a directory" : "missing");
     ShowCgaPicture("PICTURE.PCX");
     EXPECT_EQ(bios::CurrentMode(), 3);
     EXPECT_TRUE(KeyStillWaiting()) << "neither form waited";
     crt::ReadKey();
   }
+}
+
+// The program only reads the picture: a file it may not write is read all the same.
+TEST_F(PictureTest, AReadOnlyFileIsShown) {
+  Write(Picture(Literal(Pattern(320)), 1));
+  fs::permissions(dir / "PICTURE.PCX", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  Press(kEnter);
+  ShowVgaPicture("PICTURE.PCX");
+  EXPECT_EQ(bios::CurrentMode(), 0x13);
+  EXPECT_FALSE(KeyStillWaiting()) << "the 256-colour form waited for the key";
+  Press(kEnter);
+  ShowCgaPicture("PICTURE.PCX");
+  EXPECT_FALSE(KeyStillWaiting()) << "the CGA form waited for the key";
 }
 
 struct DamagedCase {

@@ -1,9 +1,10 @@
 // What the page's tests share: counting checks, the game directory and the way to the game screen found headless, opening the page, its commands and pictures.
 import { spawn } from 'node:child_process';
-import { copyFileSync, mkdirSync, readdirSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
-import { ROOT } from './web_support.mjs';
+import { ROOT, SKIP, buildWeb, missingTools, serve, startChromium } from './web_support.mjs';
 
 export const CLOCK = '12:00:00.00';
 const counts = { passes: 0, failures: 0 };
@@ -12,8 +13,27 @@ export function check(ok, what) {
   if (ok) { counts.passes++; console.log(`ok   ${what}`); } else { counts.failures++; console.log(`FAIL ${what}`); }
 }
 
-// Prints the totals and ends the process: 0 when every check passed.
-export function finish() {
+// A page test file's run, given the native build as its argument: skipped where the tools are missing; the page
+// built and served, Chromium started (a touch screen, no service worker: the offline test starts its own), and
+// run(context, url, work, start) given the commands to the game screen; then the totals, and the exit status.
+export async function runPageTests(file, run) {
+  const nativeBinary = process.argv[2];
+  const missing = await missingTools();
+  if (missing) { console.log(`skipped: ${missing}`); process.exit(SKIP); }
+  if (!nativeBinary) { console.log(`usage: ${file} NATIVE_BINARY`); process.exit(2); }
+  buildWeb();
+  const work = mkdtempSync(join(tmpdir(), 'tavelon-web-'));
+  const { server, url } = await serve();
+  const chromium = await startChromium({ hasTouch: true, serviceWorkers: 'block' });
+  try {
+    await run(chromium.context, url, work, await toTheGameScreen(nativeBinary, work));
+  } catch (e) {
+    check(false, e.stack || String(e));
+  } finally {
+    await chromium.close();
+    await server.close();
+    rmSync(work, { recursive: true, force: true });
+  }
   console.log(`${counts.passes} passed, ${counts.failures} failed`);
   process.exit(counts.failures ? 1 : 0);
 }

@@ -1,10 +1,9 @@
 // The browser build in headless Chromium: the page's picture against the headless build's for the same commands, the page as the browser scales it, keys and pointer from the page.
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { CLOCK, check, command, differences, finish, gameDirectory, open, pagePicture, probeLines, released, toTheGameScreen } from './page_support.mjs';
-import { SKIP, buildWeb, missingTools, readPng, readPngFile, serve, startChromium } from './web_support.mjs';
+import { CLOCK, check, command, differences, gameDirectory, open, pagePicture, probeLines, released, runPageTests } from './page_support.mjs';
+import { readPng, readPngFile } from './web_support.mjs';
 
 const nativeBinary = process.argv[2];
 // The page without the assist mode a touch screen turns on by default: the program as headless runs it.
@@ -309,31 +308,14 @@ async function resultsUnderThePicture(context, url, start) {
   await page.close();
 }
 
-async function main() {
-  const missing = await missingTools();
-  if (missing) { console.log(`skipped: ${missing}`); process.exit(SKIP); }
-  if (!nativeBinary) { console.log('usage: page_test.mjs NATIVE_BINARY'); process.exit(2); }
-  buildWeb();
-  const work = mkdtempSync(join(tmpdir(), 'tavelon-web-'));
-  const { server, url } = await serve();
-  const chromium = await startChromium({ hasTouch: true });
-  try {
-    const start = await toTheGameScreen(nativeBinary, work);
-    await sameAsHeadless(chromium.context, url, work, start);
-    await gameTakesThePagesKeys(chromium.context, url, work, start);
-    await menusFromThePage(chromium.context, url, work, start);
-    await parametersFromTheAddress(chromium.context, url, work, start);
-    await keysFromThePage(chromium.context, url);
-    await pointerFromThePage(chromium.context, url);
-    await filesKeptAcrossVisits(chromium.context, url);
-    await soundAfterAGesture(chromium.context, url);
-    await resultsUnderThePicture(chromium.context, url, start);
-  } finally {
-    await chromium.close();
-    server.close();
-    rmSync(work, { recursive: true, force: true });
-  }
-  finish();
-}
-
-main().catch((e) => { console.log(`FAIL ${e.stack || e}`); process.exit(1); });
+runPageTests('page_test.mjs', async (context, url, work, start) => {
+  await sameAsHeadless(context, url, work, start);
+  await gameTakesThePagesKeys(context, url, work, start);
+  await menusFromThePage(context, url, work, start);
+  await parametersFromTheAddress(context, url, work, start);
+  await keysFromThePage(context, url);
+  await pointerFromThePage(context, url);
+  await filesKeptAcrossVisits(context, url);
+  await soundAfterAGesture(context, url);
+  await resultsUnderThePicture(context, url, start);
+});

@@ -1,12 +1,10 @@
-// The page around the game in headless Chromium: loading and its failures, storage failures, quick taps, the controls by keyboard, the layout at phone and desktop sizes, the player's icons, the server's precompressed files.
-import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+// The page around the game in headless Chromium: loading and its failures, storage failures, quick taps, the controls by keyboard, the layout at phone and desktop sizes, the switches, the player's icons, the server's precompressed files, installing, offline.
+import { cpSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { request } from 'node:http';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { CLOCK, check, command, differences, finish, open, pagePicture, probeLines, released, toTheGameScreen } from './page_support.mjs';
-import { ROOT, SKIP, WEB_BUILD, buildWeb, missingTools, serve, startChromium } from './web_support.mjs';
+import { CLOCK, check, command, differences, open, pagePicture, probeLines, released, runPageTests } from './page_support.mjs';
+import { ROOT, WEB_BUILD, serve, startChromium } from './web_support.mjs';
 
-const nativeBinary = process.argv[2];
 const SAMPLES = join(ROOT, 'data', 'samples');
 // Words of a developer, never of the page.
 const DEVELOPERS_TEXT = /ASSERTIONS|Aborted|RuntimeError|wasm|undefined|exception/i;
@@ -259,7 +257,7 @@ async function noFullscreenApi(context, url) {
 }
 
 // The canvas is an image described by what it shows.
-async function describedPicture(context, url) {
+async function describedPicture(context, url, startCommands) {
   const { page } = await open(context, url, 'automation&program=platform_probe&args=KEYS');
   await page.keyboard.press('a');
   await command(page, 'wait 300');
@@ -272,6 +270,11 @@ async function describedPicture(context, url) {
   const start = await game.page.getAttribute('#canvas', 'aria-label');
   check(/start picture/.test(start), `the start picture is named: "${start}"`);
   await game.page.close();
+  const board = await open(context, url, 'automation&assist=0&clock=' + CLOCK);
+  for (const c of toTheBoard(startCommands)) await command(board.page, c);
+  const playing = await board.page.getAttribute('#canvas', 'aria-label');
+  check(/a game of 1\.1 pairs, identical - turn 1 - 0 of 8 groups/.test(playing), `a game is named with its progress: "${playing}"`);
+  await board.page.close();
 }
 
 // Icons from the device: picked with the file chooser, or dropped on the page, they go into the game
@@ -466,37 +469,20 @@ async function precompressedFiles(url) {
   await fresh.close();
 }
 
-async function main() {
-  const missing = await missingTools();
-  if (missing) { console.log(`skipped: ${missing}`); process.exit(SKIP); }
-  if (!nativeBinary) { console.log('usage: site_test.mjs NATIVE_BINARY'); process.exit(2); }
-  buildWeb();
-  const work = mkdtempSync(join(tmpdir(), 'tavelon-site-'));
-  const { server, url } = await serve();
-  const chromium = await startChromium({ hasTouch: true, serviceWorkers: 'block' });
-  try {
-    const start = await toTheGameScreen(nativeBinary, work);
-    await failedFileAndRetry(chromium.context, url);
-    await loadShowsProgress(chromium.context, url);
-    await quotaFullImport(chromium.context, url);
-    await twoQuickTaps(chromium.context, url, start);
-    await controlsByKeyboard(chromium.context, url);
-    await playAgainStartsTheGame(chromium.context, url);
-    await layouts(chromium.context, url);
-    await withoutScripts(url);
-    await noFullscreenApi(chromium.context, url);
-    await describedPicture(chromium.context, url);
-    await switches(chromium.context, url);
-    await iconsFromTheDevice(chromium.context, url);
-    await precompressedFiles(url);
-    await installable(url);
-    await offline(work);
-  } finally {
-    await chromium.close();
-    server.close();
-    rmSync(work, { recursive: true, force: true });
-  }
-  finish();
-}
-
-main().catch((e) => { console.log(`FAIL ${e.stack || e}`); process.exit(1); });
+runPageTests('site_test.mjs', async (context, url, work, start) => {
+  await failedFileAndRetry(context, url);
+  await loadShowsProgress(context, url);
+  await quotaFullImport(context, url);
+  await twoQuickTaps(context, url, start);
+  await controlsByKeyboard(context, url);
+  await playAgainStartsTheGame(context, url);
+  await layouts(context, url);
+  await withoutScripts(url);
+  await noFullscreenApi(context, url);
+  await describedPicture(context, url, start);
+  await switches(context, url);
+  await iconsFromTheDevice(context, url);
+  await precompressedFiles(url);
+  await installable(url);
+  await offline(work);
+});

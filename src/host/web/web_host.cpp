@@ -43,14 +43,15 @@ struct State {
   bool automation = false;
   IdleWatch idle;
   bool ended = false;
-  std::string words;  // the picture in words as the page has it
+  std::string words;     // the picture in words as the page has it
+  bool in_game = false;  // between a game's start and its end
 };
 
 std::unique_ptr<State> g;
 
 // The canvas's description follows what it shows.
 void DescribeShown() {
-  std::string words = ScreenInWords();
+  std::string words = ScreenInWords(g->in_game ? progress::Line() : std::string());
   if (words != g->words) {
     g->words = std::move(words);
     DescribeOnPage(g->words);
@@ -88,19 +89,6 @@ void PresentStill() {
   DescribeShown();
 }
 
-// The next moment at which something must be shown even without input.
-WallMicros NextShowAt(WallMicros wall) {
-  WallMicros at = std::numeric_limits<WallMicros>::max();
-  if (platform::VideoChanged()) {
-    at = std::max(wall, NextPresentAt(g->frames));
-  }
-  at = std::min(at, std::max(CanvasFlashDueAt(), NextPresentAt(g->frames)));
-  if (TextMode()) {
-    at = std::min(at, NextBlinkAt(wall));
-  }
-  return at;
-}
-
 // Hands control to the page; true when input arrived meanwhile.
 bool Wait(WallMicros us) {
   WaitForInputOrTime(static_cast<double>(std::max<WallMicros>(us, 0)) / 1000.0);
@@ -115,7 +103,7 @@ bool Wait(WallMicros us) {
 // The loop's hooks: a frame when one is due, and the page while it waits.
 WallMicros PresentDue(WallMicros wall) {
   MaybePresent(wall);
-  return NextShowAt(wall);
+  return NextShowAt(g->frames, wall, platform::VideoChanged(), CanvasFlashDueAt());
 }
 
 constexpr RealTimeHooks kRealTime{PresentDue, Wait};
@@ -208,6 +196,8 @@ void GameEvent(const platform::GameEvent& event) {
     StoreResult(results::Line(*finished));
   }
   ShowProgressLine(progress::Line());
+  g->in_game = event.kind != platform::GameEventKind::kWon && event.kind != platform::GameEventKind::kAbandoned;
+  DescribeShown();
 }
 
 constexpr platform::HostInterface kPage{Sync, Speaker, Bell, ProgramEnded, GameEvent};

@@ -14,7 +14,7 @@ constexpr std::size_t kMaxWords = 600;
 
 }  // namespace
 
-std::string ScreenInWords() {
+std::string ScreenInWords(std::string_view game) {
   switch (platform::Video().mode) {
     case bios::kText80x25: {
       std::string text = "TAVELON, a text screen";
@@ -28,6 +28,9 @@ std::string ScreenInWords() {
     case bios::kVga320x200:
       return "TAVELON, the start picture: Enter goes on";
     default:
+      if (!game.empty()) {
+        return "TAVELON, the game's picture: a game of " + std::string(game);
+      }
       return "TAVELON, the game's picture: the title, a menu or a board of cards";
   }
 }

@@ -8,6 +8,7 @@
 #include "platform/machine/host_interface.h"
 #include "platform/machine/power_on.h"
 #include "platform/machine/run_control.h"
+#include "platform/private/assist_buttons.h"
 #include "platform/video_bios.h"
 
 namespace platform::keyboard {
@@ -94,6 +95,7 @@ namespace dos {
 void FlushKeyboard() {
   platform::Charge(platform::Speed().dos_call);
   platform::keyboard::g_head = platform::keyboard::g_tail = 0;
+  assist::FlushClicks();
 }
 
 }  // namespace dos

@@ -1,4 +1,4 @@
-// The mouse driver's side of the assist: button changes kept until the program's reads have reported them.
+// The machine's side of the assist: button changes kept until the program's reads have reported them.
 #pragma once
 
 namespace assist {
@@ -21,6 +21,9 @@ void NoteButtons(const ButtonState& state);
 ButtonState NextRead(const ButtonState& now);
 // Changes wait for a read.
 bool ReadsPending();
+// The keyboard's flush of the type-ahead (DOS 0Ch): clicks made so far no
+// longer count as keys, as keys typed so far are gone; the reads still get them.
+void FlushClicks();
 // The driver's reset forgets every change waiting.
 void ForgetButtons();
 
