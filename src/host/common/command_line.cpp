@@ -62,13 +62,17 @@ std::optional<dos::TimeOfDay> ParseClock(const std::string& text) {
   return t;
 }
 
-// One host option. A row with a value takes the next argument; apply sets
-// the options from it and returns what is wrong (after "tavelon: "), or "".
+// One host option. A row with a value takes the next argument. A switch
+// sets its flag, a plain value is kept in its text; otherwise apply checks
+// the value, sets the options and returns what is wrong (after "tavelon: "),
+// or "".
 struct OptionRow {
-  std::string_view name;   // "--dir"
-  std::string_view value;  // as --help names it ("DIR"); empty for a switch
-  std::string_view usage;  // --help's text; each '\n' starts an indented line
-  std::string (*apply)(Options& o, const std::string& value);
+  std::string_view name;        // "--dir"
+  std::string_view value = {};  // as --help names it ("DIR"); empty for a switch
+  std::string_view usage;       // --help's text; each '\n' starts an indented line
+  std::string (*apply)(Options& o, const std::string& value) = nullptr;
+  bool Options::*flag = nullptr;
+  std::string Options::*text = nullptr;
 };
 
 constexpr OptionRow kOptions[] = {
@@ -85,11 +89,10 @@ constexpr OptionRow kOptions[] = {
        o.drives.emplace_back(static_cast<char>(std::toupper(static_cast<unsigned char>(v[0]))), v.substr(2));
        return std::string();
      }},
-    {"--start-dir", "PATH", "DOS directory the program starts in (default C:\\)",
-     [](Options& o, const std::string& v) {
-       o.start_dir = v;
-       return std::string();
-     }},
+    {.name = "--start-dir",
+     .value = "PATH",
+     .usage = "DOS directory the program starts in (default C:\\)",
+     .text = &Options::start_dir},
     {"--adapter", "NAME",
      "adapter the detection finds: vga (default), ega, ega64, egamono,\n"
      "cga, mcga, hercules, att400, ibm8514, pc3270, none",
@@ -101,24 +104,13 @@ constexpr OptionRow kOptions[] = {
        o.adapter = *code;
        return std::string();
      }},
-    {"--no-mouse", "", "no mouse driver",
-     [](Options& o, const std::string&) {
-       o.no_mouse = true;
-       return std::string();
-     }},
-    {"--assist", "",
-     "helps for today's players: every click counts; the arrows, Home and End\n"
-     "move the hand between cards or menu options, Enter or Space click there;\n"
-     "a click goes on where only keys would (left Enter, right Escape)",
-     [](Options& o, const std::string&) {
-       o.assist = true;
-       return std::string();
-     }},
-    {"--insert", "", "the Insert state is on at start",
-     [](Options& o, const std::string&) {
-       o.insert = true;
-       return std::string();
-     }},
+    {.name = "--no-mouse", .usage = "no mouse driver", .flag = &Options::no_mouse},
+    {.name = "--assist",
+     .usage = "helps for today's players: every click counts; the arrows, Home and End\n"
+              "move the hand between cards or menu options, Enter or Space click there;\n"
+              "a click goes on where only keys would (left Enter, right Escape)",
+     .flag = &Options::assist},
+    {.name = "--insert", .usage = "the Insert state is on at start", .flag = &Options::insert},
     {"--attr", "HEX", "text attribute under the cursor at start (default 07)",
      [](Options& o, const std::string& v) {
        if (!ParseNumber(v, 16, o.attr) || o.attr < 0 || o.attr > 0xFF) {
@@ -135,26 +127,15 @@ constexpr OptionRow kOptions[] = {
        o.clock = *clock;
        return std::string();
      }},
-    {"--speed", "NAME|FACTOR", "machine speed: default, xt, fast, or a factor (2 = twice as fast)",
-     [](Options& o, const std::string& v) {
-       o.speed = v;
-       return std::string();
-     }},
-    {"--headless", "", "no window or sound; automation protocol on stdin/stdout",
-     [](Options& o, const std::string&) {
-       o.headless = true;
-       return std::string();
-     }},
-    {"--script", "FILE", "run the automation commands of FILE",
-     [](Options& o, const std::string& v) {
-       o.script = v;
-       return std::string();
-     }},
-    {"--fullscreen", "", "start in full screen (Alt+Enter toggles)",
-     [](Options& o, const std::string&) {
-       o.fullscreen = true;
-       return std::string();
-     }},
+    {.name = "--speed",
+     .value = "NAME|FACTOR",
+     .usage = "machine speed: default, xt, fast, or a factor (2 = twice as fast)",
+     .text = &Options::speed},
+    {.name = "--headless",
+     .usage = "no window or sound; automation protocol on stdin/stdout",
+     .flag = &Options::headless},
+    {.name = "--script", .value = "FILE", .usage = "run the automation commands of FILE", .text = &Options::script},
+    {.name = "--fullscreen", .usage = "start in full screen (Alt+Enter toggles)", .flag = &Options::fullscreen},
     {"--scale", "N", "window at N times the game screen",
      [](Options& o, const std::string& v) {
        if (!ParseNumber(v, 10, o.scale) || o.scale < 1 || o.scale > 16) {
@@ -162,16 +143,10 @@ constexpr OptionRow kOptions[] = {
        }
        return std::string();
      }},
-    {"--square-pixels", "", "do not stretch the picture to the 4:3 shape",
-     [](Options& o, const std::string&) {
-       o.square_pixels = true;
-       return std::string();
-     }},
-    {"--mute", "", "no sound",
-     [](Options& o, const std::string&) {
-       o.mute = true;
-       return std::string();
-     }},
+    {.name = "--square-pixels",
+     .usage = "do not stretch the picture to the 4:3 shape",
+     .flag = &Options::square_pixels},
+    {.name = "--mute", .usage = "no sound", .flag = &Options::mute},
     {"--renderer", "NAME",
      "how the window draws: software (default; the picture scaled on the\n"
      "CPU into the window, no GL context, lightest) or gpu (the graphics\n"
@@ -194,13 +169,11 @@ constexpr OptionRow kOptions[] = {
        o.flashing = v == "period" ? Flashing::kPeriod : Flashing::kCalm;
        return std::string();
      }},
-    {"--record", "FILE",
-     "write the run's keys, mouse and waits to FILE as automation commands;\n"
-     "--script FILE with the same --clock replays the same game",
-     [](Options& o, const std::string& v) {
-       o.record = v;
-       return std::string();
-     }},
+    {.name = "--record",
+     .value = "FILE",
+     .usage = "write the run's keys, mouse and waits to FILE as automation commands;\n"
+              "--script FILE with the same --clock replays the same game",
+     .text = &Options::record},
     {"--results", "FILE",
      "add each finished game to FILE (the window: results.tsv of the game's\n"
      "data directory; headless: only with this option)",
@@ -211,21 +184,11 @@ constexpr OptionRow kOptions[] = {
        o.results = v;
        return std::string();
      }},
-    {"--stats", "", "print the results per variant (of --results FILE, or the window's) and exit",
-     [](Options& o, const std::string&) {
-       o.stats = true;
-       return std::string();
-     }},
-    {"--help", "", "print this text and exit",
-     [](Options& o, const std::string&) {
-       o.help = true;
-       return std::string();
-     }},
-    {"--version", "", "print the version and exit",
-     [](Options& o, const std::string&) {
-       o.version = true;
-       return std::string();
-     }},
+    {.name = "--stats",
+     .usage = "print the results per variant (of --results FILE, or the window's) and exit",
+     .flag = &Options::stats},
+    {.name = "--help", .usage = "print this text and exit", .flag = &Options::help},
+    {.name = "--version", .usage = "print the version and exit", .flag = &Options::version},
 };
 
 const OptionRow* FindOption(std::string_view name) {
@@ -266,7 +229,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       }
       value = args[++i];
     }
-    if (std::string error = row->apply(o, value); !error.empty()) {
+    if (row->flag != nullptr) {
+      o.*(row->flag) = true;
+    } else if (row->text != nullptr) {
+      o.*(row->text) = value;
+    } else if (std::string error = row->apply(o, value); !error.empty()) {
       result.error = "tavelon: " + error;
       return result;
     }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "host/common/protocol.h"
 #include "platform/machine/clock.h"
@@ -48,6 +49,18 @@ void NotePresented(PresentClock& clock, WallMicros wall_us) {
 }
 
 bool TextMode() { return platform::Video().mode == bios::kText80x25; }
+
+WallMicros NextShowAt(const PresentClock& frames, WallMicros wall_us, bool pending, WallMicros flash_due_us) {
+  WallMicros at = std::numeric_limits<WallMicros>::max();
+  if (pending) {
+    at = std::max(wall_us, NextPresentAt(frames));
+  }
+  at = std::min(at, std::max(flash_due_us, NextPresentAt(frames)));
+  if (TextMode()) {
+    at = std::min(at, NextBlinkAt(wall_us));
+  }
+  return at;
+}
 
 bool StillWaiting(IdleWatch& watch, bool idle_reason, bool input) {
   watch.waiting = !input && (watch.waiting || idle_reason);

@@ -57,6 +57,11 @@ void NotePresented(PresentClock& clock, WallMicros wall_us);
 // The machine shows text mode: its cursor and blinking cells follow the blink phase.
 bool TextMode();
 
+// The next wall time at which a frame must be shown even without input: a
+// change waiting (pending) as soon as the frame clock allows, a held-back
+// full-screen flash when it is due (flash_due_us), the text blink's next phase.
+WallMicros NextShowAt(const PresentClock& frames, WallMicros wall_us, bool pending, WallMicros flash_due_us);
+
 // What a real-time back end fills in for the loop at its sync points.
 struct RealTimeHooks {
   // Shows the machine's state if it changed and a frame is allowed at

@@ -92,19 +92,6 @@ void MaybePresent(WallMicros wall) {
   NotePresented(g->frames, wall);
 }
 
-// The next moment at which something must be shown even without input.
-WallMicros NextShowAt(WallMicros wall) {
-  WallMicros at = std::numeric_limits<WallMicros>::max();
-  if (platform::VideoChanged() || g->redraw) {
-    at = std::max(wall, NextPresentAt(g->frames));
-  }
-  at = std::min(at, std::max(FlashDueAt(g->shown), NextPresentAt(g->frames)));
-  if (TextMode()) {
-    at = std::min(at, NextBlinkAt(wall));
-  }
-  return at;
-}
-
 void Close() {
   if (g->closing) {
     return;
@@ -156,7 +143,7 @@ bool TakeEvents(int timeout_ms) {
 // The loop's hooks: a frame when one is due, and the events while it waits.
 WallMicros PresentDue(WallMicros wall) {
   MaybePresent(wall);
-  return NextShowAt(wall);
+  return NextShowAt(g->frames, wall, platform::VideoChanged() || g->redraw, FlashDueAt(g->shown));
 }
 
 bool WaitForEvents(WallMicros us) {

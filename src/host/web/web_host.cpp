@@ -89,19 +89,6 @@ void PresentStill() {
   DescribeShown();
 }
 
-// The next moment at which something must be shown even without input.
-WallMicros NextShowAt(WallMicros wall) {
-  WallMicros at = std::numeric_limits<WallMicros>::max();
-  if (platform::VideoChanged()) {
-    at = std::max(wall, NextPresentAt(g->frames));
-  }
-  at = std::min(at, std::max(CanvasFlashDueAt(), NextPresentAt(g->frames)));
-  if (TextMode()) {
-    at = std::min(at, NextBlinkAt(wall));
-  }
-  return at;
-}
-
 // Hands control to the page; true when input arrived meanwhile.
 bool Wait(WallMicros us) {
   WaitForInputOrTime(static_cast<double>(std::max<WallMicros>(us, 0)) / 1000.0);
@@ -116,7 +103,7 @@ bool Wait(WallMicros us) {
 // The loop's hooks: a frame when one is due, and the page while it waits.
 WallMicros PresentDue(WallMicros wall) {
   MaybePresent(wall);
-  return NextShowAt(wall);
+  return NextShowAt(g->frames, wall, platform::VideoChanged(), CanvasFlashDueAt());
 }
 
 constexpr RealTimeHooks kRealTime{PresentDue, Wait};
