@@ -23,20 +23,22 @@ TEST(CardsE2E, AFaceTurnedDownAndUpAgain) {
   dir.Write("TAVELON.LIB", Library(28));
   // Slot 5 at (376, 83): its frame passes (375, 85); (386, 53) is inside its image.
   // Slot 28 at (552, 332) holds the picture used as the card back: (562, 302) inside it.
-  const auto r = e2e::RunProgramProbe({"--dir", dir.path.string(), "TURN"},
-                                      "idle\npixel 375 85\npixel 386 53\npixel 562 302\n"
-                                      "key a\nidle\npixel 375 85\npixel 386 53\n"
-                                      "key a\nidle\npixel 375 85\npixel 386 53\nkey a\nidle\n");
-  ASSERT_EQ(r.out.size(), 14u);
-  const std::string face = r.out[2];
-  const std::string back = r.out[3];
-  EXPECT_EQ(r.out[1], "ok 8");  // dealt: light grey frame
+  // Dealt: a light grey frame; its face, and the card back. Face down: the
+  // back, a light grey frame. Face up again: its own picture, a black frame.
+  std::vector<e2e::Exchange> session = {
+      {"idle"},  {"pixel 375 85", "ok 8"}, {"pixel 386 53"}, {"pixel 562 302"},
+      {"key a"}, {"idle"}, {"pixel 375 85", "ok 8"}, {"pixel 386 53"},
+      {"key a"}, {"idle"}, {"pixel 375 85", "ok 0"}, {"pixel 386 53"},
+      {"key a"}, {"idle", "exited 0"}};
+  const auto r = e2e::RunProgramProbe({"--dir", dir.path.string(), "TURN"}, e2e::ScriptOf(session));
+  const auto answers = e2e::Answers(r);
+  ASSERT_EQ(answers.size(), session.size());
+  const std::string face = answers[2].back();
+  const std::string back = answers[3].back();
   EXPECT_NE(face, back);
-  EXPECT_EQ(r.out[6], "ok 8");  // face down: the back, light grey frame
-  EXPECT_EQ(r.out[7], back);
-  EXPECT_EQ(r.out[10], "ok 0");  // face up again: its own picture, black frame
-  EXPECT_EQ(r.out[11], face);
-  EXPECT_EQ(r.out[13], "exited 0");
+  session[7].answer = back;
+  session[11].answer = face;
+  EXPECT_TRUE(e2e::Answered(r, session));
 }
 
 TEST(CardsE2E, ARecordBeyondTheEndIsReported) {

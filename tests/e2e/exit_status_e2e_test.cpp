@@ -9,8 +9,11 @@
 
 #include "harness.h"
 #include "support/file_size_limit.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -28,7 +31,6 @@ struct WayOut {
   int status;
   std::uintmax_t file_limit = 0;  // the largest file the run may write, 0 for none
   bool farewell = true;           // a start-up failure ends before the main line's farewell
-  friend void PrintTo(const WayOut& c, std::ostream* os) { *os << c.name; }
 };
 
 class ExitStatus : public ::testing::TestWithParam<WayOut> {};
@@ -91,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // A message not left with Enter or Escape: Ctrl-Break and the close button end as ever.
                       WayOut{"CtrlBreakOnAMessage", {}, {"TAVELON.LIB"}, {}, false, {}, {}, "idle\nbreak\nwait 1500", 0},
                       WayOut{"CloseOnAMessage", {}, {"TAVELON.LIB"}, {}, false, {}, {}, "idle\nclose\nwait 1000", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, ExitStatus,
@@ -116,13 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The disk takes no more: the import's write fails, a run-time stop.
         WayOut{"ImportWriteFails", {{"TAVELON.USR", kEightRecords}}, {}, {}, true, {}, {"!ICO"}, "key esc\nwait 20000", 1,
                8 * kRecord + 100}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 INSTANTIATE_TEST_SUITE_P(
     QuitKeyOnAMessage, ExitStatus,
     ::testing::Values(WayOut{"LibraryMissing", {}, {"TAVELON.LIB"}, {}, false, {}, {}, "idle\nkey ctrl+x", 3},
                       WayOut{"UnknownDriver", {{"GRPILOTE.1FO", "vga"}}, {}, {}, false, {}, {}, "idle\nkey alt+q", 3},
                       WayOut{"IndexMissing", {}, {"TAVELON.NDX"}, {}, false, {}, {}, "idle\nkey enter\nidle\nkey ctrl+q", 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 }  // namespace

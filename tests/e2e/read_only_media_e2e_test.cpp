@@ -15,8 +15,11 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -35,7 +38,7 @@ const char* Name(ReadOnly how) {
   }
   return "";
 }
-void PrintTo(ReadOnly how, std::ostream* os) { *os << Name(how); }
+std::string CaseName(ReadOnly how) { return Name(how); }
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
@@ -219,6 +222,6 @@ TEST_P(ReadOnlyMedia, AUserLibraryThatCannotBeWrittenIsReported) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, ReadOnlyMedia,
                          ::testing::Values(ReadOnly::kMount, ReadOnly::kForeignFiles),
-                         [](const ::testing::TestParamInfo<ReadOnly>& info) { return std::string(Name(info.param)); });
+                         test_support::CaseNames());
 
 }  // namespace

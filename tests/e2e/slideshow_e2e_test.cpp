@@ -83,14 +83,18 @@ TEST(Slideshow, PausedUntilEnterEscapeSpaceOrS) {
   for (const char* resume : {"s", "S", "enter", "esc", "space"}) {
     const TempDir dir;
     dir.Write("TAVELON.LIB", Library(3));
-    const std::string script = std::string("key S\nidle\nkey a\nkey alt+q\nkey ctrl+x\nidle 3000\nkey ") + resume +
-                               "\nwait 5000\nkey space\nwait 20000\n";
-    const auto r = RunTavelon({"--dir", dir.path.string(), "--", "/DEMO"}, script);
+    const std::vector<e2e::Exchange> session = {{"key S"},      {"idle"},
+                                                {"key a"},      {"key alt+q"},
+                                                {"key ctrl+x"}, {"idle 3000"},
+                                                {std::string("key ") + resume},
+                                                {"wait 5000", "ok"} /* going on */,
+                                                {"key space"},  {"wait 20000", "exited 0"}};
+    const auto r = RunTavelon({"--dir", dir.path.string(), "--", "/DEMO"}, e2e::ScriptOf(session));
     ASSERT_EQ(r.out.size(), 10u) << resume;
-    ASSERT_EQ(r.out[5].rfind("ok ", 0), 0u) << resume;
-    EXPECT_LT(std::stoi(r.out[5].substr(3)), 3000) << resume << ": still paused, waiting for a key";
-    EXPECT_EQ(r.out[7], "ok") << resume << ": going on";
-    EXPECT_EQ(r.out[9], "exited 0") << resume;
+    EXPECT_TRUE(e2e::Answered(r, session)) << resume;
+    const std::string idle = e2e::Answers(r)[5].back();
+    ASSERT_EQ(idle.rfind("ok ", 0), 0u) << resume;
+    EXPECT_LT(std::stoi(idle.substr(3)), 3000) << resume << ": still paused, waiting for a key";
   }
 }
 
@@ -98,9 +102,10 @@ TEST(Slideshow, EndedByEnterEscapeSpaceAndTheQuitKeys) {
   for (const char* key : {"esc", "enter", "space", "alt+q", "ctrl+q", "ctrl+x"}) {
     const TempDir dir;
     dir.Write("TAVELON.LIB", Library(2));
-    const auto r = RunTavelon({"--dir", dir.path.string(), "--", "/DEMO"}, std::string("key ") + key + "\nwait 30000\nscreen\n");
+    const std::vector<e2e::Exchange> session = {{std::string("key ") + key}, {"wait 30000", "exited 0"}, {"screen", "ok"}};
+    const auto r = RunTavelon({"--dir", dir.path.string(), "--", "/DEMO"}, e2e::ScriptOf(session));
+    EXPECT_TRUE(e2e::Answered(r, session)) << key;
     ASSERT_GE(r.out.size(), 3u) << key;
-    EXPECT_EQ(r.out[1], "exited 0") << key;
     EXPECT_EQ(r.out[2], "mode 3") << key;
     EXPECT_EQ(r.status, 0) << key;
     EXPECT_EQ(r.err, "Thanks for playing TAVELON\n") << key;
@@ -110,10 +115,11 @@ TEST(Slideshow, EndedByEnterEscapeSpaceAndTheQuitKeys) {
 TEST(Slideshow, OtherKeysAreIgnored) {
   const TempDir dir;
   dir.Write("TAVELON.LIB", Library(2));
-  const auto r = RunTavelon({"--dir", dir.path.string(), "--", "/DEMO"}, "key a\nkey x\nkey q\nwait 20000\nkey enter\nwait 20000\n");
+  const std::vector<e2e::Exchange> session = {{"key a"},     {"key x"},           {"key q"},
+                                              {"wait 20000", "ok"}, {"key enter"}, {"wait 20000", "exited 0"}};
+  const auto r = RunTavelon({"--dir", dir.path.string(), "--", "/DEMO"}, e2e::ScriptOf(session));
   ASSERT_EQ(r.out.size(), 6u);
-  EXPECT_EQ(r.out[3], "ok");
-  EXPECT_EQ(r.out[5], "exited 0");
+  EXPECT_TRUE(e2e::Answered(r, session));
 }
 
 // "/USER" shows TAVELON.USR, even one that does not hold whole records; one record fills every slot.

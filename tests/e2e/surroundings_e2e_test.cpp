@@ -17,8 +17,11 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 namespace fs = std::filesystem;
 using e2e::RunResult;
@@ -253,8 +256,6 @@ struct TwoImportsCase {
   int wait_ms;
 };
 
-void PrintTo(const TwoImportsCase& c, std::ostream* os) { *os << c.name; }
-
 class TwoImports : public ::testing::TestWithParam<TwoImportsCase> {};
 
 // Two imports into one TAVELON.USR for the same emulated time add exactly
@@ -298,7 +299,7 @@ TEST_P(TwoImports, AddExactlyTwiceWhatOneAdds) {
 INSTANTIATE_TEST_SUITE_P(
     Surroundings, TwoImports,
     ::testing::Values(TwoImportsCase{"WholeRecords", 0, 600000}, TwoImportsCase{"APartialRecordAtTheEnd", 100, 300000}),
-    [](const ::testing::TestParamInfo<TwoImportsCase>& info) { return std::string(info.param.name); });
+    test_support::CaseNames());
 
 // Rewriting TAVELON.USR by a copy keeps the owner, group and mode of the file it replaces.
 TEST(Surroundings, TheUserLibraryKeepsItsOwnerAndMode) {
@@ -405,8 +406,6 @@ struct StopCase {
   bool while_running;  // during a long wait of the import, or while the run waits for its next command
 };
 
-void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
-
 class StopSignal : public ::testing::TestWithParam<StopCase> {};
 
 // A stop signal during an import ends the run as the close button does: the
@@ -451,7 +450,7 @@ INSTANTIATE_TEST_SUITE_P(Surroundings, StopSignal,
                                            StopCase{"TermWhileWaitingForACommand", SIGTERM, false},
                                            StopCase{"HangUpWhileWaitingForACommand", SIGHUP, false},
                                            StopCase{"InterruptWhileWaitingForACommand", SIGINT, false}),
-                         [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+                         test_support::CaseNames());
 
 // ---- Recording --------------------------------------------------------------------
 

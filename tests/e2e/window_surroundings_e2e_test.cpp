@@ -20,11 +20,14 @@
 #include <optional>
 #include <thread>
 
+#include "support/named_cases.h"
 #include "support/spawn.h"
 #include "support/virtual_display.h"
 #endif
 
 namespace {
+
+using test_support::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -137,8 +140,6 @@ struct WindowStopCase {
   int signal_number;
 };
 
-void PrintTo(const WindowStopCase& c, std::ostream* os) { *os << c.name; }
-
 class WindowStopSignal : public WindowSurroundings, public ::testing::WithParamInterface<WindowStopCase> {};
 
 // A stop signal (the desktop's logout, a kill, Ctrl+C in the terminal) is the
@@ -173,7 +174,7 @@ TEST_P(WindowStopSignal, IsTheCloseButton) {
 INSTANTIATE_TEST_SUITE_P(Window, WindowStopSignal,
                          ::testing::Values(WindowStopCase{"Term", SIGTERM}, WindowStopCase{"HangUp", SIGHUP},
                                            WindowStopCase{"Interrupt", SIGINT}),
-                         [](const ::testing::TestParamInfo<WindowStopCase>& info) { return std::string(info.param.name); });
+                         test_support::CaseNames());
 
 #else
 

@@ -9,8 +9,11 @@
 #include "platform/machine/power_on.h"
 #include "platform/video_bios.h"
 #include "platform/machine/video_state.h"
+#include "support/named_cases.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 using host::Flashing;
 using host::Presentation;
@@ -144,7 +147,7 @@ TEST_P(FlashShare, MoreThanAQuarterOfThePixels) {
 INSTANTIATE_TEST_SUITE_P(Shares, FlashShare,
                          ::testing::Values(FlashCase{"None", 0, false}, FlashCase{"AQuarter", 16000, false},
                                            FlashCase{"OneMore", 16001, true}, FlashCase{"All", 64000, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::CaseNames());
 
 TEST(FlashShareSize, AnotherFrameSizeIsAFlash) {
   platform::Frame a;
