@@ -84,7 +84,9 @@ function offerTakeOver() {
 }
 
 // One page at a time keeps the game directory: two would each save their own copy over the other's.
-function withDirectoryLock(start) {
+function withDirectoryLock(begin) {
+  let begun = false;
+  const start = (owner) => { if (!begun) { begun = true; begin(owner); } };
   if (!navigator.locks) { start(true); return; }
   const takingOver = readSession(TAKING_OVER) === '1';
   writeSession(TAKING_OVER, null);

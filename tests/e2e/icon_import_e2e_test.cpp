@@ -69,9 +69,10 @@ TEST(IconImport, ListedFilesGoInNameOrderRoundAndRound) {
   dir.Write("B.ICO", b);
   // The key waits from the start: 27 steps pass without a look at the
   // keyboard, the 28th step is made and then the key is read.
-  const auto r = Import(dir, "key esc\nwait 60000\nscreen\n");
+  const std::vector<e2e::Exchange> session = {{"key esc"}, {"wait 60000", "exited 0"}, {"screen", "ok"}};
+  const auto r = Import(dir, e2e::ScriptOf(session));
+  EXPECT_TRUE(e2e::Answered(r, session));
   ASSERT_GE(r.out.size(), 3u);
-  EXPECT_EQ(r.out[1], "exited 0");
   EXPECT_EQ(r.out[2], "mode 3") << "the farewell screen follows, no exit picture";
   EXPECT_EQ(r.status, 0);
   const auto records = UserRecords(dir.path);
@@ -117,9 +118,10 @@ TEST(IconImport, EndedByEnterEscapeSpaceAndTheQuitKeysAfterTheTwentySeventhStep)
   for (const char* key : {"esc", "enter", "space", "alt+q", "ctrl+q", "ctrl+x"}) {
     const TempDir dir;
     dir.Write("ONE.ICO", IcoFile(1));
-    const auto r = Import(dir, std::string("key ") + key + "\nwait 60000\n");
+    const std::vector<e2e::Exchange> session = {{std::string("key ") + key, "ok"}, {"wait 60000", "exited 0"}};
+    const auto r = Import(dir, e2e::ScriptOf(session));
     ASSERT_EQ(r.out.size(), 2u) << key;
-    EXPECT_EQ(r.out[1], "exited 0") << key;
+    EXPECT_TRUE(e2e::Answered(r, session)) << key;
     EXPECT_EQ(r.status, 0) << key;
     EXPECT_EQ(UserRecords(dir.path).size(), 28u) << key;
   }
@@ -128,11 +130,13 @@ TEST(IconImport, EndedByEnterEscapeSpaceAndTheQuitKeysAfterTheTwentySeventhStep)
 TEST(IconImport, OtherKeysAreIgnored) {
   const TempDir dir;
   dir.Write("ONE.ICO", IcoFile(1));
-  const auto r = Import(dir, "key a\nkey q\nkey x\nwait 20000\nscreen\nkey space\nwait 20000\n");
+  // Still importing after them.
+  const std::vector<e2e::Exchange> session = {{"key a"},  {"key q"},     {"key x"}, {"wait 20000", "ok"},
+                                              {"screen"}, {"key space"}, {"wait 20000", "exited 0"}};
+  const auto r = Import(dir, e2e::ScriptOf(session));
+  EXPECT_TRUE(e2e::Answered(r, session));
   ASSERT_GE(r.out.size(), 6u);
-  EXPECT_EQ(r.out[3], "ok") << "still importing";
   EXPECT_EQ(r.out[4], "mode 16");
-  EXPECT_EQ(r.out.back(), "exited 0");
   EXPECT_GT(UserRecords(dir.path).size(), 28u);
 }
 
@@ -142,14 +146,20 @@ TEST(IconImport, SPausesAndEnterSpaceOrSGoOn) {
   for (const char* resume : {"s", "S", "enter", "space"}) {
     const TempDir dir;
     dir.Write("ONE.ICO", IcoFile(1));
-    const std::string script = std::string("key S\nidle\nkey esc\nidle 3000\nkey alt+q\nkey a\nidle 3000\nkey ") + resume +
-                               "\nkey esc\nwait 60000\n";
-    const auto r = Import(dir, script);
+    const std::vector<e2e::Exchange> session = {
+        {"key S", "ok"},     {"idle"},          {"key esc", "ok"},
+        {"idle 3000"},       {"key alt+q", "ok"}, {"key a", "ok"},
+        {"idle 3000"},       {std::string("key ") + resume, "ok"},
+        {"key esc", "ok"},   {"wait 60000", "exited 0"}};
+    const auto r = Import(dir, e2e::ScriptOf(session));
     ASSERT_EQ(r.out.size(), 10u) << resume;
-    for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(r.out[i].rfind("ok", 0), 0u) << resume << ": line " << i << " " << r.out[i];
-    EXPECT_EQ(r.out[9], "exited 0") << resume;
+    EXPECT_TRUE(e2e::Answered(r, session)) << resume;
+    const auto answers = e2e::Answers(r);
+    for (const std::size_t idle : {1, 3, 6}) {
+      EXPECT_EQ(answers[idle].back().rfind("ok ", 0), 0u) << resume << ": " << session[idle].command;
+    }
     for (const std::size_t idle : {3, 6}) {
-      EXPECT_LT(std::stoi(r.out[idle].substr(3)), 3000) << resume << ": still paused, waiting for a key";
+      EXPECT_LT(std::stoi(answers[idle].back().substr(3)), 3000) << resume << ": still paused, waiting for a key";
     }
     EXPECT_EQ(UserRecords(dir.path).size(), 29u) << resume << ": 28 steps, the pause, one step more";
   }
@@ -231,16 +241,15 @@ TEST(IconImport, WithNoIconFileOnlyShadowsAreDrawn) {
   dir.Write("X.ICO/INSIDE.ICO", IcoFile(1));
   dir.Write("NOTE.TXT", IcoFile(2));
   // Slot 1 at (24, 83) and slot 28 at (552, 332): the right shadow line at x + 66, the image inside.
-  const auto r = Import(dir, "wait 20000\npixel 90 60\npixel 40 60\npixel 618 309\npixel 568 309\nkey S\nidle\n"
-                             "key enter\nwait 500\nkey ctrl+x\nwait 20000\n");
+  // Paused by S and resumed by Enter.
+  const std::vector<e2e::Exchange> session = {
+      {"wait 20000", "ok"},
+      {"pixel 90 60", "ok 0"}, {"pixel 40 60", "ok 15"}, {"pixel 618 309", "ok 0"}, {"pixel 568 309", "ok 15"},
+      {"key S"}, {"idle"}, {"key enter"}, {"wait 500", "ok"},
+      {"key ctrl+x"}, {"wait 20000", "exited 0"}};
+  const auto r = Import(dir, e2e::ScriptOf(session));
   ASSERT_EQ(r.out.size(), 11u);
-  EXPECT_EQ(r.out[0], "ok");
-  EXPECT_EQ(r.out[1], "ok 0");
-  EXPECT_EQ(r.out[2], "ok 15");
-  EXPECT_EQ(r.out[3], "ok 0");
-  EXPECT_EQ(r.out[4], "ok 15");
-  EXPECT_EQ(r.out[8], "ok") << "paused and resumed";
-  EXPECT_EQ(r.out[10], "exited 0");
+  EXPECT_TRUE(e2e::Answered(r, session));
   EXPECT_FALSE(fs::exists(dir.path / "TAVELON.USR"));
 }
 
@@ -248,9 +257,10 @@ TEST(IconImport, WithNoIconFileOnlyShadowsAreDrawn) {
 TEST(IconImport, WinsOverTheSlideshowParameters) {
   const TempDir dir;
   dir.Write("ONE.ICO", IcoFile(1));
-  const auto r = RunTavelon({"--dir", dir.path.string(), "--", "/DEMO", "/USER", "!ICO"}, "key esc\nwait 60000\n");
+  const std::vector<e2e::Exchange> session = {{"key esc", "ok"}, {"wait 60000", "exited 0"}};
+  const auto r = RunTavelon({"--dir", dir.path.string(), "--", "/DEMO", "/USER", "!ICO"}, e2e::ScriptOf(session));
   ASSERT_EQ(r.out.size(), 2u);
-  EXPECT_EQ(r.out[1], "exited 0");
+  EXPECT_TRUE(e2e::Answered(r, session));
   EXPECT_EQ(r.err.find("absent"), std::string::npos);
   EXPECT_EQ(UserRecords(dir.path).size(), 28u);
 }
