@@ -28,7 +28,10 @@ showMute();
 
 // Sound may start only with a gesture of the player.
 export function startSound() {
-  if (audio && audio.state === 'suspended' && !muted && machine) audio.resume();
+  if (audio && audio.state === 'suspended' && !muted && machine) {
+    audio.resume();
+    if (pumpTimer === null) pump();  // which lets the device rest again after a silence
+  }
   if (audio || muted || !machine) return;
   const AudioContext = window.AudioContext || window.webkitAudioContext;
   if (!AudioContext) return;
