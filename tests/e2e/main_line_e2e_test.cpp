@@ -88,9 +88,11 @@ TEST(MainLine, TheLibraryIsOpenedInTheStartDirectory) {
 TEST(MainLine, FarewellScreenAtTheEnd) {
   const TempDir dir;
   dir.Write("TAVELON.LIB", "");
-  const auto r = RunTavelon({"--dir", dir.path.string()}, "wait 2000\nscreen\ncursor\n");
+  // An empty library: a failure without a message. The cursor shown at the end as a block at column 1 of row 23.
+  const std::vector<e2e::Exchange> session = {{"wait 2000", "exited 1"}, {"screen", "ok"}, {"cursor", "ok 1 23 1 0 14"}};
+  const auto r = RunTavelon({"--dir", dir.path.string()}, e2e::ScriptOf(session));
+  EXPECT_TRUE(e2e::Answered(r, session));
   ASSERT_GE(r.out.size(), 28u);
-  EXPECT_EQ(r.out[0], "exited 1") << "an empty library: a failure without a message";
   EXPECT_EQ(r.out[1], "mode 3");
   const auto rows = e2e::ScreenRows(r, 1);
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -99,17 +101,15 @@ TEST(MainLine, FarewellScreenAtTheEnd) {
                                          : std::string(80, ' ');
     EXPECT_EQ(rows[i], expected) << "row " << i + 1;
   }
-  // The cursor shown as a block at column 1 of row 23.
-  EXPECT_EQ(r.out[28], "ok 1 23 1 0 14");
   EXPECT_EQ(r.err, "Thanks for playing TAVELON\n");
 }
 
 TEST(MainLine, InsertModeShowsTheCursorAsABarAtTheEnd) {
   const TempDir dir;
   dir.Write("TAVELON.LIB", "");
-  const auto r = RunTavelon({"--dir", dir.path.string(), "--insert"}, "wait 2000\ncursor\n");
-  ASSERT_GE(r.out.size(), 2u);
-  EXPECT_EQ(r.out[1], "ok 1 23 1 13 14");
+  const std::vector<e2e::Exchange> session = {{"wait 2000", "exited 1"}, {"cursor", "ok 1 23 1 13 14"}};
+  const auto r = RunTavelon({"--dir", dir.path.string(), "--insert"}, e2e::ScriptOf(session));
+  EXPECT_TRUE(e2e::Answered(r, session));
 }
 
 }  // namespace
