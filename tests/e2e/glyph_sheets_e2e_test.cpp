@@ -17,18 +17,18 @@ std::string Sheet(unsigned char first_pixels) {
 TEST(GlyphSheetE2E, TheRecordIsDrawnInBlueOverTheWhiteScreen) {
   const e2e::TempDir dir;
   dir.Write("SHEETS.PFT", Sheet(0xAA) + Sheet(0x55));
-  const auto r = e2e::RunProgramProbe({"--dir", dir.path.string(), "GLYPHS", "2"},
-                                      "idle\npixel 100 100\npixel 103 100\npixel 104 100\npixel 99 100\n"
-                                      "pixel 191 152\npixel 192 152\npixel 191 153\ntones\n");
-  ASSERT_GE(r.out.size(), 9u);
-  EXPECT_EQ(r.out[1], "ok 4");
-  EXPECT_EQ(r.out[2], "ok 4");
-  EXPECT_EQ(r.out[3], "ok 15");
-  EXPECT_EQ(r.out[4], "ok 15");
-  EXPECT_EQ(r.out[5], "ok 4") << "row 52, column 91";
-  EXPECT_EQ(r.out[6], "ok 15");
-  EXPECT_EQ(r.out[7], "ok 15");
-  EXPECT_EQ(r.out[8], "ok") << "no bell";
+  const std::vector<e2e::Exchange> session = {{"idle"},
+                                              {"pixel 100 100", "ok 4"},
+                                              {"pixel 103 100", "ok 4"},
+                                              {"pixel 104 100", "ok 15"},
+                                              {"pixel 99 100", "ok 15"},
+                                              {"pixel 191 152", "ok 4"},  // row 52, column 91
+                                              {"pixel 192 152", "ok 15"},
+                                              {"pixel 191 153", "ok 15"},
+                                              {"tones", "ok"}};
+  const auto r = e2e::RunProgramProbe({"--dir", dir.path.string(), "GLYPHS", "2"}, e2e::ScriptOf(session));
+  EXPECT_TRUE(e2e::Answered(r, session));
+  ASSERT_EQ(r.out.size(), 9u) << "no bell";
 }
 
 TEST(GlyphSheetE2E, ARecordNotInTheFileWholeEndsTheRunWithoutAMessage) {
@@ -39,10 +39,10 @@ TEST(GlyphSheetE2E, ARecordNotInTheFileWholeEndsTheRunWithoutAMessage) {
   for (const Case& c : {Case{1643, "1"}, Case{1644, "2"}, Case{3000, "2"}}) {
     const e2e::TempDir dir;
     dir.Write("SHEETS.PFT", std::string(c.bytes, '\x55'));
-    const auto r = e2e::RunProgramProbe({"--dir", dir.path.string(), "GLYPHS", c.n}, "idle\npixel 100 100\n");
-    ASSERT_FALSE(r.out.empty());
     // The read's stop on error is a failure.
-    EXPECT_EQ(r.out[0], "exited 1") << c.bytes << " bytes, record " << c.n;
+    const std::vector<e2e::Exchange> session = {{"idle", "exited 1"}, {"pixel 100 100"}};
+    const auto r = e2e::RunProgramProbe({"--dir", dir.path.string(), "GLYPHS", c.n}, e2e::ScriptOf(session));
+    EXPECT_TRUE(e2e::Answered(r, session)) << c.bytes << " bytes, record " << c.n;
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "") << "no message, no text left behind";
   }

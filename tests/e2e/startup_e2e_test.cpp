@@ -21,11 +21,12 @@ class StartupAdapter : public ::testing::TestWithParam<AdapterCase> {};
 
 TEST_P(StartupAdapter, OnlyCgaEgaVgaAndHerculesPassTheCheck) {
   const e2e::TempDir dir;
-  const auto r = e2e::RunTavelon({"--dir", dir.path.string(), "--adapter", GetParam().adapter}, "wait 5000\nscreen\n");
-  ASSERT_GE(r.out.size(), 2u);
   // A refused adapter ends the program; an accepted one goes on to the main
   // line, which finds no library in the empty directory and says so.
-  EXPECT_EQ(r.out[0], GetParam().refused ? "exited 1" : "ok");
+  const std::vector<e2e::Exchange> session = {{"wait 5000", GetParam().refused ? "exited 1" : "ok"}, {"screen", "ok"}};
+  const auto r = e2e::RunTavelon({"--dir", dir.path.string(), "--adapter", GetParam().adapter}, e2e::ScriptOf(session));
+  EXPECT_TRUE(e2e::Answered(r, session));
+  ASSERT_GE(r.out.size(), 2u);
   const bool said = r.err.find("Unknow Graphic Card : CGA, EGA or VGA expected") != std::string::npos;
   EXPECT_EQ(said, GetParam().refused) << r.err;
   if (GetParam().refused) {
