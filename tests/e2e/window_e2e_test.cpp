@@ -401,7 +401,7 @@ TEST_F(WindowE2E, TheStartPictureFlashesOnlyInPeriodMode) {
       sample(std::chrono::seconds(6), [](const std::vector<SeenChange>&) { return false; });
   EXPECT_GE(calm.size(), 4u) << "the calm picture's colours change too, now and then";
   std::size_t crowded = 0;
-  while (crowded + 3 < calm.size() && calm[crowded + 3].after - calm[crowded].by > std::chrono::seconds(1)) ++crowded;
+  while (crowded + 3 < calm.size() && calm[crowded + 3].by - calm[crowded].after > std::chrono::seconds(1)) ++crowded;
   EXPECT_EQ(crowded + 3 < calm.size() ? crowded : calm.size(), calm.size())
       << "four full-screen changes within a second, from change " << crowded << " of " << calm.size();
   kill(pid_, SIGKILL);
