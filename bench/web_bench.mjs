@@ -61,7 +61,7 @@ async function idleCpu(context, profile, url, query, click) {
   await page.goto(url + 'index.html?' + query);
   await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0, null, { timeout: 30000 });
   if (click === 'sound') await page.click('#canvas');  // a gesture: the page's sound starts
-  if (click === 'menu' || click === 'title') {
+  if (click === 'menu' || click === 'title' || click === 'card') {
     await page.waitForTimeout(1000);
     await page.keyboard.press('Enter');  // past the start picture
   }
