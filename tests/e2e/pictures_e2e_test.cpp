@@ -292,13 +292,15 @@ TEST_P(BreakMoment, CtrlBreakEndsThroughTheExitSequence) {
   dir.Write("TAVELON.PCZ", pcx::AsString(TestPicture()));
   const auto r = e2e::RunTavelon({"--dir", dir.path.string()}, std::string(c.before) +
                                      "tones\nbreak\nwait 1500\ntones\nscreen\nkey enter\nidle\nscreen\ncursor\n");
+  // The answers after the setting's: tones, break, wait, tones, screen.
   const std::size_t at = c.answers;
-  ASSERT_GE(r.out.size(), at + 6);
-  EXPECT_EQ(r.out[at], "ok") << "no tone before the break";
+  const auto answers = e2e::Answers(r);
+  ASSERT_GE(answers.size(), at + 5);
+  EXPECT_EQ(answers[at], std::vector<std::string>{"ok"}) << "no tone before the break";
   // One tone of 500 Hz for about half a second.
-  EXPECT_EQ(r.out[at + 3].rfind("tone 500 ", 0), 0u) << r.out[at + 3];
-  EXPECT_EQ(r.out[at + 4], "ok");
-  EXPECT_EQ(r.out[at + 5], "mode 19") << "the VGA adapter's exit picture";
+  ASSERT_EQ(answers[at + 3].size(), 2u);
+  EXPECT_EQ(answers[at + 3][0].rfind("tone 500 ", 0), 0u) << answers[at + 3][0];
+  EXPECT_EQ(answers[at + 4].front(), "mode 19") << "the VGA adapter's exit picture";
   const std::size_t farewell = FindLine(r, "mode 3", at + 6);
   ExpectFarewell(r, farewell);
   EXPECT_EQ(r.status, 0);
@@ -337,11 +339,13 @@ TEST(PictureBreak, CtrlBreakOrTheCloseButtonDuringTheExitPictureStillEndsOnTheFa
     dir.Write("TAVELON.PCZ", pcx::AsString(TestPicture()));
     const auto r = e2e::RunTavelon({"--dir", dir.path.string(), "--start-dir", "C:\\", "--", "/?"},
                                    "idle\nscreen\n" + command + "\nscreen\ncursor\n");
-    ASSERT_GE(r.out.size(), 4u) << command;
-    EXPECT_EQ(r.out[1], "mode 19");
-    EXPECT_EQ(r.out[4], "exited 0") << command;
+    // idle, screen, the fault, the wait, screen, cursor.
+    const auto answers = e2e::Answers(r);
+    ASSERT_EQ(answers.size(), 6u) << command;
+    EXPECT_EQ(answers[1].front(), "mode 19");
+    EXPECT_EQ(answers[3], std::vector<std::string>{"exited 0"}) << command;
     ExpectFarewell(r, 5);
-    EXPECT_EQ(Value(r, 32), "ok 1 23 1 0 14");
+    EXPECT_EQ(answers[5], std::vector<std::string>{"ok 1 23 1 0 14"});
     EXPECT_EQ(r.status, 0);
   }
 }
@@ -350,9 +354,10 @@ TEST(PictureBreak, TheCloseButtonDuringTheStartPictureEndsTheRun) {
   const TempDir dir;
   dir.Write("TAVELON.LIB", Records(28));
   dir.Write("TAVELON.PCZ", pcx::AsString(TestPicture()));
-  const auto r = e2e::RunTavelon({"--dir", dir.path.string()}, "idle\nclose\nwait 2000\nscreen\n");
+  const std::vector<e2e::Exchange> session = {{"idle"}, {"close", "ok"}, {"wait 2000", "exited 0"}, {"screen", "ok"}};
+  const auto r = e2e::RunTavelon({"--dir", dir.path.string()}, e2e::ScriptOf(session));
+  EXPECT_TRUE(e2e::Answered(r, session));
   ASSERT_GE(r.out.size(), 4u);
-  EXPECT_EQ(r.out[2], "exited 0");
   ExpectFarewell(r, 3);
   EXPECT_EQ(r.status, 0);
 }
