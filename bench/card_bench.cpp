@@ -40,6 +40,7 @@ Counts g_counts;
 
 extern "C" {
 void __real__ZN3bgi8putpixelEiii(int x, int y, int colour);
+void __real__ZN3bgi16putdoubledpixelsEiiPKhi(int x, int y, const std::uint8_t* colours, int count);
 int __real__ZN3bgi8getpixelEii(int x, int y);
 void __real__ZN3bgi8putimageEiiRKSt6vectorIhSaIhEEi(int x, int y, const bgi::ImageBuffer& buffer, int op);
 void __real__ZN3bgi8getimageEiiiiRSt6vectorIhSaIhEE(int x1, int y1, int x2, int y2, bgi::ImageBuffer& buffer);
@@ -49,6 +50,11 @@ int __real__ZN3dos4SeekEij(dos::Handle handle, std::uint32_t position);
 void __wrap__ZN3bgi8putpixelEiii(int x, int y, int colour) {
   ++g_counts.pixel_writes;
   __real__ZN3bgi8putpixelEiii(x, y, colour);
+}
+// Each doubled pixel stands for the four single-pixel writes it is made of.
+void __wrap__ZN3bgi16putdoubledpixelsEiiPKhi(int x, int y, const std::uint8_t* colours, int count) {
+  g_counts.pixel_writes += 4L * count;
+  __real__ZN3bgi16putdoubledpixelsEiiPKhi(x, y, colours, count);
 }
 int __wrap__ZN3bgi8getpixelEii(int x, int y) {
   ++g_counts.pixel_reads;

@@ -286,7 +286,7 @@ TEST_F(WindowE2E, NoSoundDeviceIsOneLineOfOurOwn) {
   Launch(PROBE_BINARY, {"--dir", dir_.path.string(), "KEYS"},
          {"SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + (dir_.path / "alsa.conf").string()});
   CloseButton();
-  EXPECT_EQ(WaitExit(pid_, kPatience), 0);
+  EXPECT_EQ(WaitExit(pid_, kPatience), 0) << Err();
   const std::string err = Err();
   const std::string line = "tavelon: no sound device, playing without sound\n";
   const auto at = err.find(line);
