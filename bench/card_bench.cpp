@@ -134,7 +134,8 @@ void Measure(benchmark::State& state, const Goal& goal, Operation operation) {
 
 // One seek, one 512-byte read and 4,096 single-pixel writes; no picture copy.
 void BM_DrawCardFromLibrary(benchmark::State& state) {
-  Measure(state, {1, 1, 4096, 0, 0}, [](int slot) { DrawIconAtSlot(static_cast<std::int16_t>(slot), static_cast<std::int16_t>(slot)); });
+  Measure(state, {1, 1, 4096, 0, 0},
+          [](int slot) { DrawIconAtSlot(static_cast<std::int16_t>(slot), static_cast<std::int16_t>(slot)); });
 }
 BENCHMARK(BM_DrawCardFromLibrary);
 

@@ -68,9 +68,7 @@ struct Desk {
     return x_server.display != nullptr;
   }
 
-  ~Desk() {
-    test_support::StopVirtualDisplay(x_server);
-  }
+  ~Desk() { test_support::StopVirtualDisplay(x_server); }
 
   // The game's window once it is viewable; 0 when none came within patience.
   Window FindWindow(std::chrono::milliseconds patience = test_support::kWindowPatience) {

@@ -42,8 +42,8 @@ long StatusKb(pid_t pid, const std::string& key) {
 int Threads(pid_t pid) {
   std::error_code ec;
   int n = 0;
-  for (auto it = fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec); !ec && it != fs::directory_iterator();
-       it.increment(ec)) {
+  for (auto it = fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec);
+       !ec && it != fs::directory_iterator(); it.increment(ec)) {
     ++n;
   }
   return n;
@@ -53,17 +53,18 @@ void CopyGameData(const fs::path& dir) {
   const fs::path data = fs::path(TAVELON_BINARY).parent_path() / "data";
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(data, ec)) {
-    if (entry.is_regular_file()) fs::copy_file(entry.path(), dir / entry.path().filename(), fs::copy_options::overwrite_existing, ec);
+    if (entry.is_regular_file())
+      fs::copy_file(entry.path(), dir / entry.path().filename(), fs::copy_options::overwrite_existing, ec);
   }
 }
 
 struct WindowFigures {
-  double launch_ms = -1;   // median from the start of the process to its window mapped
-  double peak_mb = -1;     // the whole process's peak resident memory, to the end of the deal
+  double launch_ms = -1;  // median from the start of the process to its window mapped
+  double peak_mb = -1;    // the whole process's peak resident memory, to the end of the deal
   int threads = 0;
-  double deal_cpu_percent = -1;  // whole process, during the title deal slowed ten times
+  double deal_cpu_percent = -1;   // whole process, during the title deal slowed ten times
   double cycle_cpu_percent = -1;  // whole process, while the start picture's colours cycle, waiting for a key
-  std::string profile;     // where that CPU goes
+  std::string profile;            // where that CPU goes
 };
 
 // The top symbols of a perf profile of pid over seconds, or why there is none.
@@ -165,10 +166,10 @@ FlashFigures MeasureFlashing(const std::string& flashing) {
   const fs::path dir = fs::temp_directory_path() / ("tavelon_flash_" + std::to_string(getpid()));
   fs::create_directories(dir / "game");
   CopyGameData(dir / "game");
-  const pid_t pid = bench_support::Spawn({TAVELON_BINARY, "--dir", (dir / "game").string(), "--flashing", flashing},
-                                         {"DISPLAY=" + x.name, "SDL_AUDIODRIVER=dummy",
-                                          "XDG_CONFIG_HOME=" + (dir / "config").string(),
-                                          "XDG_DATA_HOME=" + (dir / "data").string()});
+  const pid_t pid = bench_support::Spawn(
+      {TAVELON_BINARY, "--dir", (dir / "game").string(), "--flashing", flashing},
+      {"DISPLAY=" + x.name, "SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=" + (dir / "config").string(),
+       "XDG_DATA_HOME=" + (dir / "data").string()});
   const Window w = test_support::FindProgramWindow(x.display);
   if (w != 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
@@ -291,8 +292,8 @@ int main() {
               Figure(w[0].deal_cpu_percent, "%.1f").c_str(), Figure(w[1].deal_cpu_percent, "%.1f").c_str(), "under 5");
   std::printf("%-58s %-16s %-16s %s\n", "CPU while the start picture's colours cycle (% of a core)",
               Figure(w[0].cycle_cpu_percent, "%.1f").c_str(), Figure(w[1].cycle_cpu_percent, "%.1f").c_str(), "");
-  std::printf("%-58s %-16s %-16s %s\n", "launch to a visible window and picture (ms, median of 5)", Figure(w[0].launch_ms, "%.0f").c_str(),
-              Figure(w[1].launch_ms, "%.0f").c_str(), "under 150");
+  std::printf("%-58s %-16s %-16s %s\n", "launch to a visible window and picture (ms, median of 5)",
+              Figure(w[0].launch_ms, "%.0f").c_str(), Figure(w[1].launch_ms, "%.0f").c_str(), "under 150");
   const double ratio = HeadlessRatio();
   std::printf("%-58s %-33s %s\n", "headless: emulated time per wall time, title deal", Figure(ratio, "%.0fx").c_str(),
               "at least 1000x");
@@ -301,8 +302,7 @@ int main() {
   std::printf("\nthe start picture in the default window (1920x1080 desktop, first window 1280x960, software):\n");
   std::printf("%-58s %-16s %-16s %s\n", "figure", "calm", "period", "target");
   std::printf("%-58s %-16s %-16s %s\n", "CPU while its colours cycle, 5 s (% of a core)",
-              Figure(calm.cpu_percent, "%.1f").c_str(), Figure(period.cpu_percent, "%.1f").c_str(),
-              "period at most 4");
+              Figure(calm.cpu_percent, "%.1f").c_str(), Figure(period.cpu_percent, "%.1f").c_str(), "period at most 4");
   std::printf("%-58s %-16s %-16s %s\n", "full-screen changes shown per second (X server, 5 s)",
               Figure(calm.changes_per_second, "%.1f").c_str(), Figure(period.changes_per_second, "%.1f").c_str(),
               "calm at most 3");

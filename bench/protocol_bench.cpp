@@ -16,8 +16,8 @@ void RunScript(benchmark::State& state, const std::string& binary, const std::st
   const test_support::TempDir scratch{"bench"};
   const fs::path in = scratch.path / "script.txt";
   std::ofstream(in) << script;
-  const std::string command = binary + " --headless --dir " + scratch.path.string() + " " + args + " < " +
-                              in.string() + " > /dev/null 2>&1";
+  const std::string command =
+      binary + " --headless --dir " + scratch.path.string() + " " + args + " < " + in.string() + " > /dev/null 2>&1";
   for (auto _ : state) {
     benchmark::DoNotOptimize(std::system(command.c_str()));
   }

@@ -128,8 +128,8 @@ std::string RandomClick(std::mt19937& random) {
 // key or a key that leaves the board, so that the soak knows where it is;
 // now and then a quit key, which abandons the game or ends the program.
 std::string RandomKey(std::mt19937& random) {
-  static const std::vector<std::string> kKeys = {"a", "b", "s", "z", "9", "f1", "tab", "up", "home", "backspace",
-                                                 "ctrl+home", "alt+1"};
+  static const std::vector<std::string> kKeys = {"a",   "b",  "s",    "z",         "9",         "f1",
+                                                 "tab", "up", "home", "backspace", "ctrl+home", "alt+1"};
   static const std::vector<std::string> kQuit = {"ctrl+x", "alt+q", "ctrl+q"};
   if (random() % 1500 == 0) return "key " + kQuit[random() % kQuit.size()];
   return "key " + kKeys[random() % kKeys.size()];
@@ -265,9 +265,10 @@ int main(int argc, char** argv) {
   }
   std::printf("soak: %d games in %zu runs of the game, %lld commands, %.1f s wall, %.0f s emulated\n", games,
               runs.size(), commands, wall_s, static_cast<double>(emulated_total_ms) / 1000.0);
-  std::printf("soak: longest run %d games: peak memory %ld kB after its first game, %ld kB at its end "
-              "(resident %ld kB)\n",
-              longest->games, longest->peak_after_first_kb, longest->peak_end_kb, longest->resident_end_kb);
+  std::printf(
+      "soak: longest run %d games: peak memory %ld kB after its first game, %ld kB at its end "
+      "(resident %ld kB)\n",
+      longest->games, longest->peak_after_first_kb, longest->peak_end_kb, longest->resident_end_kb);
   std::printf("soak: %d hangs\n", hangs);
   return hangs == 0 ? 0 : 1;
 }

@@ -29,8 +29,8 @@ using bench_support::TheDesk;
 using Clock = std::chrono::steady_clock;
 
 // Starts the program in a window and gives it the keyboard; -1 (the benchmark skipped) when no window came.
-pid_t LaunchFocused(benchmark::State& state, Desk& desk, const std::string& binary, const std::vector<std::string>& args,
-                    Window& w) {
+pid_t LaunchFocused(benchmark::State& state, Desk& desk, const std::string& binary,
+                    const std::vector<std::string>& args, Window& w) {
   const pid_t pid = desk.Launch(binary, args);
   w = desk.FindWindow();
   if (w == 0) {
@@ -143,8 +143,12 @@ void BM_WindowCpuMenuWithItsRing(benchmark::State& state) {
   state.SetLabel("target under 5%");
 }
 
-void BM_WindowIdleCpuWaitingForAKey(benchmark::State& state) { IdleCpu(state, PROBE_BINARY, {"FLASH"}, PastTheStartUp); }
-void BM_WindowIdleCpuPollingLikeAMenu(benchmark::State& state) { IdleCpu(state, PROBE_BINARY, {"FLASH", "POLL"}, PastTheStartUp); }
+void BM_WindowIdleCpuWaitingForAKey(benchmark::State& state) {
+  IdleCpu(state, PROBE_BINARY, {"FLASH"}, PastTheStartUp);
+}
+void BM_WindowIdleCpuPollingLikeAMenu(benchmark::State& state) {
+  IdleCpu(state, PROBE_BINARY, {"FLASH", "POLL"}, PastTheStartUp);
+}
 void BM_WindowIdleCpuGame(benchmark::State& state) { IdleCpu(state, TAVELON_BINARY, {}, PastTheStartUp); }
 void BM_WindowKeyToPhotonWaiting(benchmark::State& state) { KeyToPhoton(state, {"FLASH"}); }
 void BM_WindowKeyToPhotonPolling(benchmark::State& state) { KeyToPhoton(state, {"FLASH", "POLL"}); }

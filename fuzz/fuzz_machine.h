@@ -1,7 +1,6 @@
 // A fresh emulated PC for each fuzz input: C: on a temporary directory of the process, a host that answers waits.
 #pragma once
 
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -111,8 +110,6 @@ inline void Check(bool holds, const char* what) {
   }
 }
 
-inline std::uint16_t Word(const std::uint8_t* data) {
-  return static_cast<std::uint16_t>(data[0] | (data[1] << 8));
-}
+inline std::uint16_t Word(const std::uint8_t* data) { return static_cast<std::uint16_t>(data[0] | (data[1] << 8)); }
 
 }  // namespace fuzz

@@ -6,6 +6,8 @@ packages="cmake g++ make pkg-config libsdl2-dev libpng-dev"
 if [ "${1:-}" != play ]; then
   # The tests, benchmarks and the virtual X server the window tests use.
   packages="$packages libgtest-dev libbenchmark-dev xvfb xdotool python3"
+  # The house style's formatter, for the format test.
+  packages="$packages clang-format-14"
   # The Debian package's checkers (the package tests skip without them).
   packages="$packages lintian appstream desktop-file-utils"
   # clang and libFuzzer for make fuzz.

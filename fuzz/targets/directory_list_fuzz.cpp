@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(n == 1 || previous < name, "the list is not in name order");
     fuzz::Check(names.insert(name).second, "a name listed twice");
     dos::Handle handle = -1;
-    fuzz::Check(dos::Open("C:\\ICONS\\" + name, dos::OpenMode::kRead, handle) == dos::kOk, "a listed file cannot be opened");
+    fuzz::Check(dos::Open("C:\\ICONS\\" + name, dos::OpenMode::kRead, handle) == dos::kOk,
+                "a listed file cannot be opened");
     dos::Close(handle);
     previous = name;
   }

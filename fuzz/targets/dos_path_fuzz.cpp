@@ -27,8 +27,8 @@ struct Tree {
     top = fuzz::GameDirectory() / "tree";
     c = top / "drive_c";
     d = top / "drive_d";
-    for (const fs::path& dir : {c / "GAMES" / "TAVELON", c / "games2" / "Deep" / "er", c / ".hid", d / "DATA",
-                                top / "outside" / "GAMES"}) {
+    for (const fs::path& dir :
+         {c / "GAMES" / "TAVELON", c / "games2" / "Deep" / "er", c / ".hid", d / "DATA", top / "outside" / "GAMES"}) {
       fs::create_directories(dir);
     }
     for (const fs::path& file : {c / "TAVELON.LIB", c / "GAMES" / "TAVELON" / "tavelon.usr", c / "games2" / "A.ICO",

@@ -16,8 +16,8 @@ constexpr int kWhite = 15;
 
 // The 2-bit value of sheet pixel (column k, row r) of the record at offset.
 int SheetPixel(std::string_view file, std::size_t offset, int k, int r) {
-  const auto byte =
-      static_cast<std::uint8_t>(file[offset + 130 + 25 * static_cast<std::size_t>(r) + static_cast<std::size_t>(k / 4)]);
+  const auto byte = static_cast<std::uint8_t>(
+      file[offset + 130 + 25 * static_cast<std::size_t>(r) + static_cast<std::size_t>(k / 4)]);
   return (byte >> (6 - 2 * (k % 4))) & 3;
 }
 

@@ -26,7 +26,10 @@ void Program() {
   while (platform::Now() < kRunLength) {
     if (crt::KeyPressed()) {
       switch (crt::ReadKey()) {
-        case '1': bios::SetMode(3); crt::Write("text"); break;
+        case '1':
+          bios::SetMode(3);
+          crt::Write("text");
+          break;
         case '2': bios::SetMode(4); break;
         case '3': {
           int driver = bgi::kEGA;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_machine.h"
-#include "toolkit/settings.h"
 #include "toolkit/file_helpers.h"
+#include "toolkit/settings.h"
 
 namespace {
 

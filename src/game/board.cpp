@@ -24,20 +24,11 @@ void InitBoard(std::int16_t count) {
   std::int16_t x_limit = 576;
   std::int16_t y_limit = 349;
   switch (count) {
-    case 14:
-      y_limit = 166;
-      break;
-    case 16:
-      x_limit = 288;
-      break;
-    case 21:
-      y_limit = 249;
-      break;
-    case 28:
-      break;
-    default:
-      ShowMessage(0, "Pb. INIT_TVNY)");
-      sys::Halt(1);
+    case 14: y_limit = 166; break;
+    case 16: x_limit = 288; break;
+    case 21: y_limit = 249; break;
+    case 28: break;
+    default: ShowMessage(0, "Pb. INIT_TVNY)"); sys::Halt(1);
   }
   CardX = kFirstX;
   CardY = kFirstY;

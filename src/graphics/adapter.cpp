@@ -23,7 +23,8 @@ std::int16_t FontNumbers[4] = {0, 0, 0, 0};
 
 namespace {
 
-constexpr PerLanguage<NamedMessage> kUnknownDriver = {{{"Pilote ", " inconnu"}, {"Pilote ", " inconnu"}, {"Driver ", " unknown"}}};
+constexpr PerLanguage<NamedMessage> kUnknownDriver = {
+    {{"Pilote ", " inconnu"}, {"Pilote ", " inconnu"}, {"Driver ", " unknown"}}};
 
 // One attempt to open the library's graphics with the drivers found at path.
 bool OpenGraphics(int driver, int mode, const std::string& path) {

@@ -120,16 +120,11 @@ void CopyLastPixel(PictureDecoder& d) { d.line[kWidth - 1] = d.line[kWidth - 2];
 
 std::uint8_t CgaColour(std::uint8_t value) {
   switch (value) {
-    case 0:
-      return 3;
-    case 5:
-      return 2;
-    case 251:
-      return 1;
-    case 255:
-      return 0;
-    default:
-      return value & 3;
+    case 0: return 3;
+    case 5: return 2;
+    case 251: return 1;
+    case 255: return 0;
+    default: return value & 3;
   }
 }
 

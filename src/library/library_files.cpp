@@ -18,7 +18,8 @@ namespace {
 constexpr std::string_view kTitleIconsName = "TAVELON.NDX";
 constexpr std::string_view kUserLibraryName = "TAVELON.USR";
 // Before the configuration the language is still the default, French.
-constexpr PerLanguage<NamedMessage> kAbsent = {{{"Fichier ", " absent !"}, {"Fichier ", " absent !"}, {"File ", " missing !"}}};
+constexpr PerLanguage<NamedMessage> kAbsent = {
+    {{"Fichier ", " absent !"}, {"Fichier ", " absent !"}, {"File ", " missing !"}}};
 
 [[noreturn]] void ReportAbsent(std::string_view name) {
   ShowMessage(0, NamedText(kAbsent, std::string(name)));

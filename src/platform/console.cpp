@@ -15,9 +15,9 @@
 namespace crt {
 namespace {
 
-using platform::Video;
 using platform::kTextColumns;
 using platform::kTextRows;
+using platform::Video;
 
 // 1-based screen coordinates of the window.
 struct Rect {
@@ -76,22 +76,15 @@ void Bell() {
 void PutChar(std::uint8_t ch) {
   platform::Charge(platform::Speed().console_char);
   switch (ch) {
-    case 7:
-      Bell();
-      return;
+    case 7: Bell(); return;
     case 8:
       if (ScreenCol() > g_window.left) {
         SetScreenCursor(ScreenCol() - 1, ScreenRow());
       }
       return;
-    case 10:
-      LineFeed(ScreenCol());
-      return;
-    case 13:
-      SetScreenCursor(g_window.left, ScreenRow());
-      return;
-    default:
-      break;
+    case 10: LineFeed(ScreenCol()); return;
+    case 13: SetScreenCursor(g_window.left, ScreenRow()); return;
+    default: break;
   }
   int col = ScreenCol();
   int row = ScreenRow();

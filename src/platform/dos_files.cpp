@@ -42,7 +42,7 @@ struct Component {
 struct Drive {
   bool mounted = false;
   fs::path root;
-  fs::path real_root;  // root with every link resolved: no path leads outside it
+  fs::path real_root;              // root with every link resolved: no path leads outside it
   std::vector<Component> current;  // from the root down
 };
 
@@ -250,12 +250,9 @@ int Locate(std::string_view text, bool split_name, int bad_drive_error, Location
   where = Location{};
   PathText path;
   switch (SplitPathText(text, path)) {
-    case PathTextError::kOk:
-      break;
-    case PathTextError::kTooLong:
-      return kPathNotFound;
-    case PathTextError::kBadDrive:
-      return bad_drive_error;
+    case PathTextError::kOk: break;
+    case PathTextError::kTooLong: return kPathNotFound;
+    case PathTextError::kBadDrive: return bad_drive_error;
   }
   State& dos = Dos();
   where.drive_named = path.drive >= 0;
@@ -346,8 +343,7 @@ int FindTarget(std::string_view text, int bad_name_error, Target& target) {
   if (target.where.name.empty() || !NormalizeName(target.where.name, target.dos_name)) {
     return bad_name_error;
   }
-  target.entry = Lookup(target.where.host_directory, RealRoot(target.where.drive), target.where.name,
-                        target.dos_name);
+  target.entry = Lookup(target.where.host_directory, RealRoot(target.where.drive), target.where.name, target.dos_name);
   target.host = target.where.host_directory / (target.entry ? target.entry->host : target.dos_name);
   return kOk;
 }
@@ -689,8 +685,8 @@ int Create(std::string_view dos_path, Handle& handle) {
       return kAccessDenied;
     }
   }
-  const int result = OpenHost(target.host, OpenMode::kReadWrite, std::ios::in | std::ios::out | std::ios::trunc,
-                              *slot, handle);
+  const int result =
+      OpenHost(target.host, OpenMode::kReadWrite, std::ios::in | std::ios::out | std::ios::trunc, *slot, handle);
   if (result == kOk) {
     FileOf(handle)->changed = true;
   }

@@ -66,7 +66,7 @@ struct SearchRecord {
   std::uint8_t attributes = 0;
   std::uint32_t time = 0;  // packed DOS date (high word) and time (low word)
   std::uint32_t size = 0;
-  std::string name;        // 8.3, upper case
+  std::string name;  // 8.3, upper case
   // Search state (the DTA's reserved bytes).
   std::string directory;
   std::string pattern;

@@ -33,19 +33,19 @@ constexpr std::array<unsigned, 4> kLinePatterns = {0xFFFF, 0xCCCC, 0xFC78, 0xF8F
 // no operation here sets one.
 using FillPattern = std::array<std::uint8_t, 8>;
 constexpr std::array<FillPattern, 13> kFillPatterns = {{
-    {0, 0, 0, 0, 0, 0, 0, 0},                                  // empty
-    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},          // solid
-    {0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0},                      // lines
-    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},          // light slashes
-    {0x03, 0x06, 0x0C, 0x18, 0x30, 0x60, 0xC0, 0x81},          // slashes
-    {0xC0, 0x60, 0x30, 0x18, 0x0C, 0x06, 0x03, 0x81},          // back slashes
-    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},          // light back slashes
-    {0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88},          // hatch
-    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},          // cross hatch
-    {0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33},          // interleave
-    {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00},          // wide dots
-    {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00},          // close dots
-    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},          // user
+    {0, 0, 0, 0, 0, 0, 0, 0},                          // empty
+    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},  // solid
+    {0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0},              // lines
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // light slashes
+    {0x03, 0x06, 0x0C, 0x18, 0x30, 0x60, 0xC0, 0x81},  // slashes
+    {0xC0, 0x60, 0x30, 0x18, 0x0C, 0x06, 0x03, 0x81},  // back slashes
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // light back slashes
+    {0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88},  // hatch
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // cross hatch
+    {0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33},  // interleave
+    {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00},  // wide dots
+    {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00},  // close dots
+    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},  // user
 }};
 
 // Capital height in pixels of the stroked fonts at sizes 1..10 (index 0
@@ -166,8 +166,7 @@ void FillSolid(platform::VideoState& v, int left, int top, int right, int bottom
       if (b == last_byte) mask &= last_mask;
       for (int p = 0; p < 4; ++p) {
         std::uint8_t& cell = v.planes[p][row + b];
-        cell = (colour & (1 << p)) ? static_cast<std::uint8_t>(cell | mask)
-                                   : static_cast<std::uint8_t>(cell & ~mask);
+        cell = (colour & (1 << p)) ? static_cast<std::uint8_t>(cell | mask) : static_cast<std::uint8_t>(cell & ~mask);
       }
     }
   }
@@ -215,9 +214,7 @@ void StoreLE16(std::uint8_t* p, unsigned value) {
 
 unsigned LoadLE16(const std::uint8_t* p) { return p[0] | (static_cast<unsigned>(p[1]) << 8); }
 
-std::size_t ImageBytes(std::size_t width, std::size_t height) {
-  return kImageHeader + height * 4 * ((width + 7) / 8);
-}
+std::size_t ImageBytes(std::size_t width, std::size_t height) { return kImageHeader + height * 4 * ((width + 7) / 8); }
 
 // The 8 bits of a row of bytes that start at bit position pos (bit 7 of byte
 // 0 is position 0); bits outside the row's bytes read as 0. Whole bytes at a
@@ -494,7 +491,8 @@ void PutRow(platform::VideoState& v, int x, int y, const std::uint8_t* colours, 
     if (std::endian::native == std::endian::little && left == start && byte_end == start + 8) {
       std::memcpy(&eight, colours + (left - x), 8);  // the first pixel in the lowest byte
     } else {
-      for (int px = left; px < byte_end; ++px) eight |= static_cast<std::uint64_t>(colours[px - x]) << (8 * (px - start));
+      for (int px = left; px < byte_end; ++px)
+        eight |= static_cast<std::uint64_t>(colours[px - x]) << (8 * (px - start));
     }
     const auto mask = static_cast<std::uint8_t>((0xFF >> (left - start)) & (0xFF << (start + 8 - byte_end)));
     const auto offset = static_cast<std::size_t>(y * platform::kEgaBytesPerRow + (start >> 3));
@@ -601,8 +599,8 @@ void putimage(int x, int y, const ImageBuffer& buffer, int op) {
   platform::Charge(static_cast<double>(s.image_base) +
                    s.image_per_pixel * static_cast<double>(width) * static_cast<double>(height));
   const std::size_t strip = (static_cast<std::size_t>(width) + 7) / 8;
-  if (buffer.size() < ImageBytes(static_cast<std::size_t>(width), static_cast<std::size_t>(height)) ||
-      op < 0 || op > 4) {
+  if (buffer.size() < ImageBytes(static_cast<std::size_t>(width), static_cast<std::size_t>(height)) || op < 0 ||
+      op > 4) {
     g_state.error = grError;
     return;
   }
@@ -611,7 +609,7 @@ void putimage(int x, int y, const ImageBuffer& buffer, int op) {
   platform::VideoState& v = platform::Video();
   const int first_row = std::max(0, -y);
   const int last_row = std::min(height, kEgaHeight - y);
-  const int first_x = std::max(0, x);                      // screen columns written
+  const int first_x = std::max(0, x);  // screen columns written
   const int last_x = std::min(width, kEgaWidth - x) + x - 1;
   if (last_x < first_x) return;
   const int strip_bytes = static_cast<int>(strip);
@@ -675,10 +673,10 @@ void outtextxy(int x, int y, const std::string& text) {
   // Offsets of the text's start (along) and capital top (across) from the anchor.
   const int along = g_settings.justify_horizontal == kCenterText  ? length / 2
                     : g_settings.justify_horizontal == kRightText ? length
-                                                               : 0;
-  const int across = g_settings.justify_vertical == kCenterText  ? (height + 1) / 2
+                                                                  : 0;
+  const int across = g_settings.justify_vertical == kCenterText   ? (height + 1) / 2
                      : g_settings.justify_vertical == kBottomText ? height
-                                                               : 0;
+                                                                  : 0;
   const std::uint8_t colour = g_settings.colour;
   if (g_settings.direction == 0) {
     const int left = x - along;
@@ -692,10 +690,10 @@ void outtextxy(int x, int y, const std::string& text) {
     // run along y (bottom: starts at y; top: ends at y).
     const int cap_x = x - (g_settings.justify_horizontal == kCenterText  ? (height + 1) / 2
                            : g_settings.justify_horizontal == kRightText ? height
-                                                                      : 0);
+                                                                         : 0);
     const int start_y = y + (g_settings.justify_vertical == kCenterText ? length / 2
                              : g_settings.justify_vertical == kTopText  ? length
-                                                                     : 0);
+                                                                        : 0);
     platform::ForEachSegment(font, text, scale, [&](int x0, int y0, int x1, int y1) {
       DrawLine(cap_x + y0, start_y - x0, cap_x + y1, start_y - x1, colour, 0xFFFF, 1);
     });

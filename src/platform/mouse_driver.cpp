@@ -57,15 +57,11 @@ Registers Call(int function, int cx, int dx) {
       r.ax = 0xFFFF;
       r.bx = 2;
       break;
-    case 1:
-      g_state.cursor_counter = std::min(g_state.cursor_counter + 1, 0);
-      break;
-    case 2:
-      --g_state.cursor_counter;
-      break;
+    case 1: g_state.cursor_counter = std::min(g_state.cursor_counter + 1, 0); break;
+    case 2: --g_state.cursor_counter; break;
     case 3: {
-      const bool changed = g_state.buttons != g_state.seen_buttons || g_state.x != g_state.seen_x ||
-                           g_state.y != g_state.seen_y;
+      const bool changed =
+          g_state.buttons != g_state.seen_buttons || g_state.x != g_state.seen_x || g_state.y != g_state.seen_y;
       platform::NoteInputPoll(changed || g_state.buttons != 0 || assist::ReadsPending());
       // What the host did while the program waited at this poll is what the
       // poll reads (with the assist, the oldest change no read has reported
@@ -95,8 +91,7 @@ Registers Call(int function, int cx, int dx) {
       g_state.max_y = std::max(cx, dx);
       Clamp();
       break;
-    default:
-      break;
+    default: break;
   }
   return r;
 }

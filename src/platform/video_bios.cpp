@@ -151,16 +151,11 @@ void SelectCharacterBlocks(std::uint8_t specifier) {
 
 std::uint8_t PeekDataByte(std::uint16_t offset) {
   switch (offset) {
-    case kKeyboardFlags:
-      return platform::keyboard::ShiftFlags();
-    case kVideoModeByte:
-      return Video().mode;
-    case kCharacterHeight:
-      return static_cast<std::uint8_t>(Video().char_height & 0xFF);
-    case kCharacterHeight + 1:
-      return static_cast<std::uint8_t>(Video().char_height >> 8);
-    default:
-      return 0;
+    case kKeyboardFlags: return platform::keyboard::ShiftFlags();
+    case kVideoModeByte: return Video().mode;
+    case kCharacterHeight: return static_cast<std::uint8_t>(Video().char_height & 0xFF);
+    case kCharacterHeight + 1: return static_cast<std::uint8_t>(Video().char_height >> 8);
+    default: return 0;
   }
 }
 

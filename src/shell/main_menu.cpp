@@ -27,6 +27,7 @@ struct MenuTable {
 };
 
 // Code page 437 (\x82 is e acute).
+// clang-format off
 constexpr MenuTable kFrenchMenus = {{{
     // the main menu
     {{
@@ -119,6 +120,7 @@ constexpr MenuTable kEnglishMenus = {{{
         "R  )  Return to the main menu                ",
     }},
 }}, {"123Q", "123R", "123R", "123R"}};
+// clang-format on
 
 constexpr PerLanguage<MenuTable> kMenus = {kFrenchMenus, kGreekMenus, kEnglishMenus};
 

@@ -39,7 +39,8 @@ struct TextLine {
   int dy;  // from CardY
 };
 // The last two lines, "free game" in words of the language (Greek keeps the French ones).
-constexpr PerLanguage<std::array<const char*, 2>> kCreditWords = {{{" Jeu ", " libre "}, {" Jeu ", " libre "}, {" Free ", " game "}}};
+constexpr PerLanguage<std::array<const char*, 2>> kCreditWords = {
+    {{" Jeu ", " libre "}, {" Jeu ", " libre "}, {" Free ", " game "}}};
 
 std::array<TextLine, 4> Credits() {
   const auto& words = InLanguage(kCreditWords);

@@ -26,26 +26,19 @@ constexpr std::uint8_t kNothingRead = 127;
 
 std::uint8_t MapExtendedKey(std::uint8_t scan) {
   switch (scan) {
-    case 72:
-      return KeyUp;
-    case 80:
-      return KeyDown;
-    case 75:
-      return KeyLeft;
-    case 77:
-      return KeyRight;
-    case 117:
-      return KeyCtrlEnd;
-    case 119:
-      return KeyCtrlHome;
+    case 72: return KeyUp;
+    case 80: return KeyDown;
+    case 75: return KeyLeft;
+    case 77: return KeyRight;
+    case 117: return KeyCtrlEnd;
+    case 119: return KeyCtrlHome;
     case 82:
       ReadInsertMode();
       if (TextCursorVisible) {
         SetTextCursor(true);
       }
       return KeyInsert;
-    default:
-      return static_cast<std::uint8_t>(scan % 128 + 128);
+    default: return static_cast<std::uint8_t>(scan % 128 + 128);
   }
 }
 
@@ -141,23 +134,15 @@ assist::Move AssistMove(std::uint8_t key) {
     return assist::Move::kNone;
   }
   switch (key) {
-    case KeyUp:
-      return assist::Move::kUp;
-    case KeyDown:
-      return assist::Move::kDown;
-    case KeyLeft:
-      return assist::Move::kLeft;
-    case KeyRight:
-      return assist::Move::kRight;
-    case KeyHome:
-      return assist::Move::kFirst;
-    case KeyEnd:
-      return assist::Move::kLast;
+    case KeyUp: return assist::Move::kUp;
+    case KeyDown: return assist::Move::kDown;
+    case KeyLeft: return assist::Move::kLeft;
+    case KeyRight: return assist::Move::kRight;
+    case KeyHome: return assist::Move::kFirst;
+    case KeyEnd: return assist::Move::kLast;
     case KeyEnter:
-    case KeySpace:
-      return assist::Move::kClick;
-    default:
-      return assist::Move::kNone;
+    case KeySpace: return assist::Move::kClick;
+    default: return assist::Move::kNone;
   }
 }
 

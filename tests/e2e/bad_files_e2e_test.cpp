@@ -24,10 +24,10 @@ namespace fs = std::filesystem;
 
 // What a run shows for its files.
 enum class Outcome {
-  kMessage,     // a message screen waits with the row text given
-  kSilentEnd,   // the program ends with no message (only its exit picture may wait)
-  kTitle,       // the game reaches the title screen, the logo on its card back
-  kTitleNoLogo, // the title screen, a plain card back
+  kMessage,      // a message screen waits with the row text given
+  kSilentEnd,    // the program ends with no message (only its exit picture may wait)
+  kTitle,        // the game reaches the title screen, the logo on its card back
+  kTitleNoLogo,  // the title screen, a plain card back
 };
 
 // How a file is damaged.
@@ -85,15 +85,9 @@ bool LogoShown(const e2e::Picture& shot) {
 void Spoil(const fs::path& path, const BadFile& c) {
   std::error_code ec;
   switch (c.damage) {
-    case Damage::kMissing:
-      fs::remove(path, ec);
-      break;
-    case Damage::kEmpty:
-      std::ofstream(path, std::ios::binary | std::ios::trunc).close();
-      break;
-    case Damage::kCut:
-      fs::resize_file(path, c.size);
-      break;
+    case Damage::kMissing: fs::remove(path, ec); break;
+    case Damage::kEmpty: std::ofstream(path, std::ios::binary | std::ios::trunc).close(); break;
+    case Damage::kCut: fs::resize_file(path, c.size); break;
     case Damage::kHuge:
       fs::resize_file(path, kHugeSize);  // the rest of the file reads as zeros, and takes no disk
       break;
@@ -105,12 +99,8 @@ void Spoil(const fs::path& path, const BadFile& c) {
       fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                       fs::perm_options::remove);
       break;
-    case Damage::kUnreadable:
-      fs::permissions(path, fs::perms::none);
-      break;
-    case Damage::kAllFF:
-      std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(c.size, '\xFF');
-      break;
+    case Damage::kUnreadable: fs::permissions(path, fs::perms::none); break;
+    case Damage::kAllFF: std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(c.size, '\xFF'); break;
   }
 }
 
@@ -154,8 +144,9 @@ TEST_P(BadDataFile, GivesItsOutcomeAndNothingElse) {
   // ends the run, and Enter passes the exit picture or a message after it.
   // A huge setting file without a line end is read to its end, a block at a
   // time as DOS would: that takes emulated minutes, so the waits are long.
-  const auto r = e2e::RunTavelon(args, "idle 1200000\nscreen\nshot " + shot(1) + "\nkey enter\nidle 1200000\nscreen\nshot " +
-                                           shot(2) + "\nbreak\nwait 1500\nkey enter\nwait 1500\nkey enter\nwait 1500\n");
+  const auto r =
+      e2e::RunTavelon(args, "idle 1200000\nscreen\nshot " + shot(1) + "\nkey enter\nidle 1200000\nscreen\nshot " +
+                                shot(2) + "\nbreak\nwait 1500\nkey enter\nwait 1500\nkey enter\nwait 1500\n");
   ASSERT_FALSE(r.out.empty());
 
   // The screens looked at: the first, and the second when the first was the start picture.
@@ -219,20 +210,21 @@ const char* const kLongAdapterName = "";
 
 INSTANTIATE_TEST_SUITE_P(
     Library, BadDataFile,
-    ::testing::Values(
-        Row("LibMissing", "TAVELON.LIB", Damage::kMissing, 0, Outcome::kMessage, kLibAbsent),
-        Row("LibEmpty", "TAVELON.LIB", Damage::kEmpty, 0, Outcome::kSilentEnd),
-        Row("LibOneByte", "TAVELON.LIB", Damage::kCut, 1, Outcome::kSilentEnd),
-        Row("LibOneShortOfARecord", "TAVELON.LIB", Damage::kCut, kRecord - 1, Outcome::kSilentEnd),
-        Row("LibOneRecordAndABit", "TAVELON.LIB", Damage::kCut, kRecord + 3, Outcome::kMessage, "Nb_TVN = 1", {}, kPicture),
-        Row("LibTwentySevenAndMost", "TAVELON.LIB", Damage::kCut, 28 * kRecord - 1, Outcome::kMessage,
-            "Nb_TVN = 27", {}, kPicture),
-        Row("LibTwentyEightAndABit", "TAVELON.LIB", Damage::kCut, 28 * kRecord + 257, Outcome::kTitle, "", {}, kPicture),
-        Row("LibHuge", "TAVELON.LIB", Damage::kHuge, 0, Outcome::kTitle, "", {}, kPicture),
-        Row("LibDirectory", "TAVELON.LIB", Damage::kDirectory, 0, Outcome::kMessage, kLibAbsent),
-        Row("LibReadOnly", "TAVELON.LIB", Damage::kReadOnly, 0, Outcome::kTitle, "", {}, kPicture),
-        Row("LibUnreadable", "TAVELON.LIB", Damage::kUnreadable, 0, Outcome::kMessage, kLibAbsent),
-        Row("LibAllFF", "TAVELON.LIB", Damage::kAllFF, 30 * kRecord, Outcome::kTitle, "", {}, kPicture)),
+    ::testing::Values(Row("LibMissing", "TAVELON.LIB", Damage::kMissing, 0, Outcome::kMessage, kLibAbsent),
+                      Row("LibEmpty", "TAVELON.LIB", Damage::kEmpty, 0, Outcome::kSilentEnd),
+                      Row("LibOneByte", "TAVELON.LIB", Damage::kCut, 1, Outcome::kSilentEnd),
+                      Row("LibOneShortOfARecord", "TAVELON.LIB", Damage::kCut, kRecord - 1, Outcome::kSilentEnd),
+                      Row("LibOneRecordAndABit", "TAVELON.LIB", Damage::kCut, kRecord + 3, Outcome::kMessage,
+                          "Nb_TVN = 1", {}, kPicture),
+                      Row("LibTwentySevenAndMost", "TAVELON.LIB", Damage::kCut, 28 * kRecord - 1, Outcome::kMessage,
+                          "Nb_TVN = 27", {}, kPicture),
+                      Row("LibTwentyEightAndABit", "TAVELON.LIB", Damage::kCut, 28 * kRecord + 257, Outcome::kTitle, "",
+                          {}, kPicture),
+                      Row("LibHuge", "TAVELON.LIB", Damage::kHuge, 0, Outcome::kTitle, "", {}, kPicture),
+                      Row("LibDirectory", "TAVELON.LIB", Damage::kDirectory, 0, Outcome::kMessage, kLibAbsent),
+                      Row("LibReadOnly", "TAVELON.LIB", Damage::kReadOnly, 0, Outcome::kTitle, "", {}, kPicture),
+                      Row("LibUnreadable", "TAVELON.LIB", Damage::kUnreadable, 0, Outcome::kMessage, kLibAbsent),
+                      Row("LibAllFF", "TAVELON.LIB", Damage::kAllFF, 30 * kRecord, Outcome::kTitle, "", {}, kPicture)),
     test_support::CaseNames());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -250,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Row("NdxMissing", "TAVELON.NDX", Damage::kMissing, 0, Outcome::kMessage, kNdxAbsent, {}, kPicture),
         // Record 3 is the first title icon drawn, record 6 the last; the message names the library.
-        Row("NdxEmpty", "TAVELON.NDX", Damage::kEmpty, 0, Outcome::kMessage, "TAVELON.LIB : NumTVN = 3/72", {}, kPicture),
+        Row("NdxEmpty", "TAVELON.NDX", Damage::kEmpty, 0, Outcome::kMessage, "TAVELON.LIB : NumTVN = 3/72", {},
+            kPicture),
         Row("NdxTwoRecordsAndABit", "TAVELON.NDX", Damage::kCut, 2 * kRecord + 100, Outcome::kMessage,
             "TAVELON.LIB : NumTVN = 3/72", {}, kPicture),
         Row("NdxOneShortOfSix", "TAVELON.NDX", Damage::kCut, 6 * kRecord - 1, Outcome::kMessage,
@@ -381,9 +374,7 @@ TEST(FullDisk, ImportLosesNothingAlreadyInTheUserLibrary) {
   // Eight whole records, the last block of the file full: any append needs a new block.
   std::string user;
   for (int k = 0; k < 8; ++k) user += std::string(kRecord, static_cast<char>(0x21 + k));
-  {
-    std::ofstream(disk.path / "TAVELON.USR", std::ios::binary) << user;
-  }
+  { std::ofstream(disk.path / "TAVELON.USR", std::ios::binary) << user; }
   for (const auto& entry : fs::directory_iterator(e2e::BundledData() / "samples")) {
     fs::copy_file(entry.path(), disk.path / entry.path().filename());
   }
@@ -411,7 +402,7 @@ struct BadIcon {
   const char* file;  // X.ICO, or TAVELON.USR
   Damage damage;
   std::size_t size;
-  int records;       // whole icon bitmaps appended
+  int records;  // whole icon bitmaps appended
   int bells;
   const char* message;  // a message screen instead, or empty
 };
@@ -441,7 +432,7 @@ TEST_P(BadIconFile, ImportGivesItsOutcomeAndNothingElse) {
   // A message waits for its own key; else Escape waits from the start.
   const auto r = e2e::RunTavelon({"--dir", dir.path.string(), "--", "!ICO"},
                                  *c.message != '\0' ? "idle 8000\nscreen\nkey enter\nwait 2000\n"
-                                                     : "key esc\nwait 20000\ntones\nkey enter\nwait 2000\n");
+                                                    : "key esc\nwait 20000\ntones\nkey enter\nwait 2000\n");
   // The import ended by its key is a normal end; its message, a failure.
   EXPECT_EQ(r.status, *c.message != '\0' ? 1 : 0);
   EXPECT_NE(r.err.find("Thanks for playing TAVELON"), std::string::npos) << r.err;
@@ -461,21 +452,20 @@ TEST_P(BadIconFile, ImportGivesItsOutcomeAndNothingElse) {
   EXPECT_EQ(fs::status(dir.path / c.file).permissions(), mode_before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Icons, BadIconFile,
-    ::testing::Values(
-        BadIcon{"IcoMissing", "X.ICO", Damage::kMissing, 0, 0, 0, ""},
-        BadIcon{"IcoEmpty", "X.ICO", Damage::kEmpty, 0, 0, kSteps, ""},
-        BadIcon{"IcoOneShort", "X.ICO", Damage::kCut, 637, 0, kSteps, ""},
-        BadIcon{"IcoJustWhole", "X.ICO", Damage::kCut, 638, kSteps, 0, ""},
-        BadIcon{"IcoHuge", "X.ICO", Damage::kHuge, 0, kSteps, 0, ""},
-        BadIcon{"IcoDirectory", "X.ICO", Damage::kDirectory, 0, 0, 0, ""},
-        BadIcon{"IcoReadOnly", "X.ICO", Damage::kReadOnly, 0, kSteps, 0, ""},
-        BadIcon{"IcoUnreadable", "X.ICO", Damage::kUnreadable, 0, 0, 0, ""},
-        BadIcon{"IcoAllFF", "X.ICO", Damage::kAllFF, 766, kSteps, 0, ""},
-        BadIcon{"UsrCutShort", "TAVELON.USR", Damage::kCut, 1000, kSteps, 0, ""},
-        BadIcon{"UsrReadOnly", "TAVELON.USR", Damage::kReadOnly, 0, kSteps, 0, ""},
-        BadIcon{"UsrDirectory", "TAVELON.USR", Damage::kDirectory, 0, 0, 0, "Pb. creation TAVELON.USR"}),
-    test_support::CaseNames());
+INSTANTIATE_TEST_SUITE_P(Icons, BadIconFile,
+                         ::testing::Values(BadIcon{"IcoMissing", "X.ICO", Damage::kMissing, 0, 0, 0, ""},
+                                           BadIcon{"IcoEmpty", "X.ICO", Damage::kEmpty, 0, 0, kSteps, ""},
+                                           BadIcon{"IcoOneShort", "X.ICO", Damage::kCut, 637, 0, kSteps, ""},
+                                           BadIcon{"IcoJustWhole", "X.ICO", Damage::kCut, 638, kSteps, 0, ""},
+                                           BadIcon{"IcoHuge", "X.ICO", Damage::kHuge, 0, kSteps, 0, ""},
+                                           BadIcon{"IcoDirectory", "X.ICO", Damage::kDirectory, 0, 0, 0, ""},
+                                           BadIcon{"IcoReadOnly", "X.ICO", Damage::kReadOnly, 0, kSteps, 0, ""},
+                                           BadIcon{"IcoUnreadable", "X.ICO", Damage::kUnreadable, 0, 0, 0, ""},
+                                           BadIcon{"IcoAllFF", "X.ICO", Damage::kAllFF, 766, kSteps, 0, ""},
+                                           BadIcon{"UsrCutShort", "TAVELON.USR", Damage::kCut, 1000, kSteps, 0, ""},
+                                           BadIcon{"UsrReadOnly", "TAVELON.USR", Damage::kReadOnly, 0, kSteps, 0, ""},
+                                           BadIcon{"UsrDirectory", "TAVELON.USR", Damage::kDirectory, 0, 0, 0,
+                                                   "Pb. creation TAVELON.USR"}),
+                         test_support::CaseNames());
 
 }  // namespace

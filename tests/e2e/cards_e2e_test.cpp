@@ -25,11 +25,20 @@ TEST(CardsE2E, AFaceTurnedDownAndUpAgain) {
   // Slot 28 at (552, 332) holds the picture used as the card back: (562, 302) inside it.
   // Dealt: a light grey frame; its face, and the card back. Face down: the
   // back, a light grey frame. Face up again: its own picture, a black frame.
-  std::vector<e2e::Exchange> session = {
-      {"idle"},  {"pixel 375 85", "ok 8"}, {"pixel 386 53"}, {"pixel 562 302"},
-      {"key a"}, {"idle"}, {"pixel 375 85", "ok 8"}, {"pixel 386 53"},
-      {"key a"}, {"idle"}, {"pixel 375 85", "ok 0"}, {"pixel 386 53"},
-      {"key a"}, {"idle", "exited 0"}};
+  std::vector<e2e::Exchange> session = {{"idle"},
+                                        {"pixel 375 85", "ok 8"},
+                                        {"pixel 386 53"},
+                                        {"pixel 562 302"},
+                                        {"key a"},
+                                        {"idle"},
+                                        {"pixel 375 85", "ok 8"},
+                                        {"pixel 386 53"},
+                                        {"key a"},
+                                        {"idle"},
+                                        {"pixel 375 85", "ok 0"},
+                                        {"pixel 386 53"},
+                                        {"key a"},
+                                        {"idle", "exited 0"}};
   const auto r = e2e::RunProgramProbe({"--dir", dir.path.string(), "TURN"}, e2e::ScriptOf(session));
   const auto answers = e2e::Answers(r);
   ASSERT_EQ(answers.size(), session.size());

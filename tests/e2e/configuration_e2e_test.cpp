@@ -35,7 +35,8 @@ std::string ShownText(const e2e::RunResult& r) {
 }
 
 std::string Settled(const std::string& language, int adapter, bool greek) {
-  return "LanguageCode=[" + language + "] AdapterCode=" + std::to_string(adapter) + " UseGreekFont=" + (greek ? "1" : "0");
+  return "LanguageCode=[" + language + "] AdapterCode=" + std::to_string(adapter) +
+         " UseGreekFont=" + (greek ? "1" : "0");
 }
 
 struct SettingCase {
@@ -72,13 +73,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SettingCase{"Defaults", {}, {}, {}, Settled("FR", 9, false)},
         // The language file: the first line not blank.
-        SettingCase{"GreekAfterBlankLines", {{"TAVELON.1FO", "\r\n\r\n     \r\nGR\r\nFR\r\n"}}, {}, {}, Settled("GR", 9, true)},
+        SettingCase{
+            "GreekAfterBlankLines", {{"TAVELON.1FO", "\r\n\r\n     \r\nGR\r\nFR\r\n"}}, {}, {}, Settled("GR", 9, true)},
         // Lower case gr is no language of its own: French texts in the Latin bitmap font.
         SettingCase{"LowerCaseGr", {{"TAVELON.1FO", "gr\r\n"}}, {}, {}, Settled("gr", 9, false)},
         // 100 characters: the first 90 count, their trailing blanks removed.
         SettingCase{"HundredCharacterLine", {{"TAVELON.1FO", kHundred + "\r\n"}}, {}, {}, Settled("GR", 9, true)},
         SettingCase{"LanguageFileInTheStartDirectory",
-                    {{"TAVELON.1FO", "FR"}, {"GAMES/TAVELON.1FO", "GR"}}, {"--start-dir", "C:\\GAMES"}, {}, Settled("GR", 9, true)},
+                    {{"TAVELON.1FO", "FR"}, {"GAMES/TAVELON.1FO", "GR"}},
+                    {"--start-dir", "C:\\GAMES"},
+                    {},
+                    Settled("GR", 9, true)},
         // The adapter file.
         SettingCase{"EgaWithBlanks", {{"GRPILOTE.1FO", "EGA    \r\n"}}, {}, {}, Settled("FR", 3, false)},
         SettingCase{"CgaOnTheThirdLine", {{"GRPILOTE.1FO", "\r\n\r\nCGA\r\n"}}, {}, {}, Settled("FR", 1, false)},
@@ -89,23 +94,39 @@ INSTANTIATE_TEST_SUITE_P(
         // The directory pointer file: the start directory's name with .1FO, in its parent.
         SettingCase{"DirectoryPointer",
                     {{"GAMES.1FO", "C:\\DRIVERS\r\n"}, {"DRIVERS/GRPILOTE.1FO", "CGA"}, {"GAMES/GRPILOTE.1FO", "EGA"}},
-                    {"--start-dir", "C:\\GAMES"}, {}, Settled("FR", 1, false)},
-        SettingCase{"DirectoryPointerWithoutAdapterFile", {{"GAMES.1FO", "C:\\DRIVERS"}, {"GAMES/GRPILOTE.1FO", "CGA"}},
-                    {"--start-dir", "C:\\GAMES", "--adapter", "ega"}, {}, Settled("FR", 3, false)},
-        SettingCase{"NoPointerFileTheStartDirectory", {{"GAMES/GRPILOTE.1FO", "EGA"}, {"GRPILOTE.1FO", "CGA"}},
-                    {"--start-dir", "C:\\GAMES"}, {}, Settled("FR", 3, false)},
+                    {"--start-dir", "C:\\GAMES"},
+                    {},
+                    Settled("FR", 1, false)},
+        SettingCase{"DirectoryPointerWithoutAdapterFile",
+                    {{"GAMES.1FO", "C:\\DRIVERS"}, {"GAMES/GRPILOTE.1FO", "CGA"}},
+                    {"--start-dir", "C:\\GAMES", "--adapter", "ega"},
+                    {},
+                    Settled("FR", 3, false)},
+        SettingCase{"NoPointerFileTheStartDirectory",
+                    {{"GAMES/GRPILOTE.1FO", "EGA"}, {"GRPILOTE.1FO", "CGA"}},
+                    {"--start-dir", "C:\\GAMES"},
+                    {},
+                    Settled("FR", 3, false)},
         // The detected adapter when there is no adapter file.
         SettingCase{"DetectedEga", {}, {"--adapter", "ega"}, {}, Settled("FR", 3, false)},
         SettingCase{"DetectedCga", {}, {"--adapter", "cga"}, {}, Settled("FR", 1, false)},
         SettingCase{"HerculesWithoutAdapterFile", {}, {"--adapter", "hercules"}, {}, "Pilote ??? inconnu"},
-        SettingCase{"HerculesWithAdapterFile", {{"GRPILOTE.1FO", "EGA"}}, {"--adapter", "hercules"}, {}, Settled("FR", 3, false)},
+        SettingCase{"HerculesWithAdapterFile",
+                    {{"GRPILOTE.1FO", "EGA"}},
+                    {"--adapter", "hercules"},
+                    {},
+                    Settled("FR", 3, false)},
         // The options, in any case, a later one over an earlier one, all over the setting files.
         SettingCase{"LowerCaseGreekOption", {}, {}, {"/gr"}, Settled("GR", 9, true)},
         SettingCase{"GreekThenFrench", {}, {}, {"/GR", "/FR"}, Settled("FR", 9, false)},
         SettingCase{"FrenchOverTheFile", {{"TAVELON.1FO", "GR"}}, {}, {"/Fr"}, Settled("FR", 9, false)},
         SettingCase{"VgaOverAnEgaFile", {{"GRPILOTE.1FO", "EGA"}}, {}, {"/VGA"}, Settled("FR", 9, false)},
         SettingCase{"CgaThenEga", {}, {}, {"/cga", "/ega"}, Settled("FR", 3, false)},
-        SettingCase{"OtherParametersIgnored", {}, {}, {"/DEMO", "GR", "/GREEK", "/VGA2", "/ENGLISH", "EN"}, Settled("FR", 9, false)},
+        SettingCase{"OtherParametersIgnored",
+                    {},
+                    {},
+                    {"/DEMO", "GR", "/GREEK", "/VGA2", "/ENGLISH", "EN"},
+                    Settled("FR", 9, false)},
         // English: "/EN" in any case, the last language option winning; "EN" exactly in the language file.
         SettingCase{"EnglishOption", {}, {}, {"/EN"}, Settled("EN", 9, false)},
         SettingCase{"LowerCaseEnglishOption", {}, {}, {"/en"}, Settled("EN", 9, false)},
@@ -118,14 +139,24 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"FrenchOverAnEnglishFile", {{"TAVELON.1FO", "EN"}}, {}, {"/fr"}, Settled("FR", 9, false)},
         // The driver's message in the language chosen, by the file or by the options, whatever their place.
         SettingCase{"UnknownDriverInEnglish", {{"GRPILOTE.1FO", "vga"}}, {}, {"/EN"}, "Driver vga unknown"},
-        SettingCase{"UnknownDriverEnglishFile", {{"GRPILOTE.1FO", "Hercules"}, {"TAVELON.1FO", "EN"}}, {}, {},
+        SettingCase{"UnknownDriverEnglishFile",
+                    {{"GRPILOTE.1FO", "Hercules"}, {"TAVELON.1FO", "EN"}},
+                    {},
+                    {},
                     "Driver Hercules unknown"},
-        SettingCase{"UnknownDriverFrenchOverEnglish", {{"GRPILOTE.1FO", "vga"}, {"TAVELON.1FO", "EN"}}, {}, {"/FR"},
+        SettingCase{"UnknownDriverFrenchOverEnglish",
+                    {{"GRPILOTE.1FO", "vga"}, {"TAVELON.1FO", "EN"}},
+                    {},
+                    {"/FR"},
                     "Pilote vga inconnu"},
         SettingCase{"UnknownDriverInGreekIsFrench", {{"GRPILOTE.1FO", "vga"}}, {}, {"/GR"}, "Pilote vga inconnu"},
-        SettingCase{"UnknownDriverLowerCaseEnFile", {{"GRPILOTE.1FO", "vga"}, {"TAVELON.1FO", "en"}}, {}, {},
+        SettingCase{"UnknownDriverLowerCaseEnFile",
+                    {{"GRPILOTE.1FO", "vga"}, {"TAVELON.1FO", "en"}},
+                    {},
+                    {},
                     "Pilote vga inconnu"},
-        SettingCase{"NoAdapterDetectedInEnglish", {}, {"--adapter", "hercules"}, {"/VGA", "/EN"}, "Driver ??? unknown"}),
+        SettingCase{
+            "NoAdapterDetectedInEnglish", {}, {"--adapter", "hercules"}, {"/VGA", "/EN"}, "Driver ??? unknown"}),
     test_support::CaseNames());
 
 // The real program: "/?" ends after the driver choice, so an unknown driver is still reported first.

@@ -27,7 +27,7 @@ struct WayOut {
   bool samples = false;                                    // the sample icons for the import
   std::vector<std::string> host_options;
   std::vector<std::string> parameters;
-  std::string script;     // what leads out; Enter is pressed a few times after it
+  std::string script;  // what leads out; Enter is pressed a few times after it
   int status;
   std::uintmax_t file_limit = 0;  // the largest file the run may write, 0 for none
   bool farewell = true;           // a start-up failure ends before the main line's farewell
@@ -68,7 +68,8 @@ TEST_P(ExitStatus, EveryWayOut) {
   }
   EXPECT_EQ(r.status, c.status);
   ASSERT_FALSE(r.out.empty());
-  EXPECT_NE(e2e::FindLine(r, "exited " + std::to_string(c.status)), std::string::npos) << "the run ended inside its script";
+  EXPECT_NE(e2e::FindLine(r, "exited " + std::to_string(c.status)), std::string::npos)
+      << "the run ended inside its script";
   EXPECT_EQ(r.err.find("Thanks for playing TAVELON") != std::string::npos, c.farewell) << r.err;
 }
 
@@ -79,20 +80,21 @@ const std::string kEightRecords(8 * kRecord, '\x21');
 
 INSTANTIATE_TEST_SUITE_P(
     NormalEnds, ExitStatus,
-    ::testing::Values(WayOut{"MenuQuitLine", {}, {}, {}, false, {}, {}, kMenu + "key q", 0},
-                      WayOut{"MenuFourthBox", {}, {}, {}, false, {}, {}, kMenu + "click 320 239", 0},
-                      WayOut{"MenuQuitKey", {}, {}, {}, false, {}, {}, kMenu + "key alt+q", 0},
-                      WayOut{"QuitKeyInAGame", {}, {}, {}, false, {}, {}, kReveal + "key ctrl+q", 0},
-                      WayOut{"EnglishMenuQuitLine", {}, {}, {}, false, {}, {"/EN"}, kMenu + "key Q", 0},
-                      WayOut{"SlideshowEndedByAKey", {}, {}, {}, false, {}, {"/DEMO"}, "wait 2000\nkey esc", 0},
-                      WayOut{"ImportEndedByAKey", {}, {}, {}, true, {}, {"!ICO"}, "key esc\nwait 20000", 0},
-                      WayOut{"CtrlBreak", {}, {}, {}, false, {}, {}, kMenu + "break\nwait 1500", 0},
-                      WayOut{"QuitKeyStopsTheBreakTone", {}, {}, {}, false, {}, {}, kMenu + "break\nwait 150\nkey ctrl+x", 0},
-                      WayOut{"CloseButton", {}, {}, {}, false, {}, {}, kMenu + "close\nwait 1000", 0},
-                      WayOut{"HelpOption", {}, {}, {}, false, {}, {"/?"}, "idle", 0},
-                      // A message not left with Enter or Escape: Ctrl-Break and the close button end as ever.
-                      WayOut{"CtrlBreakOnAMessage", {}, {"TAVELON.LIB"}, {}, false, {}, {}, "idle\nbreak\nwait 1500", 0},
-                      WayOut{"CloseOnAMessage", {}, {"TAVELON.LIB"}, {}, false, {}, {}, "idle\nclose\nwait 1000", 0}),
+    ::testing::Values(
+        WayOut{"MenuQuitLine", {}, {}, {}, false, {}, {}, kMenu + "key q", 0},
+        WayOut{"MenuFourthBox", {}, {}, {}, false, {}, {}, kMenu + "click 320 239", 0},
+        WayOut{"MenuQuitKey", {}, {}, {}, false, {}, {}, kMenu + "key alt+q", 0},
+        WayOut{"QuitKeyInAGame", {}, {}, {}, false, {}, {}, kReveal + "key ctrl+q", 0},
+        WayOut{"EnglishMenuQuitLine", {}, {}, {}, false, {}, {"/EN"}, kMenu + "key Q", 0},
+        WayOut{"SlideshowEndedByAKey", {}, {}, {}, false, {}, {"/DEMO"}, "wait 2000\nkey esc", 0},
+        WayOut{"ImportEndedByAKey", {}, {}, {}, true, {}, {"!ICO"}, "key esc\nwait 20000", 0},
+        WayOut{"CtrlBreak", {}, {}, {}, false, {}, {}, kMenu + "break\nwait 1500", 0},
+        WayOut{"QuitKeyStopsTheBreakTone", {}, {}, {}, false, {}, {}, kMenu + "break\nwait 150\nkey ctrl+x", 0},
+        WayOut{"CloseButton", {}, {}, {}, false, {}, {}, kMenu + "close\nwait 1000", 0},
+        WayOut{"HelpOption", {}, {}, {}, false, {}, {"/?"}, "idle", 0},
+        // A message not left with Enter or Escape: Ctrl-Break and the close button end as ever.
+        WayOut{"CtrlBreakOnAMessage", {}, {"TAVELON.LIB"}, {}, false, {}, {}, "idle\nbreak\nwait 1500", 0},
+        WayOut{"CloseOnAMessage", {}, {"TAVELON.LIB"}, {}, false, {}, {}, "idle\nclose\nwait 1000", 0}),
     test_support::CaseNames());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -102,29 +104,76 @@ INSTANTIATE_TEST_SUITE_P(
         WayOut{"LibraryMissingLeftWithEscape", {}, {"TAVELON.LIB"}, {}, false, {}, {}, "idle\nkey esc", 1},
         WayOut{"UserLibraryMissing", {}, {}, {}, false, {}, {"/USER"}, "idle\nkey enter", 1},
         // No message: the library holds no whole record.
-        WayOut{"LibraryWithoutARecord", {{"TAVELON.LIB", std::string(kRecord - 1, '\x12')}}, {}, {}, false, {}, {}, "idle", 1},
-        WayOut{"LibraryOfTwentySeven", {{"TAVELON.LIB", std::string(27 * kRecord, '\x12')}}, {}, {}, false, {}, {},
-               "idle\nkey enter\nidle\nkey esc", 1},
+        WayOut{"LibraryWithoutARecord",
+               {{"TAVELON.LIB", std::string(kRecord - 1, '\x12')}},
+               {},
+               {},
+               false,
+               {},
+               {},
+               "idle",
+               1},
+        WayOut{"LibraryOfTwentySeven",
+               {{"TAVELON.LIB", std::string(27 * kRecord, '\x12')}},
+               {},
+               {},
+               false,
+               {},
+               {},
+               "idle\nkey enter\nidle\nkey esc",
+               1},
         WayOut{"IndexMissing", {}, {"TAVELON.NDX"}, {}, false, {}, {}, "idle\nkey enter\nidle\nkey enter", 1},
-        WayOut{"IndexShort", {{"TAVELON.NDX", std::string(2 * kRecord, '\x12')}}, {}, {}, false, {}, {},
-               "idle\nkey enter\nidle\nkey enter", 1},
-        WayOut{"IndexMissingInEnglish", {}, {"TAVELON.NDX"}, {}, false, {}, {"/EN"}, "idle\nkey enter\nidle\nkey enter", 1},
+        WayOut{"IndexShort",
+               {{"TAVELON.NDX", std::string(2 * kRecord, '\x12')}},
+               {},
+               {},
+               false,
+               {},
+               {},
+               "idle\nkey enter\nidle\nkey enter",
+               1},
+        WayOut{"IndexMissingInEnglish",
+               {},
+               {"TAVELON.NDX"},
+               {},
+               false,
+               {},
+               {"/EN"},
+               "idle\nkey enter\nidle\nkey enter",
+               1},
         // A run-time stop, no message: the logo's record cannot be read whole.
-        WayOut{"LogoShort", {{"TAVELON.PFT", std::string(100, '\x55')}}, {}, {}, false, {}, {}, "idle\nkey enter\nidle", 1},
+        WayOut{"LogoShort",
+               {{"TAVELON.PFT", std::string(100, '\x55')}},
+               {},
+               {},
+               false,
+               {},
+               {},
+               "idle\nkey enter\nidle",
+               1},
         WayOut{"UnknownDriver", {{"GRPILOTE.1FO", "vga"}}, {}, {}, false, {}, {}, "idle\nkey enter", 1},
         // No message: written on the console at start-up.
         WayOut{"UnknownGraphicCard", {}, {}, {}, false, {"--adapter", "mcga"}, {}, "idle", 1, 0, false},
         WayOut{"UserLibraryCannotBeMade", {}, {}, {"TAVELON.USR"}, true, {}, {"!ICO"}, "idle 8000\nkey enter", 1},
         // The disk takes no more: the import's write fails, a run-time stop.
-        WayOut{"ImportWriteFails", {{"TAVELON.USR", kEightRecords}}, {}, {}, true, {}, {"!ICO"}, "key esc\nwait 20000", 1,
+        WayOut{"ImportWriteFails",
+               {{"TAVELON.USR", kEightRecords}},
+               {},
+               {},
+               true,
+               {},
+               {"!ICO"},
+               "key esc\nwait 20000",
+               1,
                8 * kRecord + 100}),
     test_support::CaseNames());
 
 INSTANTIATE_TEST_SUITE_P(
     QuitKeyOnAMessage, ExitStatus,
-    ::testing::Values(WayOut{"LibraryMissing", {}, {"TAVELON.LIB"}, {}, false, {}, {}, "idle\nkey ctrl+x", 3},
-                      WayOut{"UnknownDriver", {{"GRPILOTE.1FO", "vga"}}, {}, {}, false, {}, {}, "idle\nkey alt+q", 3},
-                      WayOut{"IndexMissing", {}, {"TAVELON.NDX"}, {}, false, {}, {}, "idle\nkey enter\nidle\nkey ctrl+q", 3}),
+    ::testing::Values(
+        WayOut{"LibraryMissing", {}, {"TAVELON.LIB"}, {}, false, {}, {}, "idle\nkey ctrl+x", 3},
+        WayOut{"UnknownDriver", {{"GRPILOTE.1FO", "vga"}}, {}, {}, false, {}, {}, "idle\nkey alt+q", 3},
+        WayOut{"IndexMissing", {}, {"TAVELON.NDX"}, {}, false, {}, {}, "idle\nkey enter\nidle\nkey ctrl+q", 3}),
     test_support::CaseNames());
 
 }  // namespace

@@ -128,8 +128,8 @@ TEST_P(FaultAtAnyMoment, EndsSoonWithStatusZeroTheFarewellAndWholeRecords) {
   // The time is asked right after the fault's own command and after the end.
   const std::string before = Expand(f.setting.before);
   ASSERT_EQ(before.find("(the deal"), std::string::npos) << before;
-  const std::string script = before + "wait " + std::to_string(f.at_ms) + "\ntime\n" + f.command +
-                             "\ntime\n" + kAfterFault + "time\n";
+  const std::string script =
+      before + "wait " + std::to_string(f.at_ms) + "\ntime\n" + f.command + "\ntime\n" + kAfterFault + "time\n";
   const auto r = e2e::RunTavelon(args, script);
   ASSERT_FALSE(r.out.empty());
 
@@ -184,8 +184,8 @@ std::vector<Fault> Faults() {
       {"User", Files::kUserLibrary, {"/USER"}, ""},
       {"Import", Files::kBundled, {"!ICO"}, ""},
   };
-  const std::vector<long long> game_moments = {100, 150, 230, 370, 600, 800, 1000, 1250, 1500, 1800, 2200, 2700,
-                                               3300, 4100, 5200, 7000};
+  const std::vector<long long> game_moments = {100,  150,  230,  370,  600,  800,  1000, 1250,
+                                               1500, 1800, 2200, 2700, 3300, 4100, 5200, 7000};
   const std::vector<long long> short_moments = {100, 120, 500, 1300, 3000};
   std::vector<Fault> faults;
   for (const Setting& s : settings) {
@@ -209,8 +209,8 @@ INSTANTIATE_TEST_SUITE_P(Moments, FaultAtAnyMoment, ::testing::ValuesIn(Faults()
 
 // A quit key on a message screen is the one way to status 3; Enter or Escape leaves with 1, a failure.
 TEST(FaultAtAnyMoment, MessageScreenLeftWithAQuitKeyGivesThree) {
-  for (const auto& [key, status] : std::vector<std::pair<std::string, int>>{
-           {"ctrl+x", 3}, {"alt+q", 3}, {"ctrl+q", 3}, {"enter", 1}, {"esc", 1}}) {
+  for (const auto& [key, status] :
+       std::vector<std::pair<std::string, int>>{{"ctrl+x", 3}, {"alt+q", 3}, {"ctrl+q", 3}, {"enter", 1}, {"esc", 1}}) {
     const e2e::TempDir dir;
     const auto r = e2e::RunTavelon({"--dir", dir.path.string()}, "idle\nkey " + key + "\nwait 2000\n");
     EXPECT_EQ(r.status, status) << key;

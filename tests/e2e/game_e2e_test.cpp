@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <set>
@@ -108,7 +108,8 @@ std::vector<Slot> Layout(int n) {
 Face FaceAt(const Shot& shot, Slot s) {
   Face face(64 * 64);
   for (int row = 0; row < 64; ++row) {
-    for (int col = 0; col < 64; ++col) face[static_cast<std::size_t>(row * 64 + col)] = shot.At(s.x + col, s.y - 62 + row);
+    for (int col = 0; col < 64; ++col)
+      face[static_cast<std::size_t>(row * 64 + col)] = shot.At(s.x + col, s.y - 62 + row);
   }
   return face;
 }
@@ -200,7 +201,8 @@ class GameRun : public ::testing::Test {
     }
     for (const Record& r : records) {
       const Face face = RecordFace(r);
-      faces.push_back({Turned(face, kTurns[0]), Turned(face, kTurns[1]), Turned(face, kTurns[2]), Turned(face, kTurns[3])});
+      faces.push_back(
+          {Turned(face, kTurns[0]), Turned(face, kTurns[1]), Turned(face, kTurns[2]), Turned(face, kTurns[3])});
     }
   }
 
@@ -238,9 +240,10 @@ class Menus : public GameRun {
  protected:
   void SetUp() override {
     GameRun::SetUp();
-    const auto r = e2e::RunTavelon(Args(), e2e::ToMainMenu() + "shot " + Path("m0.png") + "\nkey 1\nidle 60000\nshot " +
-                                               Path("m1.png") + "\nkey r\nidle 60000\nkey 2\nidle 60000\nshot " + Path("m2.png") +
-                                               "\nkey r\nidle 60000\nkey 3\nidle 60000\nshot " + Path("m3.png") + "\nquit\n");
+    const auto r =
+        e2e::RunTavelon(Args(), e2e::ToMainMenu() + "shot " + Path("m0.png") + "\nkey 1\nidle 60000\nshot " +
+                                    Path("m1.png") + "\nkey r\nidle 60000\nkey 2\nidle 60000\nshot " + Path("m2.png") +
+                                    "\nkey r\nidle 60000\nkey 3\nidle 60000\nshot " + Path("m3.png") + "\nquit\n");
     for (int m = 0; m <= 3; ++m) menus.push_back(Picture("m" + std::to_string(m) + ".png"));
   }
   // Which menu the picture shows: 0 main, 1..3 the submenus, -1 none.
@@ -264,15 +267,16 @@ TEST_F(Menus, FourDifferentMenusOfFourLightBlueBoxes) {
     }
   }
   for (int a = 0; a < 4; ++a) {
-    for (int b = a + 1; b < 4; ++b) EXPECT_FALSE(SameInnerArea(menus[static_cast<std::size_t>(a)], menus[static_cast<std::size_t>(b)]));
+    for (int b = a + 1; b < 4; ++b)
+      EXPECT_FALSE(SameInnerArea(menus[static_cast<std::size_t>(a)], menus[static_cast<std::size_t>(b)]));
   }
 }
 
 // From the main menu: the input, then where the run is (a menu, or ended).
 struct MenuCase {
   const char* name;
-  const char* input;  // script lines
-  int shown;          // menu shown afterwards, or -1 for the end of the program
+  const char* input;               // script lines
+  int shown;                       // menu shown afterwards, or -1 for the end of the program
   const char* language = nullptr;  // the language option, for the reference menus too
   bool assist = false;             // --assist
 };
@@ -307,46 +311,49 @@ TEST_P(MenuKeys, LeadWhereTheyShould) {
 
 INSTANTIATE_TEST_SUITE_P(
     French, MenuKeys,
-    ::testing::Values(
-        MenuCase{"One", "key 1", 1}, MenuCase{"Two", "key 2", 2}, MenuCase{"Three", "key 3", 3},
-        MenuCase{"QuitUpper", "key Q", -1}, MenuCase{"QuitLower", "key q", -1}, MenuCase{"AltQ", "key alt+q", -1},
-        MenuCase{"CtrlQ", "key ctrl+q", -1}, MenuCase{"CtrlX", "key ctrl+x", -1},
-        MenuCase{"FourthBox", "click 320 239", -1}, MenuCase{"XDoesNothing", "key x", 0},
-        MenuCase{"EscapeIgnored", "key esc", 0}, MenuCase{"OtherKeysIgnored", "key 4\nidle 60000\nkey f1\nidle 60000\nkey enter", 0},
-        MenuCase{"FirstBoxClicked", "click 320 116", 1}, MenuCase{"ThirdBoxClicked", "click 200 200", 3},
-        MenuCase{"BoxLeftEdge", "click 112 116", 0}, MenuCase{"BoxInsideLeftEdge", "click 113 116", 1},
-        MenuCase{"BoxTopRow", "click 320 104", 0}, MenuCase{"BoxBelowTopRow", "click 320 105", 1},
-        MenuCase{"BoxBottomRow", "click 320 128", 0}, MenuCase{"BoxAboveBottomRow", "click 320 127", 1},
-        MenuCase{"BetweenBoxes", "click 320 137", 0}, MenuCase{"RightButton", "click 320 150 right", 2},
-        MenuCase{"SubmenuBack", "key 2\nidle 60000\nkey r", 0}, MenuCase{"SubmenuBackUpper", "key 3\nidle 60000\nkey R", 0},
-        MenuCase{"SubmenuLastBox", "key 1\nidle 60000\nclick 320 239", 0},
-        MenuCase{"SubmenuQIgnored", "key 1\nidle 60000\nkey q\nidle 60000\nkey esc", 1},
-        MenuCase{"SubmenuQuitKeyLeavesIt", "key 2\nidle 60000\nkey ctrl+x", 0}),
+    ::testing::Values(MenuCase{"One", "key 1", 1}, MenuCase{"Two", "key 2", 2}, MenuCase{"Three", "key 3", 3},
+                      MenuCase{"QuitUpper", "key Q", -1}, MenuCase{"QuitLower", "key q", -1},
+                      MenuCase{"AltQ", "key alt+q", -1}, MenuCase{"CtrlQ", "key ctrl+q", -1},
+                      MenuCase{"CtrlX", "key ctrl+x", -1}, MenuCase{"FourthBox", "click 320 239", -1},
+                      MenuCase{"XDoesNothing", "key x", 0}, MenuCase{"EscapeIgnored", "key esc", 0},
+                      MenuCase{"OtherKeysIgnored", "key 4\nidle 60000\nkey f1\nidle 60000\nkey enter", 0},
+                      MenuCase{"FirstBoxClicked", "click 320 116", 1}, MenuCase{"ThirdBoxClicked", "click 200 200", 3},
+                      MenuCase{"BoxLeftEdge", "click 112 116", 0}, MenuCase{"BoxInsideLeftEdge", "click 113 116", 1},
+                      MenuCase{"BoxTopRow", "click 320 104", 0}, MenuCase{"BoxBelowTopRow", "click 320 105", 1},
+                      MenuCase{"BoxBottomRow", "click 320 128", 0}, MenuCase{"BoxAboveBottomRow", "click 320 127", 1},
+                      MenuCase{"BetweenBoxes", "click 320 137", 0}, MenuCase{"RightButton", "click 320 150 right", 2},
+                      MenuCase{"SubmenuBack", "key 2\nidle 60000\nkey r", 0},
+                      MenuCase{"SubmenuBackUpper", "key 3\nidle 60000\nkey R", 0},
+                      MenuCase{"SubmenuLastBox", "key 1\nidle 60000\nclick 320 239", 0},
+                      MenuCase{"SubmenuQIgnored", "key 1\nidle 60000\nkey q\nidle 60000\nkey esc", 1},
+                      MenuCase{"SubmenuQuitKeyLeavesIt", "key 2\nidle 60000\nkey ctrl+x", 0}),
     test_support::CaseNames());
 
 // With the assist Up and Down (Home and End) move the hand between the boxes
 // and Enter or Space click where it is; without it they do nothing.
 INSTANTIATE_TEST_SUITE_P(
     Assist, MenuKeys,
-    ::testing::Values(MenuCase{"DownEnter", "key down\nidle 60000\nkey enter", 1, nullptr, true},
-                      MenuCase{"DownDownSpace", "key down\nidle 60000\nkey down\nidle 60000\nkey space", 2, nullptr, true},
-                      MenuCase{"UpFromNoBoxIsTheLast", "key up\nidle 60000\nkey space", -1, nullptr, true},
-                      MenuCase{"EndUpEnter", "key end\nidle 60000\nkey up\nidle 60000\nkey enter", 3, nullptr, true},
-                      MenuCase{"NoWrapAboveTheFirst", "key home\nidle 60000\nkey up\nidle 60000\nkey enter", 1, nullptr, true},
-                      MenuCase{"EnterOnNoBox", "key enter", 0, nullptr, true},
-                      MenuCase{"SubmenuDownEnter", "key 2\nidle 60000\nkey end\nidle 60000\nkey enter", 0, nullptr, true},
-                      MenuCase{"HotKeysStill", "key 3", 3, nullptr, true},
-                      MenuCase{"DownEnterWithoutTheAssist", "key down\nidle 60000\nkey enter", 0},
-                      MenuCase{"UpSpaceWithoutTheAssist", "key up\nidle 60000\nkey space", 0}),
+    ::testing::Values(
+        MenuCase{"DownEnter", "key down\nidle 60000\nkey enter", 1, nullptr, true},
+        MenuCase{"DownDownSpace", "key down\nidle 60000\nkey down\nidle 60000\nkey space", 2, nullptr, true},
+        MenuCase{"UpFromNoBoxIsTheLast", "key up\nidle 60000\nkey space", -1, nullptr, true},
+        MenuCase{"EndUpEnter", "key end\nidle 60000\nkey up\nidle 60000\nkey enter", 3, nullptr, true},
+        MenuCase{"NoWrapAboveTheFirst", "key home\nidle 60000\nkey up\nidle 60000\nkey enter", 1, nullptr, true},
+        MenuCase{"EnterOnNoBox", "key enter", 0, nullptr, true},
+        MenuCase{"SubmenuDownEnter", "key 2\nidle 60000\nkey end\nidle 60000\nkey enter", 0, nullptr, true},
+        MenuCase{"HotKeysStill", "key 3", 3, nullptr, true},
+        MenuCase{"DownEnterWithoutTheAssist", "key down\nidle 60000\nkey enter", 0},
+        MenuCase{"UpSpaceWithoutTheAssist", "key up\nidle 60000\nkey space", 0}),
     test_support::CaseNames());
 
 // The English menus have the French hot keys.
 INSTANTIATE_TEST_SUITE_P(
     English, MenuKeys,
-    ::testing::Values(MenuCase{"One", "key 1", 1, "/EN"}, MenuCase{"Two", "key 2", 2, "/EN"}, MenuCase{"Three", "key 3", 3, "/EN"},
-                      MenuCase{"QuitUpper", "key Q", -1, "/EN"}, MenuCase{"QuitLower", "key q", -1, "/EN"},
-                      MenuCase{"CtrlX", "key ctrl+x", -1, "/EN"}, MenuCase{"FourthBox", "click 320 239", -1, "/EN"},
-                      MenuCase{"XDoesNothing", "key x", 0, "/EN"}, MenuCase{"FirstBoxClicked", "click 320 116", 1, "/EN"},
+    ::testing::Values(MenuCase{"One", "key 1", 1, "/EN"}, MenuCase{"Two", "key 2", 2, "/EN"},
+                      MenuCase{"Three", "key 3", 3, "/EN"}, MenuCase{"QuitUpper", "key Q", -1, "/EN"},
+                      MenuCase{"QuitLower", "key q", -1, "/EN"}, MenuCase{"CtrlX", "key ctrl+x", -1, "/EN"},
+                      MenuCase{"FourthBox", "click 320 239", -1, "/EN"}, MenuCase{"XDoesNothing", "key x", 0, "/EN"},
+                      MenuCase{"FirstBoxClicked", "click 320 116", 1, "/EN"},
                       MenuCase{"SubmenuBack", "key 2\nidle 60000\nkey r", 0, "/EN"},
                       MenuCase{"SubmenuBackUpper", "key 3\nidle 60000\nkey R", 0, "/EN"},
                       MenuCase{"SubmenuLastBox", "key 1\nidle 60000\nclick 320 239", 0, "/EN"},
@@ -355,11 +362,12 @@ INSTANTIATE_TEST_SUITE_P(
     test_support::CaseNames());
 
 TEST_F(Menus, WithoutAMouseTheKeysWorkAndAGameCanBeAbandoned) {
-  const auto r = e2e::RunTavelon(Args(false), e2e::ToMainMenu() + "shot " + Path("main.png") + "\nkey 1\nidle 60000\nshot " +
-                                                  Path("sub.png") + "\nkey 1\nwait 1600\nkey esc\nidle 60000\nkey a\n"
-                                                  "idle 60000\nkey enter\nidle 60000\nshot " + Path("board.png") +
-                                                  "\nkey enter\nidle 60000\nshot " + Path("back.png") +
-                                                  "\nkey r\nidle 60000\nkey q\nwait 1000\nkey enter\nwait 3000\n");
+  const auto r = e2e::RunTavelon(
+      Args(false), e2e::ToMainMenu() + "shot " + Path("main.png") + "\nkey 1\nidle 60000\nshot " + Path("sub.png") +
+                       "\nkey 1\nwait 1600\nkey esc\nidle 60000\nkey a\n"
+                       "idle 60000\nkey enter\nidle 60000\nshot " +
+                       Path("board.png") + "\nkey enter\nidle 60000\nshot " + Path("back.png") +
+                       "\nkey r\nidle 60000\nkey q\nwait 1000\nkey enter\nwait 3000\n");
   EXPECT_EQ(MenuShown(Picture("main.png")), 0);
   EXPECT_EQ(MenuShown(Picture("sub.png")), 1);
   // The abandoned game's board, revealed: every card face up with a light grey frame.
@@ -483,8 +491,8 @@ TEST_P(GameWon, EveryGroupFoundThenTheTonesTheBellAndTheSameSubmenu) {
     if (g == 0) script.Add(kHandAside + "shot " + Path("found.png"));
   }
   const std::size_t tones = script.Add("tones");
-  script.Add(kHandAside + "shot " + Path("end.png") + "\nclick 300 300\nidle 60000\nkey ctrl+q\nidle 60000\nkey a\nidle 60000\nshot " +
-             Path("still.png") +
+  script.Add(kHandAside + "shot " + Path("end.png") +
+             "\nclick 300 300\nidle 60000\nkey ctrl+q\nidle 60000\nkey a\nidle 60000\nshot " + Path("still.png") +
              "\nkey enter\nidle 60000\nmouse 320 170\nidle 60000\nshot " + Path("menu.png") + "\nquit");
   const auto r = e2e::RunTavelon(Args(), script.Text());
   const auto answers = Answers(r);
@@ -544,25 +552,29 @@ TEST_P(GameWon, EveryGroupFoundThenTheTonesTheBellAndTheSameSubmenu) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllNine, GameWon,
-    ::testing::Values(Variant{"PairsOf16", '1', '1', 8, 2, false}, Variant{"SymmetricPairs", '1', '2', 8, 2, true},
-                      Variant{"PairsOf28", '1', '3', 14, 2, false}, Variant{"QuadrupletsOf16", '2', '1', 4, 4, false},
-                      Variant{"SymmetricQuadruplets", '2', '2', 4, 4, true},
-                      Variant{"QuadrupletsOf28", '2', '3', 7, 4, false}, Variant{"SeptupletsOf14", '3', '1', 2, 7, false},
-                      Variant{"SeptupletsOf21", '3', '2', 3, 7, false}, Variant{"SeptupletsOf28", '3', '3', 4, 7, false}),
-    test_support::CaseNames());
+INSTANTIATE_TEST_SUITE_P(AllNine, GameWon,
+                         ::testing::Values(Variant{"PairsOf16", '1', '1', 8, 2, false},
+                                           Variant{"SymmetricPairs", '1', '2', 8, 2, true},
+                                           Variant{"PairsOf28", '1', '3', 14, 2, false},
+                                           Variant{"QuadrupletsOf16", '2', '1', 4, 4, false},
+                                           Variant{"SymmetricQuadruplets", '2', '2', 4, 4, true},
+                                           Variant{"QuadrupletsOf28", '2', '3', 7, 4, false},
+                                           Variant{"SeptupletsOf14", '3', '1', 2, 7, false},
+                                           Variant{"SeptupletsOf21", '3', '2', 3, 7, false},
+                                           Variant{"SeptupletsOf28", '3', '3', 4, 7, false}),
+                         test_support::CaseNames());
 
-INSTANTIATE_TEST_SUITE_P(
-    AllNineInEnglish, GameWon,
-    ::testing::Values(Variant{"PairsOf16", '1', '1', 8, 2, false, "/EN"}, Variant{"SymmetricPairs", '1', '2', 8, 2, true, "/EN"},
-                      Variant{"PairsOf28", '1', '3', 14, 2, false, "/EN"}, Variant{"QuadrupletsOf16", '2', '1', 4, 4, false, "/EN"},
-                      Variant{"SymmetricQuadruplets", '2', '2', 4, 4, true, "/EN"},
-                      Variant{"QuadrupletsOf28", '2', '3', 7, 4, false, "/EN"},
-                      Variant{"SeptupletsOf14", '3', '1', 2, 7, false, "/EN"},
-                      Variant{"SeptupletsOf21", '3', '2', 3, 7, false, "/EN"},
-                      Variant{"SeptupletsOf28", '3', '3', 4, 7, false, "/EN"}),
-    test_support::CaseNames());
+INSTANTIATE_TEST_SUITE_P(AllNineInEnglish, GameWon,
+                         ::testing::Values(Variant{"PairsOf16", '1', '1', 8, 2, false, "/EN"},
+                                           Variant{"SymmetricPairs", '1', '2', 8, 2, true, "/EN"},
+                                           Variant{"PairsOf28", '1', '3', 14, 2, false, "/EN"},
+                                           Variant{"QuadrupletsOf16", '2', '1', 4, 4, false, "/EN"},
+                                           Variant{"SymmetricQuadruplets", '2', '2', 4, 4, true, "/EN"},
+                                           Variant{"QuadrupletsOf28", '2', '3', 7, 4, false, "/EN"},
+                                           Variant{"SeptupletsOf14", '3', '1', 2, 7, false, "/EN"},
+                                           Variant{"SeptupletsOf21", '3', '2', 3, 7, false, "/EN"},
+                                           Variant{"SeptupletsOf28", '3', '3', 4, 7, false, "/EN"}),
+                         test_support::CaseNames());
 
 TEST_F(Game, AMismatchIsTurnedBackAndRepeatedOrFoundCardsAreIgnored) {
   const Variant v{"QuadrupletsOf16", '2', '1', 4, 4, false};
@@ -578,7 +590,8 @@ TEST_F(Game, AMismatchIsTurnedBackAndRepeatedOrFoundCardsAreIgnored) {
   script.Add(kHandAside + "shot " + Path("fingers.png"));
   script.Add("click " + Centre(slots[static_cast<std::size_t>(b[0])]));
   // A moment later, within the 75/100 s before they turn back: all four face up, framed in black.
-  script.Add("wait 300\nmouse 96 200\nshot " + Path("up.png") + "\nidle 60000\n" + kHandAside + "shot " + Path("down.png"));
+  script.Add("wait 300\nmouse 96 200\nshot " + Path("up.png") + "\nidle 60000\n" + kHandAside + "shot " +
+             Path("down.png"));
   const std::size_t after_mismatch = script.Add("tones");
   // The same card twice counts once: a, a, then the rest of the group.
   script.Add(Clicks({a[0], a[0], a[1], a[2]}));
@@ -637,8 +650,8 @@ TEST_F(Game, AnAbandonedGameRevealsTheRestAndTakesTwoInputsToLeave) {
   script.Add("key esc\nidle 60000\nshot " + Path("reveal.png"));
   // A letter does not end the reveal's wait; a click does. Then a click does
   // not end the board's wait; Space does.
-  script.Add("key a\nidle 60000\nshot " + Path("letter.png") + "\nclick 300 300\nidle 60000\nclick 300 300\nidle 60000\nshot " +
-             Path("board.png"));
+  script.Add("key a\nidle 60000\nshot " + Path("letter.png") +
+             "\nclick 300 300\nidle 60000\nclick 300 300\nidle 60000\nshot " + Path("board.png"));
   const std::size_t tones = script.Add("tones");
   script.Add("key space\nidle 60000\nmouse 320 170\nidle 60000\nshot " + Path("menu.png") + "\nquit");
   const auto r = e2e::RunTavelon(Args(), script.Text());
@@ -677,9 +690,10 @@ TEST_F(Game, AKeyDuringTheShowTimeEndsItAndReachesTheFirstPick) {
 }
 
 TEST_F(Game, AQuitKeyDuringTheRevealEndsTheProgram) {
-  const std::string script = e2e::ToMainMenu() +
-                             "key 1\nidle 60000\nkey 1\nwait 1600\nidle 60000\nkey esc\nidle 60000\nkey ctrl+q\nwait 1000\nkey enter\n"
-                             "wait 3000\nkey enter\nwait 3000\n";
+  const std::string script =
+      e2e::ToMainMenu() +
+      "key 1\nidle 60000\nkey 1\nwait 1600\nidle 60000\nkey esc\nidle 60000\nkey ctrl+q\nwait 1000\nkey enter\n"
+      "wait 3000\nkey enter\nwait 3000\n";
   const auto r = e2e::RunTavelon(Args(), script);
   EXPECT_TRUE(Exited(r));
   EXPECT_EQ(r.status, 0);
@@ -719,8 +733,8 @@ TEST_F(Game, AClickRightAfterTheLastCardTurnsDownPicksACardOnlyWithTheAssist) {
   // Slot 7 (inside the menu's range, where the pointer still is) clicked as
   // soon as every card is down, pressed and released before the first read.
   const std::string click = "wait " + std::to_string(down_at) + "\nmouse " + Centre(slots[7]) +
-                            "\npress left\nwait 5\nrelease left\nidle 60000\n" + kHandAside + "shot " + Path("after.png") +
-                            "\nquit\n";
+                            "\npress left\nwait 5\nrelease left\nidle 60000\n" + kHandAside + "shot " +
+                            Path("after.png") + "\nquit\n";
   for (const bool assist : {false, true}) {
     host_options = assist ? std::vector<std::string>{"--assist"} : std::vector<std::string>{};
     e2e::RunTavelon(Args(), ToGame(v) + click);
@@ -744,7 +758,8 @@ TEST_F(Game, TwoTapsSixtyMsApartTurnTwoCardsOnlyWithTheAssist) {
   // Each tap pressed and released between two reads of the mouse, as a
   // touch screen's tap reaches the machine.
   const std::string taps = "mouse " + Centre(slots[static_cast<std::size_t>(pair[0])]) +
-                           "\npress left\nrelease left\nwait 60\nmouse " + Centre(slots[static_cast<std::size_t>(pair[1])]) +
+                           "\npress left\nrelease left\nwait 60\nmouse " +
+                           Centre(slots[static_cast<std::size_t>(pair[1])]) +
                            "\npress left\nrelease left\nidle 60000\n" + kHandAside + "shot " + Path("after.png") + "\n";
   for (const bool assist : {false, true}) {
     host_options = assist ? std::vector<std::string>{"--assist"} : std::vector<std::string>{};
@@ -865,9 +880,10 @@ INSTANTIATE_TEST_SUITE_P(PairsAndSeptuplets, GameByKeys,
 // click, shows the cursor on lines 0 to 12, and Insert in the board's wait
 // then makes it lines 11 to 12, as on a period PC.
 TEST_F(GameRun, TheCursorShapeInTheGameModeIsForFourteenLineCharacters) {
-  const auto r = e2e::RunTavelon(Args(), e2e::ToMainMenu() +
-                                             "key 1\nidle 60000\nkey 1\nwait 1600\nidle 60000\nkey esc\nidle 60000\n"
-                                             "click 300 300\nidle 60000\ncursor\nkey ins\nidle 60000\ncursor\nscreen\n");
+  const auto r =
+      e2e::RunTavelon(Args(), e2e::ToMainMenu() +
+                                  "key 1\nidle 60000\nkey 1\nwait 1600\nidle 60000\nkey esc\nidle 60000\n"
+                                  "click 300 300\nidle 60000\ncursor\nkey ins\nidle 60000\ncursor\nscreen\n");
   ASSERT_GE(r.out.size(), 4u);
   EXPECT_EQ(r.out[r.out.size() - 2], "mode 16");
   // "ok COL ROW VISIBLE START END": the shape's lines (no text cursor is drawn in a graphics mode).

@@ -52,7 +52,8 @@ std::vector<std::string> UserRecords(const fs::path& dir, std::size_t prefix = 0
   EXPECT_GE(bytes.size(), prefix);
   EXPECT_EQ((bytes.size() - prefix) % kRecord, 0u) << "whole records only: " << bytes.size() << " bytes";
   std::vector<std::string> records;
-  for (std::size_t at = prefix; at + kRecord <= bytes.size(); at += kRecord) records.push_back(bytes.substr(at, kRecord));
+  for (std::size_t at = prefix; at + kRecord <= bytes.size(); at += kRecord)
+    records.push_back(bytes.substr(at, kRecord));
   return records;
 }
 
@@ -97,7 +98,8 @@ TEST(IconImport, EachIconIsShownOnItsSlot) {
   for (int slot = 1; slot <= 28; ++slot) {
     const int x = 24 + 88 * ((slot - 1) % 7);
     const int y = 83 + 83 * ((slot - 1) / 7);
-    for (const auto& [px, py] : {std::pair{x, y}, std::pair{x + 2, y}, std::pair{x - 1, y - 30}, std::pair{x + 66, y - 30}}) {
+    for (const auto& [px, py] :
+         {std::pair{x, y}, std::pair{x + 2, y}, std::pair{x - 1, y - 30}, std::pair{x + 66, y - 30}}) {
       script += "pixel " + std::to_string(px) + " " + std::to_string(py) + "\n";
     }
   }
@@ -131,8 +133,8 @@ TEST(IconImport, OtherKeysAreIgnored) {
   const TempDir dir;
   dir.Write("ONE.ICO", IcoFile(1));
   // Still importing after them.
-  const std::vector<e2e::Exchange> session = {{"key a"},  {"key q"},     {"key x"}, {"wait 20000", "ok"},
-                                              {"screen"}, {"key space"}, {"wait 20000", "exited 0"}};
+  const std::vector<e2e::Exchange> session = {
+      {"key a"}, {"key q"}, {"key x"}, {"wait 20000", "ok"}, {"screen"}, {"key space"}, {"wait 20000", "exited 0"}};
   const auto r = Import(dir, e2e::ScriptOf(session));
   EXPECT_TRUE(e2e::Answered(r, session));
   ASSERT_GE(r.out.size(), 6u);
@@ -146,11 +148,11 @@ TEST(IconImport, SPausesAndEnterSpaceOrSGoOn) {
   for (const char* resume : {"s", "S", "enter", "space"}) {
     const TempDir dir;
     dir.Write("ONE.ICO", IcoFile(1));
-    const std::vector<e2e::Exchange> session = {
-        {"key S", "ok"},     {"idle"},          {"key esc", "ok"},
-        {"idle 3000"},       {"key alt+q", "ok"}, {"key a", "ok"},
-        {"idle 3000"},       {std::string("key ") + resume, "ok"},
-        {"key esc", "ok"},   {"wait 60000", "exited 0"}};
+    const std::vector<e2e::Exchange> session = {{"key S", "ok"},     {"idle"},
+                                                {"key esc", "ok"},   {"idle 3000"},
+                                                {"key alt+q", "ok"}, {"key a", "ok"},
+                                                {"idle 3000"},       {std::string("key ") + resume, "ok"},
+                                                {"key esc", "ok"},   {"wait 60000", "exited 0"}};
     const auto r = Import(dir, e2e::ScriptOf(session));
     ASSERT_EQ(r.out.size(), 10u) << resume;
     EXPECT_TRUE(e2e::Answered(r, session)) << resume;
@@ -242,11 +244,17 @@ TEST(IconImport, WithNoIconFileOnlyShadowsAreDrawn) {
   dir.Write("NOTE.TXT", IcoFile(2));
   // Slot 1 at (24, 83) and slot 28 at (552, 332): the right shadow line at x + 66, the image inside.
   // Paused by S and resumed by Enter.
-  const std::vector<e2e::Exchange> session = {
-      {"wait 20000", "ok"},
-      {"pixel 90 60", "ok 0"}, {"pixel 40 60", "ok 15"}, {"pixel 618 309", "ok 0"}, {"pixel 568 309", "ok 15"},
-      {"key S"}, {"idle"}, {"key enter"}, {"wait 500", "ok"},
-      {"key ctrl+x"}, {"wait 20000", "exited 0"}};
+  const std::vector<e2e::Exchange> session = {{"wait 20000", "ok"},
+                                              {"pixel 90 60", "ok 0"},
+                                              {"pixel 40 60", "ok 15"},
+                                              {"pixel 618 309", "ok 0"},
+                                              {"pixel 568 309", "ok 15"},
+                                              {"key S"},
+                                              {"idle"},
+                                              {"key enter"},
+                                              {"wait 500", "ok"},
+                                              {"key ctrl+x"},
+                                              {"wait 20000", "exited 0"}};
   const auto r = Import(dir, e2e::ScriptOf(session));
   ASSERT_EQ(r.out.size(), 11u);
   EXPECT_TRUE(e2e::Answered(r, session));
@@ -271,7 +279,8 @@ TEST(IconImport, ListsTheStartDirectory) {
   const std::string inner = IcoFile(2);
   dir.Write("ROOT.ICO", IcoFile(1));
   dir.Write("GAMES/INNER.ICO", inner);
-  const auto r = RunTavelon({"--dir", dir.path.string(), "--start-dir", "C:\\GAMES", "--", "!ICO"}, "key esc\nwait 60000\n");
+  const auto r =
+      RunTavelon({"--dir", dir.path.string(), "--start-dir", "C:\\GAMES", "--", "!ICO"}, "key esc\nwait 60000\n");
   ASSERT_EQ(r.out.size(), 2u);
   EXPECT_FALSE(fs::exists(dir.path / "TAVELON.USR"));
   const auto records = UserRecords(dir.path / "GAMES");
@@ -282,8 +291,9 @@ TEST(IconImport, ListsTheStartDirectory) {
 // tools/picture_to_ico.py: every pixel of a picture becomes the number of the nearest game colour.
 TEST(IconImport, AnIconMadeFromAPictureKeepsItsColourNumbers) {
   static constexpr int kGameColours[16][3] = {
-      {0x00, 0x00, 0x00}, {0xAA, 0x00, 0x00}, {0x00, 0xAA, 0x00}, {0xAA, 0x55, 0x00}, {0x00, 0x00, 0xAA}, {0xAA, 0x00, 0xAA},
-      {0x00, 0xAA, 0xAA}, {0x55, 0x55, 0x55}, {0xAA, 0xAA, 0xAA}, {0xFF, 0x55, 0x55}, {0x55, 0xFF, 0x55}, {0xFF, 0xFF, 0x55},
+      {0x00, 0x00, 0x00}, {0xAA, 0x00, 0x00}, {0x00, 0xAA, 0x00}, {0xAA, 0x55, 0x00},
+      {0x00, 0x00, 0xAA}, {0xAA, 0x00, 0xAA}, {0x00, 0xAA, 0xAA}, {0x55, 0x55, 0x55},
+      {0xAA, 0xAA, 0xAA}, {0xFF, 0x55, 0x55}, {0x55, 0xFF, 0x55}, {0xFF, 0xFF, 0x55},
       {0x55, 0x55, 0xFF}, {0xFF, 0x55, 0xFF}, {0x55, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF}};
   const TempDir dir;
   // Colour (x + 3y) mod 16 at (x, y), each channel a little off the game colour.
@@ -296,8 +306,8 @@ TEST(IconImport, AnIconMadeFromAPictureKeepsItsColourNumbers) {
     }
   }
   const fs::path picture = dir.Write("PICTURE.PPM", ppm);
-  const std::string command = "python3 " + (fs::path(TAVELON_SOURCE_DIR) / "tools" / "picture_to_ico.py").string() + " " +
-                              picture.string() + " > " + (dir.path / "PICTURE.ICO").string();
+  const std::string command = "python3 " + (fs::path(TAVELON_SOURCE_DIR) / "tools" / "picture_to_ico.py").string() +
+                              " " + picture.string() + " > " + (dir.path / "PICTURE.ICO").string();
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const std::string ico = ReadAll(dir.path / "PICTURE.ICO");
   ASSERT_EQ(ico.size(), 766u);
@@ -331,7 +341,8 @@ TEST(IconImport, BreakOrCloseAtAnyMomentLeavesWholeRecords) {
       EXPECT_EQ(r.out[2], "exited 0") << event << " at " << moment;
       const auto records = UserRecords(dir.path);
       for (std::size_t i = before; i < records.size(); ++i) {
-        ASSERT_EQ(records[i], RecordOf((i - before) % 2 == 0 ? a : b)) << event << " at " << moment << ", record " << i + 1;
+        ASSERT_EQ(records[i], RecordOf((i - before) % 2 == 0 ? a : b))
+            << event << " at " << moment << ", record " << i + 1;
       }
       before = records.size();
     }

@@ -15,7 +15,9 @@ using e2e::FindLine;
 using e2e::RunTavelon;
 using e2e::TempDir;
 
-std::string Records(int count, int extra = 0) { return std::string(static_cast<std::size_t>(count) * 512 + static_cast<std::size_t>(extra), '\x12'); }
+std::string Records(int count, int extra = 0) {
+  return std::string(static_cast<std::size_t>(count) * 512 + static_cast<std::size_t>(extra), '\x12');
+}
 
 struct LibraryCase {
   const char* name;
@@ -89,7 +91,8 @@ TEST(MainLine, FarewellScreenAtTheEnd) {
   const TempDir dir;
   dir.Write("TAVELON.LIB", "");
   // An empty library: a failure without a message. The cursor shown at the end as a block at column 1 of row 23.
-  const std::vector<e2e::Exchange> session = {{"wait 2000", "exited 1"}, {"screen", "ok"}, {"cursor", "ok 1 23 1 0 14"}};
+  const std::vector<e2e::Exchange> session = {
+      {"wait 2000", "exited 1"}, {"screen", "ok"}, {"cursor", "ok 1 23 1 0 14"}};
   const auto r = RunTavelon({"--dir", dir.path.string()}, e2e::ScriptOf(session));
   EXPECT_TRUE(e2e::Answered(r, session));
   ASSERT_GE(r.out.size(), 28u);
@@ -97,8 +100,8 @@ TEST(MainLine, FarewellScreenAtTheEnd) {
   const auto rows = e2e::ScreenRows(r, 1);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     // "Thanks for playing TAVELON" (26 characters) from column 40 - 13 = 27 of row 14.
-    const std::string expected = i == 13 ? std::string(26, ' ') + "Thanks for playing TAVELON" + std::string(28, ' ')
-                                         : std::string(80, ' ');
+    const std::string expected =
+        i == 13 ? std::string(26, ' ') + "Thanks for playing TAVELON" + std::string(28, ' ') : std::string(80, ' ');
     EXPECT_EQ(rows[i], expected) << "row " << i + 1;
   }
   EXPECT_EQ(r.err, "Thanks for playing TAVELON\n");

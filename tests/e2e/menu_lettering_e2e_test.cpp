@@ -22,9 +22,11 @@ constexpr std::uint32_t kLightBlue = 0x5555FF;
 
 // The main menu of a run with the bundled data, the setting files and
 // parameters given, or what the commands then lead to.
-e2e::Picture MainMenu(const e2e::TempDir& dir, const std::vector<std::string>& parameters, const std::string& then = "") {
+e2e::Picture MainMenu(const e2e::TempDir& dir, const std::vector<std::string>& parameters,
+                      const std::string& then = "") {
   for (const auto& entry : fs::directory_iterator(e2e::BundledData())) {
-    if (entry.is_regular_file()) fs::copy_file(entry.path(), dir.path / entry.path().filename(), fs::copy_options::overwrite_existing);
+    if (entry.is_regular_file())
+      fs::copy_file(entry.path(), dir.path / entry.path().filename(), fs::copy_options::overwrite_existing);
   }
   std::vector<std::string> args = {"--dir", dir.path.string(), "--"};
   args.insert(args.end(), parameters.begin(), parameters.end());
@@ -35,7 +37,8 @@ e2e::Picture MainMenu(const e2e::TempDir& dir, const std::vector<std::string>& p
 
 // How many pixels of the text differ from its bitmap drawing in black on the
 // light blue box, with its top-left corner at (320 - 4n, bottom - 18).
-int Differences(const e2e::Picture& shot, const std::array<std::uint8_t, 4096>& font, const std::string& text, int bottom) {
+int Differences(const e2e::Picture& shot, const std::array<std::uint8_t, 4096>& font, const std::string& text,
+                int bottom) {
   const int left = 320 - 4 * static_cast<int>(text.size());
   const int top = bottom - 18;
   int differ = 0;
@@ -54,7 +57,8 @@ int Differences(const e2e::Picture& shot, const std::array<std::uint8_t, 4096>& 
 
 // Code page 737.
 const std::string kGreekFirst =
-    "1)  \x81\xA8\x9C\xAA \xAB\x98 \xE6\xA3\xA6\xA0\x98 \x9D\x9C\xAC\x9A\xE1\xA8\xA0\x98      ( 2 \xA1\xE1\xA8\xAB\x9C\xAA )";
+    "1)  \x81\xA8\x9C\xAA \xAB\x98 \xE6\xA3\xA6\xA0\x98 \x9D\x9C\xAC\x9A\xE1\xA8\xA0\x98      ( 2 "
+    "\xA1\xE1\xA8\xAB\x9C\xAA )";
 // The Latin a of the Greek text comes from the Latin range of the Greek font.
 const std::string kGreekSymmetric =
     "1.2)  \x81\xA8\x9C\xAA \xAB\x98 \xA9\xAC\xA3\xA3\x9C\xAB\xA8\xA0\xA1"
@@ -128,7 +132,8 @@ TEST_P(EnglishMenus, EveryLineInTheLatinBitmapFont) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EnglishMenus,
-                         ::testing::Values(EnglishCase{"Option", nullptr, {"/EN"}}, EnglishCase{"LowerCaseOption", nullptr, {"/en"}},
+                         ::testing::Values(EnglishCase{"Option", nullptr, {"/EN"}},
+                                           EnglishCase{"LowerCaseOption", nullptr, {"/en"}},
                                            EnglishCase{"FrenchThenEnglish", nullptr, {"/FR", "/EN"}},
                                            EnglishCase{"LanguageFile", "\r\nEN\r\n", {}},
                                            EnglishCase{"OptionOverAGreekFile", "GR", {"/EN"}}),

@@ -33,8 +33,8 @@ void ExpectFarewell(const e2e::RunResult& r, std::size_t at) {
   const auto rows = e2e::ScreenRows(r, at);
   ASSERT_EQ(rows.size(), 25u);
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const std::string expected = i == 13 ? std::string(26, ' ') + "Thanks for playing TAVELON" + std::string(28, ' ')
-                                         : std::string(80, ' ');
+    const std::string expected =
+        i == 13 ? std::string(26, ' ') + "Thanks for playing TAVELON" + std::string(28, ' ') : std::string(80, ' ');
     EXPECT_EQ(rows[i], expected) << "row " << i + 1;
   }
 }
@@ -184,17 +184,17 @@ TEST_P(ExitByAdapter, TheExitPictureThenTheFarewellScreen) {
   EXPECT_EQ(r.status, c.library ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ExitByAdapter,
-    ::testing::Values(ExitCase{"Vga", {"--", "/?"}, "19"}, ExitCase{"Ega", {"--adapter", "ega", "--", "/?"}, "4"},
-                      ExitCase{"Cga", {"--adapter", "cga", "--", "/?"}, "4"},
-                      ExitCase{"VgaOption", {"--adapter", "cga", "--", "/vga", "/?"}, "19"},
-                      ExitCase{"EgaOption", {"--", "/EGA", "/?"}, "4"},
-                      // "/?" ends the program where it stands: later options are not applied.
-                      ExitCase{"OptionAfterTheHelpOption", {"--", "/?", "/CGA"}, "19"},
-                      // A missing library ends the run before any adapter is chosen.
-                      ExitCase{"NoAdapterChosenYet", {"--", "/?"}, "", false}),
-    test_support::CaseNames());
+INSTANTIATE_TEST_SUITE_P(Cases, ExitByAdapter,
+                         ::testing::Values(ExitCase{"Vga", {"--", "/?"}, "19"},
+                                           ExitCase{"Ega", {"--adapter", "ega", "--", "/?"}, "4"},
+                                           ExitCase{"Cga", {"--adapter", "cga", "--", "/?"}, "4"},
+                                           ExitCase{"VgaOption", {"--adapter", "cga", "--", "/vga", "/?"}, "19"},
+                                           ExitCase{"EgaOption", {"--", "/EGA", "/?"}, "4"},
+                                           // "/?" ends the program where it stands: later options are not applied.
+                                           ExitCase{"OptionAfterTheHelpOption", {"--", "/?", "/CGA"}, "19"},
+                                           // A missing library ends the run before any adapter is chosen.
+                                           ExitCase{"NoAdapterChosenYet", {"--", "/?"}, "", false}),
+                         test_support::CaseNames());
 
 // A click on a picture that waits for Enter, Escape or Space: with the assist
 // the left button counts as Enter and the right one as Escape; without it
@@ -231,17 +231,18 @@ TEST_P(PictureClicks, EndThePictureOnlyWithTheAssist) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PictureClicks,
-    ::testing::Values(PictureClick{"StartLeft", {}, "4", "click 160 100", true, true},
-                      PictureClick{"StartRight", {}, "4", "click 160 100 right", true, true},
-                      PictureClick{"StartMiddle", {}, "4", "click 160 100 middle", true, false},
-                      PictureClick{"StartLeftWithoutTheAssist", {}, "4", "click 160 100", false, false},
-                      PictureClick{"StartRightWithoutTheAssist", {}, "4", "click 160 100 right", false, false},
-                      PictureClick{"VgaExitLeft", {"--", "/?"}, "19", "click 160 100", true, true},
-                      PictureClick{"VgaExitRight", {"--", "/?"}, "19", "click 160 100 right", true, true},
-                      PictureClick{"VgaExitLeftWithoutTheAssist", {"--", "/?"}, "19", "click 160 100", false, false},
-                      PictureClick{"EgaExitLeft", {"--adapter", "ega", "--", "/?"}, "4", "click 160 100", true, true},
-                      PictureClick{"EgaExitLeftWithoutTheAssist", {"--adapter", "ega", "--", "/?"}, "4", "click 160 100",
-                                   false, false}),
+    ::testing::Values(
+        PictureClick{"StartLeft", {}, "4", "click 160 100", true, true},
+        PictureClick{"StartRight", {}, "4", "click 160 100 right", true, true},
+        PictureClick{"StartMiddle", {}, "4", "click 160 100 middle", true, false},
+        PictureClick{"StartLeftWithoutTheAssist", {}, "4", "click 160 100", false, false},
+        PictureClick{"StartRightWithoutTheAssist", {}, "4", "click 160 100 right", false, false},
+        PictureClick{"VgaExitLeft", {"--", "/?"}, "19", "click 160 100", true, true},
+        PictureClick{"VgaExitRight", {"--", "/?"}, "19", "click 160 100 right", true, true},
+        PictureClick{"VgaExitLeftWithoutTheAssist", {"--", "/?"}, "19", "click 160 100", false, false},
+        PictureClick{"EgaExitLeft", {"--adapter", "ega", "--", "/?"}, "4", "click 160 100", true, true},
+        PictureClick{
+            "EgaExitLeftWithoutTheAssist", {"--adapter", "ega", "--", "/?"}, "4", "click 160 100", false, false}),
     test_support::CaseNames());
 
 // Two quick clicks on the count message: the first leaves it, the second goes
@@ -267,7 +268,8 @@ TEST(ExitPicture, AfterAnUnknownDriverTheCgaForm) {
   dir.Write("TAVELON.LIB", Records(28));
   dir.Write("TAVELON.PCZ", pcx::AsString(TestPicture()));
   dir.Write("GRPILOTE.1FO", "vga");
-  const auto r = e2e::RunTavelon({"--dir", dir.path.string()}, "idle\nscreen\nkey enter\nidle\nscreen\nkey enter\nidle\n");
+  const auto r =
+      e2e::RunTavelon({"--dir", dir.path.string()}, "idle\nscreen\nkey enter\nidle\nscreen\nkey enter\nidle\n");
   ASSERT_GE(r.out.size(), 2u);
   EXPECT_EQ(r.out[1], "mode 3");
   const std::size_t after = FindLine(r, "ok", 2);
@@ -290,8 +292,9 @@ TEST_P(BreakMoment, CtrlBreakEndsThroughTheExitSequence) {
   const TempDir dir;
   dir.Write("TAVELON.LIB", Records(c.records));
   dir.Write("TAVELON.PCZ", pcx::AsString(TestPicture()));
-  const auto r = e2e::RunTavelon({"--dir", dir.path.string()}, std::string(c.before) +
-                                     "tones\nbreak\nwait 1500\ntones\nscreen\nkey enter\nidle\nscreen\ncursor\n");
+  const auto r = e2e::RunTavelon(
+      {"--dir", dir.path.string()},
+      std::string(c.before) + "tones\nbreak\nwait 1500\ntones\nscreen\nkey enter\nidle\nscreen\ncursor\n");
   // The answers after the setting's: tones, break, wait, tones, screen.
   const std::size_t at = c.answers;
   const auto answers = e2e::Answers(r);

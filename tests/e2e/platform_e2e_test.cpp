@@ -106,8 +106,9 @@ TEST(PlatformE2E, KeysArriveWithTheirBiosCodes) {
 
 TEST(PlatformE2E, MouseIsClampedToTheDriverRange) {
   TempDir dir;
-  const auto r = RunProbe({"--dir", dir.path.string(), "MOUSE"},
-                          "idle\nmouse 700 10\nkey a\nidle\nmouse 50 400\npress left\nkey a\nidle\nrelease left\nkey esc\nidle\nscreen\n");
+  const auto r = RunProbe(
+      {"--dir", dir.path.string(), "MOUSE"},
+      "idle\nmouse 700 10\nkey a\nidle\nmouse 50 400\npress left\nkey a\nidle\nrelease left\nkey esc\nidle\nscreen\n");
   const std::size_t at = FindLine(r, "mode 3");
   ASSERT_NE(at, std::string::npos);
   const auto rows = e2e::ScreenRows(r, at);
@@ -173,14 +174,15 @@ TEST(PlatformE2E, DrivesIgnoreCaseAndKeepTheReadOnlyAttribute) {
   TempDir dir;
   dir.Write("games/tavelon.lib", "HELLO WORLD");
   const auto locked = dir.Write("games/Locked.dat", "x");
-  std::filesystem::permissions(locked, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                                           std::filesystem::perms::others_write,
-                               std::filesystem::perm_options::remove);
+  std::filesystem::permissions(
+      locked,
+      std::filesystem::perms::owner_write | std::filesystem::perms::group_write | std::filesystem::perms::others_write,
+      std::filesystem::perm_options::remove);
   const auto r = RunProbe({"--dir", dir.path.string(), "FILES"}, "wait 1000\nscreen\n");
   const auto rows = e2e::ScreenRows(r, 1);
   ASSERT_EQ(rows.size(), 25u);
-  const std::vector<std::string> expected{"open 0", "read 5 HELLO", "write ro 5", "create ro 5", "attr 0 33",
-                                          "missing 2", "no dir 3", "cd 0 C:\\GAMES"};
+  const std::vector<std::string> expected{"open 0",    "read 5 HELLO", "write ro 5", "create ro 5",
+                                          "attr 0 33", "missing 2",    "no dir 3",   "cd 0 C:\\GAMES"};
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(rows[i].substr(0, expected[i].size()), expected[i]) << "row " << i;
   }
@@ -205,8 +207,9 @@ TEST(PlatformE2E, HostOptionsAndTheEndOfInput) {
   const auto cut = RunProbe({"--dir", dir.path.string(), "BREAK"}, "wait 10\n");
   EXPECT_EQ(cut.status, 124);
   // Errors keep the protocol going.
-  const auto errors = RunProbe({"--dir", dir.path.string(), "KEYS"}, "key nosuchkey\nfrobnicate\nwait x\n\n# comment\nwait 9223372036854775807\n"
-                                "pixel 4294967301 0\nmouse 1 2 3\ntime\n");
+  const auto errors = RunProbe({"--dir", dir.path.string(), "KEYS"},
+                               "key nosuchkey\nfrobnicate\nwait x\n\n# comment\nwait 9223372036854775807\n"
+                               "pixel 4294967301 0\nmouse 1 2 3\ntime\n");
   ASSERT_EQ(errors.out.size(), 7u);
   for (std::size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(errors.out[i].substr(0, 6), "error ") << errors.out[i];

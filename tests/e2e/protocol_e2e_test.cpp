@@ -37,6 +37,7 @@ TEST_P(ProtocolAnswers, OneFinalLinePerCommand) {
 
 const std::string kLongLine(64 * 1024, 'x');
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Lines, ProtocolAnswers,
     ::testing::Values(
@@ -59,12 +60,13 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"StraddlingModeSet", "MODESET", "wait 5\ntime\nwait 6\ntime\nscreen\n",
                    {"ok", "ok 5", "ok", "ok 30", "mode 16", "ok"}}),
     test_support::CaseNames());
+// clang-format on
 
 TEST(ProtocolShot, AFileNameWithANulByteWritesNothing) {
   TempDir dir;
   const auto kept = dir.Write("x.txt", "the player's file");
-  const auto r = e2e::RunTavelon({"--dir", dir.path.string()},
-                                 "shot " + kept.string() + std::string(1, '\0') + ".png\ntime\n");
+  const auto r =
+      e2e::RunTavelon({"--dir", dir.path.string()}, "shot " + kept.string() + std::string(1, '\0') + ".png\ntime\n");
   ASSERT_EQ(r.out.size(), 2u);
   EXPECT_EQ(r.out[0].rfind("error ", 0), 0u) << r.out[0];
   EXPECT_EQ(r.out[1], "ok 0");
@@ -106,15 +108,18 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, ProtocolKeys,
     ::testing::Values(
         // Shift with a printable key gives its shifted character on a US keyboard.
-        KeyCase{"ShiftedDigitSlashEquals", "key shift+1\nkey shift+/\nkey shift+=\nkey shift+a\nkey shift+!\n",
+        KeyCase{"ShiftedDigitSlashEquals",
+                "key shift+1\nkey shift+/\nkey shift+=\nkey shift+a\nkey shift+!\n",
                 {"ok", "ok", "ok", "ok", "ok"},
                 {"0221", "353F", "0D2B", "1E41", "0221"}},
         KeyCase{"ShiftSameAsTheCharacter", "key !\nkey ?\nkey +\n", {"ok", "ok", "ok"}, {"0221", "353F", "0D2B"}},
         // Typed text is UTF-8; each character arrives in code page 437 as the window sends it.
         KeyCase{"TypedAccents", "type é\ntype Aü ½\n", {"ok", "ok"}, {"0082", "1E41", "0081", "3920", "00AB"}},
         // A character code page 437 lacks: error, and none of the line's keys.
-        KeyCase{"NoCodeNoKeys", "type a€b\ntype a\tb\ntype z\n", {"error some characters have no key",
-                "error some characters have no key", "ok"}, {"2C7A"}}),
+        KeyCase{"NoCodeNoKeys",
+                "type a€b\ntype a\tb\ntype z\n",
+                {"error some characters have no key", "error some characters have no key", "ok"},
+                {"2C7A"}}),
     test_support::CaseNames());
 
 TEST(ProtocolClick, TheClickedButtonGoesDownAndUpTheHeldOnesStay) {

@@ -42,9 +42,7 @@ std::string CaseName(ReadOnly how) { return Name(how); }
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
-bool NamespacesWork() {
-  return std::system("unshare --user --map-root-user --mount true >/dev/null 2>&1") == 0;
-}
+bool NamespacesWork() { return std::system("unshare --user --map-root-user --mount true >/dev/null 2>&1") == 0; }
 
 // A copy of the bundled data and the sample icons, with its own directory for pictures beside it.
 struct GameCopy {
@@ -76,7 +74,8 @@ struct GameCopy {
     }
     if (how == ReadOnly::kForeignFiles) {
       for (const auto& entry : fs::directory_iterator(dir.path)) {
-        const bool chosen = files.empty() || std::find(files.begin(), files.end(), entry.path().filename()) != files.end();
+        const bool chosen =
+            files.empty() || std::find(files.begin(), files.end(), entry.path().filename()) != files.end();
         if (!chosen) continue;
         if (::chown(entry.path().c_str(), 1234, 1234) != 0) ADD_FAILURE() << "cannot give away " << entry.path();
         fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -87,10 +86,11 @@ struct GameCopy {
     if (how == ReadOnly::kWritable) return e2e::RunTavelon(args, script);
     const fs::path listed = tools.Write("read_only.txt", list);
     // The game run in namespaces of its own, the listed paths bound read-only there.
-    const fs::path wrapper = tools.Write(
-        "run.sh", "#!/bin/sh\nexec unshare --user --map-root-user --mount sh -c 'while IFS= read -r p; do "
-                  "mount --bind -o ro \"$p\" \"$p\" || exit 97; done < \"$0\"; exec \"$@\"' " +
-                      Quoted(listed.string()) + " " + Quoted(TAVELON_BINARY) + " \"$@\"\n");
+    const fs::path wrapper =
+        tools.Write("run.sh",
+                    "#!/bin/sh\nexec unshare --user --map-root-user --mount sh -c 'while IFS= read -r p; do "
+                    "mount --bind -o ro \"$p\" \"$p\" || exit 97; done < \"$0\"; exec \"$@\"' " +
+                        Quoted(listed.string()) + " " + Quoted(TAVELON_BINARY) + " \"$@\"\n");
     fs::permissions(wrapper, fs::perms::owner_all);
     return e2e::RunBinary(wrapper.string(), args, script);
   }
@@ -109,7 +109,9 @@ std::map<std::string, std::string> Contents(const fs::path& dir) {
   return files;
 }
 
-bool SamePicture(const e2e::Picture& a, const e2e::Picture& b) { return a.width > 0 && a.width == b.width && a.rgb == b.rgb; }
+bool SamePicture(const e2e::Picture& a, const e2e::Picture& b) {
+  return a.width > 0 && a.width == b.width && a.rgb == b.rgb;
+}
 
 // The colours the game palette shows for the colour numbers 0..15.
 constexpr std::array<std::uint32_t, 16> kShown = {
@@ -127,7 +129,8 @@ std::vector<Face> LibraryFaces() {
     Face face(64 * 64);
     for (int row = 0; row < 64; ++row) {
       for (int col = 0; col < 64; ++col) {
-        const auto byte = static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(16 * (31 - row / 2) + col / 4)]);
+        const auto byte =
+            static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(16 * (31 - row / 2) + col / 4)]);
         const int colour = (col / 2) % 2 == 0 ? byte >> 4 : byte & 0x0F;
         face[static_cast<std::size_t>(row * 64 + col)] = kShown[static_cast<std::size_t>(colour)];
       }
@@ -147,7 +150,8 @@ int LibraryFacesShown(const e2e::Picture& shot) {
     const int y = 83 + 83 * (i / 4);
     Face face(64 * 64);
     for (int row = 0; row < 64; ++row) {
-      for (int col = 0; col < 64; ++col) face[static_cast<std::size_t>(row * 64 + col)] = shot.At(x + col, y - 62 + row);
+      for (int col = 0; col < 64; ++col)
+        face[static_cast<std::size_t>(row * 64 + col)] = shot.At(x + col, y - 62 + row);
     }
     shown += std::find(faces.begin(), faces.end(), face) != faces.end() ? 1 : 0;
   }
@@ -181,7 +185,8 @@ TEST_P(ReadOnlyMedia, AGamePlaysAsFromAWritableCopy) {
   const auto r = copy.Run(GetParam(), {}, {}, script(copy));
   EXPECT_EQ(r.status, 0) << r.err;
   for (const auto& moment : moments) {
-    EXPECT_TRUE(SamePicture(e2e::ReadPng(copy.Shot(moment + ".png")), e2e::ReadPng(reference.Shot(moment + ".png")))) << moment;
+    EXPECT_TRUE(SamePicture(e2e::ReadPng(copy.Shot(moment + ".png")), e2e::ReadPng(reference.Shot(moment + ".png"))))
+        << moment;
   }
   EXPECT_EQ(LibraryFacesShown(e2e::ReadPng(reference.Shot("game.png"))), 16);
   EXPECT_EQ(LibraryFacesShown(e2e::ReadPng(copy.Shot("game.png"))), 16);
@@ -191,7 +196,8 @@ TEST_P(ReadOnlyMedia, AGamePlaysAsFromAWritableCopy) {
 // Icon files that cannot be written are imported all the same.
 TEST_P(ReadOnlyMedia, IconFilesAreImportedAsFromAWritableCopy) {
   std::vector<std::string> icons;
-  for (const auto& entry : fs::directory_iterator(e2e::BundledData() / "samples")) icons.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(e2e::BundledData() / "samples"))
+    icons.push_back(entry.path().filename());
   ASSERT_FALSE(icons.empty());
   const std::string script = "key esc\nwait 20000\n";
   const GameCopy reference;
@@ -210,7 +216,8 @@ TEST_P(ReadOnlyMedia, AUserLibraryThatCannotBeWrittenIsReported) {
   const GameCopy copy;
   copy.dir.Write("TAVELON.USR", std::string(3 * 512, '\x21'));
   // The whole directory on the read-only medium; the user library alone for another user's files.
-  const std::vector<std::string> files = GetParam() == ReadOnly::kMount ? std::vector<std::string>{} : std::vector<std::string>{"TAVELON.USR"};
+  const std::vector<std::string> files =
+      GetParam() == ReadOnly::kMount ? std::vector<std::string>{} : std::vector<std::string>{"TAVELON.USR"};
   const auto before = Contents(copy.dir.path);
   const auto r = copy.Run(GetParam(), files, {"!ICO"}, "idle 8000\nscreen\nkey enter\nwait 2000\n");
   const std::size_t at = e2e::FindLine(r, "mode 3");
@@ -220,8 +227,7 @@ TEST_P(ReadOnlyMedia, AUserLibraryThatCannotBeWrittenIsReported) {
   EXPECT_EQ(Contents(copy.dir.path), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, ReadOnlyMedia,
-                         ::testing::Values(ReadOnly::kMount, ReadOnly::kForeignFiles),
+INSTANTIATE_TEST_SUITE_P(Ways, ReadOnlyMedia, ::testing::Values(ReadOnly::kMount, ReadOnly::kForeignFiles),
                          test_support::CaseNames());
 
 }  // namespace

@@ -29,8 +29,9 @@ TEST(RecordingE2E, ARecordedGameReplaysToTheSamePicture) {
   std::vector<std::string> recording_args = args;
   recording_args.insert(recording_args.end(), {"--record", record.string()});
   const auto original = e2e::RunTavelon(
-      recording_args, "wait 120\nkey enter\ntime\nmouse 300 100\nwait 77\nscreen\nkey space\nclick 20 30\nwait 350\nshot " +
-                          first + "\n");
+      recording_args,
+      "wait 120\nkey enter\ntime\nmouse 300 100\nwait 77\nscreen\nkey space\nclick 20 30\nwait 350\nshot " + first +
+          "\n");
   ASSERT_EQ(original.status, 124) << original.err;
   const std::string recorded = ReadFile(record);
   EXPECT_EQ(recorded.find("shot"), std::string::npos) << "looks are not inputs:\n" << recorded;
@@ -41,8 +42,8 @@ TEST(RecordingE2E, ARecordedGameReplaysToTheSamePicture) {
   ASSERT_GT(a.width, 0);
   EXPECT_TRUE(a.width == b.width && a.rgb == b.rgb) << "the replay shows another picture";
   // Another clock deals other cards: the picture depends on what the recording fixes.
-  const auto other = e2e::RunTavelon({"--dir", dir.path.string(), "--clock", "17:02:44.07"},
-                                     recorded + "shot " + again + "\n");
+  const auto other =
+      e2e::RunTavelon({"--dir", dir.path.string(), "--clock", "17:02:44.07"}, recorded + "shot " + again + "\n");
   EXPECT_EQ(other.status, 124);
   EXPECT_FALSE(e2e::ReadPng(again).rgb == a.rgb) << "the test cannot tell runs apart";
 }
@@ -63,8 +64,8 @@ TEST(RecordingE2E, KeywordDeliversTheBiosWordAsGiven) {
 // A recording file that cannot be written is refused before the run.
 TEST(RecordingE2E, AnUnwritableRecordingIsRefused) {
   const e2e::TempDir dir;
-  const auto run = e2e::RunProbe({"--dir", dir.path.string(), "--record", (dir.path / "no" / "such" / "dir.txt").string(), "KEYS"},
-                                 "idle\n");
+  const auto run = e2e::RunProbe(
+      {"--dir", dir.path.string(), "--record", (dir.path / "no" / "such" / "dir.txt").string(), "KEYS"}, "idle\n");
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("cannot write the recording"), std::string::npos) << run.err;
 }

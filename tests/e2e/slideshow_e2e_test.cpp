@@ -83,12 +83,16 @@ TEST(Slideshow, PausedUntilEnterEscapeSpaceOrS) {
   for (const char* resume : {"s", "S", "enter", "esc", "space"}) {
     const TempDir dir;
     dir.Write("TAVELON.LIB", Library(3));
-    const std::vector<e2e::Exchange> session = {{"key S"},      {"idle"},
-                                                {"key a"},      {"key alt+q"},
-                                                {"key ctrl+x"}, {"idle 3000"},
+    const std::vector<e2e::Exchange> session = {{"key S"},
+                                                {"idle"},
+                                                {"key a"},
+                                                {"key alt+q"},
+                                                {"key ctrl+x"},
+                                                {"idle 3000"},
                                                 {std::string("key ") + resume},
                                                 {"wait 5000", "ok"} /* going on */,
-                                                {"key space"},  {"wait 20000", "exited 0"}};
+                                                {"key space"},
+                                                {"wait 20000", "exited 0"}};
     const auto r = RunTavelon({"--dir", dir.path.string(), "--", "/DEMO"}, e2e::ScriptOf(session));
     ASSERT_EQ(r.out.size(), 10u) << resume;
     EXPECT_TRUE(e2e::Answered(r, session)) << resume;
@@ -102,7 +106,8 @@ TEST(Slideshow, EndedByEnterEscapeSpaceAndTheQuitKeys) {
   for (const char* key : {"esc", "enter", "space", "alt+q", "ctrl+q", "ctrl+x"}) {
     const TempDir dir;
     dir.Write("TAVELON.LIB", Library(2));
-    const std::vector<e2e::Exchange> session = {{std::string("key ") + key}, {"wait 30000", "exited 0"}, {"screen", "ok"}};
+    const std::vector<e2e::Exchange> session = {
+        {std::string("key ") + key}, {"wait 30000", "exited 0"}, {"screen", "ok"}};
     const auto r = RunTavelon({"--dir", dir.path.string(), "--", "/DEMO"}, e2e::ScriptOf(session));
     EXPECT_TRUE(e2e::Answered(r, session)) << key;
     ASSERT_GE(r.out.size(), 3u) << key;
@@ -115,8 +120,8 @@ TEST(Slideshow, EndedByEnterEscapeSpaceAndTheQuitKeys) {
 TEST(Slideshow, OtherKeysAreIgnored) {
   const TempDir dir;
   dir.Write("TAVELON.LIB", Library(2));
-  const std::vector<e2e::Exchange> session = {{"key a"},     {"key x"},           {"key q"},
-                                              {"wait 20000", "ok"}, {"key enter"}, {"wait 20000", "exited 0"}};
+  const std::vector<e2e::Exchange> session = {
+      {"key a"}, {"key x"}, {"key q"}, {"wait 20000", "ok"}, {"key enter"}, {"wait 20000", "exited 0"}};
   const auto r = RunTavelon({"--dir", dir.path.string(), "--", "/DEMO"}, e2e::ScriptOf(session));
   ASSERT_EQ(r.out.size(), 6u);
   EXPECT_TRUE(e2e::Answered(r, session));
@@ -127,7 +132,8 @@ TEST(Slideshow, TheUserLibrary) {
   const TempDir dir;
   dir.Write("TAVELON.LIB", Library(30));
   dir.Write("TAVELON.USR", Library(1) + std::string(100, '\x7F'));
-  const auto r = RunTavelon({"--dir", dir.path.string(), "--", "/USER"}, "key s\nidle\n" + ReadSlots() + "key s\nkey esc\nwait 20000\n");
+  const auto r = RunTavelon({"--dir", dir.path.string(), "--", "/USER"},
+                            "key s\nidle\n" + ReadSlots() + "key s\nkey esc\nwait 20000\n");
   std::vector<int> ones(28, 1);
   EXPECT_EQ(SlotRecords(r, 2), ones);
   EXPECT_EQ(r.out.back(), "exited 0");

@@ -79,7 +79,9 @@ Started Start(const Launch& l, const fs::path& io, const std::string& tag, int* 
     if (!l.limit_address_space_mb.empty() || !l.limit_file_size_kb.empty()) {
       // Through the shell's ulimit, as a player would.
       const std::string line =
-          (l.limit_address_space_mb.empty() ? "" : "ulimit -v " + std::to_string(std::stoll(l.limit_address_space_mb) * 1024) + " && ") +
+          (l.limit_address_space_mb.empty()
+               ? ""
+               : "ulimit -v " + std::to_string(std::stoll(l.limit_address_space_mb) * 1024) + " && ") +
           (l.limit_file_size_kb.empty() ? "" : "ulimit -f " + l.limit_file_size_kb + " && ") + "exec \"$0\" \"$@\"";
       std::vector<char*> shell = {const_cast<char*>("sh"), const_cast<char*>("-c"), const_cast<char*>(line.c_str())};
       for (std::string& a : argv) shell.push_back(a.data());
@@ -264,8 +266,7 @@ class TwoImports : public ::testing::TestWithParam<TwoImportsCase> {};
 TEST_P(TwoImports, AddExactlyTwiceWhatOneAdds) {
   const TwoImportsCase& c = GetParam();
   const TempDir io;
-  const fs::path script =
-      io.Write("import.txt", "wait " + std::to_string(c.wait_ms) + "\nkey esc\nwait 5000\n");
+  const fs::path script = io.Write("import.txt", "wait " + std::to_string(c.wait_ms) + "\nkey esc\nwait 5000\n");
   const std::size_t old = 20 * kRecord + c.extra;
   Launch l;
   l.script = script;
@@ -296,10 +297,10 @@ TEST_P(TwoImports, AddExactlyTwiceWhatOneAdds) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Surroundings, TwoImports,
-    ::testing::Values(TwoImportsCase{"WholeRecords", 0, 600000}, TwoImportsCase{"APartialRecordAtTheEnd", 100, 300000}),
-    test_support::CaseNames());
+INSTANTIATE_TEST_SUITE_P(Surroundings, TwoImports,
+                         ::testing::Values(TwoImportsCase{"WholeRecords", 0, 600000},
+                                           TwoImportsCase{"APartialRecordAtTheEnd", 100, 300000}),
+                         test_support::CaseNames());
 
 // Rewriting TAVELON.USR by a copy keeps the owner, group and mode of the file it replaces.
 TEST(Surroundings, TheUserLibraryKeepsItsOwnerAndMode) {
@@ -328,8 +329,9 @@ TEST(Surroundings, TheUserLibraryKeepsItsOwnerAndMode) {
 struct SmallDisk {
   explicit SmallDisk(const fs::path& at, const std::string& size) : path(at) {
     fs::create_directories(at);
-    mounted = geteuid() == 0 &&
-              std::system(("mount -t tmpfs -o size=" + size + " tavelon_test " + at.string() + " 2>/dev/null").c_str()) == 0;
+    mounted =
+        geteuid() == 0 &&
+        std::system(("mount -t tmpfs -o size=" + size + " tavelon_test " + at.string() + " 2>/dev/null").c_str()) == 0;
   }
   ~SmallDisk() {
     if (mounted) {
@@ -462,7 +464,7 @@ TEST(Surroundings, ARecordingThatCannotBeWrittenIsAFailure) {
   const SmallDisk disk(io.path / "disk", "64k");
   std::string commands;
   for (int i = 0; i < 4000; ++i) commands += "wait 1\n";  // each recorded with its time: well over 64 KB
-  commands += "close\nwait 1000\n";  // a run that ends well, but for its recording
+  commands += "close\nwait 1000\n";                       // a run that ends well, but for its recording
   Launch l;
   l.script = io.Write("many.txt", commands);
   const fs::path recording = (disk.mounted ? disk.path : io.path) / "run.rec";

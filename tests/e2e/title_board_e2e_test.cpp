@@ -124,8 +124,8 @@ TEST(TitleBoard, TwentyEightDifferentCardsEachDrawnFromItsRecordOnAWhiteScreen) 
   // The same steps again (the run is repeatable), with a picture at that step and the next.
   const std::string first = (dir.path / "board1.png").string();
   const std::string second = (dir.path / "board2.png").string();
-  const auto run = e2e::RunTavelon(args, Repeat("wait 1\n", done + 1) + "shot " + first + "\nwait 1\nshot " + second +
-                                             "\nquit\n");
+  const auto run =
+      e2e::RunTavelon(args, Repeat("wait 1\n", done + 1) + "shot " + first + "\nwait 1\nshot " + second + "\nquit\n");
   ASSERT_NE(e2e::FindLine(run, "ok"), std::string::npos);
 
   std::vector<int> dealt;

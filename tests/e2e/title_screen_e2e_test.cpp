@@ -30,7 +30,8 @@ int SlotX(int slot) { return 24 + 88 * ((slot - 1) % 7); }
 int SlotY(int slot) { return 83 + 83 * ((slot - 1) / 7); }
 
 // The title icons: NDX record, slot.
-constexpr std::array<std::array<int, 2>, 7> kTitleIcons = {{{3, 1}, {1, 9}, {3, 17}, {4, 25}, {5, 19}, {2, 13}, {6, 7}}};
+constexpr std::array<std::array<int, 2>, 7> kTitleIcons = {
+    {{3, 1}, {1, 9}, {3, 17}, {4, 25}, {5, 19}, {2, 13}, {6, 7}}};
 constexpr int kBackSlot = 22;
 constexpr int kLogoSlot = 28;
 
@@ -42,7 +43,8 @@ constexpr int kInnerY = 220;
 std::vector<Record> Library() {
   std::vector<Record> records(28);
   for (std::size_t k = 0; k < records.size(); ++k) {
-    for (std::size_t i = 0; i < 512; ++i) records[k][i] = static_cast<std::uint8_t>((i * 7 + i / 16 * 5 + k * 31) & 0xFF);
+    for (std::size_t i = 0; i < 512; ++i)
+      records[k][i] = static_cast<std::uint8_t>((i * 7 + i / 16 * 5 + k * 31) & 0xFF);
   }
   return records;
 }
@@ -64,7 +66,8 @@ std::string Logo() {
   constexpr std::array<std::uint8_t, 7> kCycle = {0x55, 0xAA, 0xFF, 0x41, 0x14, 0x00, 0x5A};
   Sheet first{};
   for (int r = 0; r < 53; ++r) {
-    for (int c = 0; c < 23; ++c) first[static_cast<std::size_t>(130 + 25 * r + c)] = kCycle[static_cast<std::size_t>(r * 23 + c) % 7];
+    for (int c = 0; c < 23; ++c)
+      first[static_cast<std::size_t>(130 + 25 * r + c)] = kCycle[static_cast<std::size_t>(r * 23 + c) % 7];
   }
   Sheet second{};
   second.fill(0x55);
@@ -111,7 +114,8 @@ int CardPixel(const Record& r, int u, int v) {
 bool ShowsCard(const e2e::Picture& shot, const Record& r, int slot) {
   for (int v = -66; v <= 6; ++v) {
     for (int u = -3; u <= 70; ++u) {
-      if (shot.At(SlotX(slot) + u, SlotY(slot) + v) != kShown[static_cast<std::size_t>(CardPixel(r, u, v))]) return false;
+      if (shot.At(SlotX(slot) + u, SlotY(slot) + v) != kShown[static_cast<std::size_t>(CardPixel(r, u, v))])
+        return false;
     }
   }
   return true;
@@ -188,7 +192,8 @@ TEST_P(CardBack, LogoCardAtSlot22AndTheCreditsOnSlot28) {
   for (int v = -64; v <= 4; ++v) {
     for (int u = -1; u <= 67; ++u) {
       const int want = u == 67 || v == 4 ? AroundCard(u, v) : BackPixel(game.logo, u, v);
-      if (shot.At(SlotX(kBackSlot) + u, SlotY(kBackSlot) + v) != kShown[static_cast<std::size_t>(want)] && ++wrong <= 5) {
+      if (shot.At(SlotX(kBackSlot) + u, SlotY(kBackSlot) + v) != kShown[static_cast<std::size_t>(want)] &&
+          ++wrong <= 5) {
         ADD_FAILURE() << "slot 22 at (" << u << ", " << v << ") is not colour " << want;
       }
     }
@@ -289,7 +294,8 @@ std::vector<Poll> Polled(const Game& game, const std::vector<std::string>& more_
   const e2e::RunResult r = e2e::RunTavelon(game.Args(more_args), all);
   // Each poll answers its wait, the time, then each pixel.
   const std::size_t per = 2 + pixels.size();
-  std::size_t first = r.out.size() >= per * static_cast<std::size_t>(polls) ? r.out.size() - per * static_cast<std::size_t>(polls) : 0;
+  std::size_t first =
+      r.out.size() >= per * static_cast<std::size_t>(polls) ? r.out.size() - per * static_cast<std::size_t>(polls) : 0;
   std::vector<Poll> result;
   for (std::size_t at = first; at + per <= r.out.size(); at += per) {
     Poll p;
@@ -323,7 +329,8 @@ std::optional<int> TurnedBlackAt(const std::vector<Poll>& polls, std::size_t k) 
 std::array<int, 2> FirstTextPixel(const e2e::Picture& shot, int dy) {
   for (int v = dy; v < dy + 14; ++v) {
     for (int u = 0; u <= 63; ++u) {
-      if (shot.At(SlotX(kLogoSlot) + u, SlotY(kLogoSlot) + v) == kShown[kBlack]) return {SlotX(kLogoSlot) + u, SlotY(kLogoSlot) + v};
+      if (shot.At(SlotX(kLogoSlot) + u, SlotY(kLogoSlot) + v) == kShown[kBlack])
+        return {SlotX(kLogoSlot) + u, SlotY(kLogoSlot) + v};
     }
   }
   return {0, 0};
@@ -396,7 +403,8 @@ TEST(TitleScreen, WithoutAMouseDriverAKeyEndsTheWaitAndButtonsDoNothing) {
   const std::vector<std::array<int, 2>> inner = {{kInnerX, kInnerY}};
   const auto pressed = Polled(game, {"--no-mouse"}, Wait(5000) + "press left\n", inner, 600, 5);
   EXPECT_FALSE(ChangedAt(pressed, 0)) << "no driver, no button";
-  const auto key = Polled(game, {"--no-mouse"}, Wait(5000) + "press left\n" + Wait(3000) + "key enter\n", inner, 400, 5);
+  const auto key =
+      Polled(game, {"--no-mouse"}, Wait(5000) + "press left\n" + Wait(3000) + "key enter\n", inner, 400, 5);
   const std::optional<int> ended_at = ChangedAt(key, 0);
   ASSERT_TRUE(ended_at);
   EXPECT_LE(*ended_at - 8000, 1400) << "at the next look";

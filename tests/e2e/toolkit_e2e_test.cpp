@@ -33,7 +33,8 @@ std::vector<std::string> MessageScreen(const std::string& text) {
   for (int r = 10; r <= 14; ++r) rows[static_cast<std::size_t>(r)] = side;
   // From column 40 - (length div 2); the frame's inside starts at column 10.
   const std::size_t before = 30 - text.size() / 2;
-  rows[12] = margin + " \u2551" + std::string(before, ' ') + text + std::string(60 - before - text.size(), ' ') + "\u2551 " + right;
+  rows[12] = margin + " \u2551" + std::string(before, ' ') + text + std::string(60 - before - text.size(), ' ') +
+             "\u2551 " + right;
   rows[15] = margin + " \u255A" + Repeat("\u2550", 60) + "\u255D " + right;
   return rows;
 }
@@ -48,15 +49,15 @@ TEST(ToolkitE2E, MessageScreenCellByCell) {
   const std::vector<e2e::Exchange> session = {
       {"idle"},
       {"screen"},
-      {"cursor", "ok 1 24 0 32 0"},  // waiting with the cursor hidden at column 1 of row 24
-      {CellRgb(1, 1), "ok AAAAAA"},  // light grey screen
+      {"cursor", "ok 1 24 0 32 0"},   // waiting with the cursor hidden at column 1 of row 24
+      {CellRgb(1, 1), "ok AAAAAA"},   // light grey screen
       {CellRgb(8, 12), "ok AA0000"},  // the blank margin beside the frame is red
       {CellRgb(71, 14), "ok AA0000"},
       {CellRgb(72, 10), "ok AAAAAA"},  // the top border row has no shadow
       {CellRgb(72, 11), "ok 000000"},  // shadow on the right
       {CellRgb(73, 17), "ok 000000"},  // and below
       {CellRgb(10, 17), "ok 000000"},
-      {CellRgb(9, 17), "ok AAAAAA"},  // the bottom shadow starts at the box's inner left column
+      {CellRgb(9, 17), "ok AAAAAA"},   // the bottom shadow starts at the box's inner left column
       {CellRgb(40, 12), "ok AA0000"},  // inside the box
       {"key enter"},
       {"idle", "exited 1"}};
@@ -103,11 +104,18 @@ INSTANTIATE_TEST_SUITE_P(
     Languages, MessageCells,
     ::testing::Values(
         ShownCase{"IndexMissingInEnglish", {{"TAVELON.LIB", kLibrary}}, {"/EN"}, "File TAVELON.NDX missing !"},
-        ShownCase{"IndexMissingEnglishFile", {{"TAVELON.LIB", kLibrary}, {"TAVELON.1FO", "EN"}}, {}, "File TAVELON.NDX missing !"},
+        ShownCase{"IndexMissingEnglishFile",
+                  {{"TAVELON.LIB", kLibrary}, {"TAVELON.1FO", "EN"}},
+                  {},
+                  "File TAVELON.NDX missing !"},
         ShownCase{"IndexMissingInFrench", {{"TAVELON.LIB", kLibrary}}, {"/EN", "/FR"}, "Fichier TAVELON.NDX absent !"},
         ShownCase{"IndexMissingInGreek", {{"TAVELON.LIB", kLibrary}}, {"/GR"}, "Fichier TAVELON.NDX absent !"},
-        ShownCase{"DriverUnknownInEnglish", {{"TAVELON.LIB", kLibrary}, {"GRPILOTE.1FO", "ega"}}, {"/EN"}, "Driver ega unknown"},
-        ShownCase{"DriverUnknownInFrench", {{"TAVELON.LIB", kLibrary}, {"GRPILOTE.1FO", "ega"}}, {}, "Pilote ega inconnu"},
+        ShownCase{"DriverUnknownInEnglish",
+                  {{"TAVELON.LIB", kLibrary}, {"GRPILOTE.1FO", "ega"}},
+                  {"/EN"},
+                  "Driver ega unknown"},
+        ShownCase{
+            "DriverUnknownInFrench", {{"TAVELON.LIB", kLibrary}, {"GRPILOTE.1FO", "ega"}}, {}, "Pilote ega inconnu"},
         ShownCase{"LibraryBeforeTheLanguage", {}, {"/EN"}, "Fichier TAVELON.LIB absent !"},
         ShownCase{"UserLibraryBeforeTheLanguage", {{"TAVELON.1FO", "EN"}}, {"/USER"}, "Fichier TAVELON.USR absent !"}),
     test_support::CaseNames());
@@ -177,14 +185,13 @@ TEST_P(MessageClicks, LeaveTheScreenOnlyWithTheAssist) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clicks, MessageClicks,
-    ::testing::Values(MessageClick{"Left", "click 320 100", true, true},
-                      MessageClick{"Right", "click 320 100 right", true, true},
-                      MessageClick{"Middle", "click 320 100 middle", true, false},
-                      MessageClick{"LeftWithoutTheAssist", "click 320 100", false, false},
-                      MessageClick{"RightWithoutTheAssist", "click 320 100 right", false, false}),
-    test_support::CaseNames());
+INSTANTIATE_TEST_SUITE_P(Clicks, MessageClicks,
+                         ::testing::Values(MessageClick{"Left", "click 320 100", true, true},
+                                           MessageClick{"Right", "click 320 100 right", true, true},
+                                           MessageClick{"Middle", "click 320 100 middle", true, false},
+                                           MessageClick{"LeftWithoutTheAssist", "click 320 100", false, false},
+                                           MessageClick{"RightWithoutTheAssist", "click 320 100 right", false, false}),
+                         test_support::CaseNames());
 
 // "tone HZ START LENGTH" -> LENGTH, or -1.
 int ToneLength(const std::string& line, const std::string& hz) {

@@ -129,8 +129,8 @@ class WindowE2E : public test_support::WindowSuite<WindowE2E> {
 
   // A key typed on the X server's keyboard into the window.
   void Key(const std::string& name) {
-    const std::string command = "DISPLAY=" + x_.name + " xdotool windowfocus --sync " +
-                                std::to_string(window_) + " key " + name;
+    const std::string command =
+        "DISPLAY=" + x_.name + " xdotool windowfocus --sync " + std::to_string(window_) + " key " + name;
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
 
@@ -155,7 +155,6 @@ class WindowE2E : public test_support::WindowSuite<WindowE2E> {
     std::ifstream in(dir_.path / "out.txt");
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-
 };
 
 // Each video mode in the window, advanced by keys through the X server, is the headless render scaled to 4:3:
@@ -365,7 +364,8 @@ TEST_F(WindowE2E, TheStartPictureFlashesOnlyInPeriodMode) {
     if (entry.is_regular_file()) fs::copy_file(entry.path(), dir_.path / entry.path().filename());
   }
   using Clock = std::chrono::steady_clock;
-  const auto sample = [&](std::chrono::seconds patience, const std::function<bool(const std::vector<SeenChange>&)>& enough) {
+  const auto sample = [&](std::chrono::seconds patience,
+                          const std::function<bool(const std::vector<SeenChange>&)>& enough) {
     std::vector<SeenChange> changes;
     std::vector<std::uint32_t> before;
     Clock::time_point last = Clock::now();

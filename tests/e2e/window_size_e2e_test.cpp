@@ -50,7 +50,6 @@ class WindowSizeE2E : public test_support::WindowSuite<WindowSizeE2E> {
   static constexpr const char* kTag = "size";
 
  protected:
-
   fs::path SettingsFile() const { return dir_.path / "config" / "tavelon" / "window.conf"; }
 
   // The program in its window, with the test's own configuration directory.
@@ -100,7 +99,6 @@ class WindowSizeE2E : public test_support::WindowSuite<WindowSizeE2E> {
     return false;
   }
 
-
   // The window's size; its window again if the program made it anew (a renderer may
   // replace the first window with one of its own kind).
   Geometry Size() {
@@ -126,8 +124,8 @@ class WindowSizeE2E : public test_support::WindowSuite<WindowSizeE2E> {
   // A key typed on the X server's keyboard into the window; false when the window went first.
   bool TryKey(const std::string& name) {
     Size();
-    const std::string command = "DISPLAY=" + x_.name + " xdotool windowfocus --sync " +
-                                std::to_string(window_) + " key " + name + " 2>/dev/null";
+    const std::string command = "DISPLAY=" + x_.name + " xdotool windowfocus --sync " + std::to_string(window_) +
+                                " key " + name + " 2>/dev/null";
     return std::system(command.c_str()) == 0;
   }
   void Key(const std::string& name) { EXPECT_TRUE(TryKey(name)) << name; }
@@ -150,7 +148,6 @@ class WindowSizeE2E : public test_support::WindowSuite<WindowSizeE2E> {
     }
     ADD_FAILURE() << "the program did not end";
   }
-
 };
 
 // First start: twice 640 x 480; resized, the next start opens at the player's size; --scale wins without forgetting it.

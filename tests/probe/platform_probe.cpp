@@ -192,7 +192,8 @@ void Beeps() {
 void Append() {
   for (int count = 0; crt::ReadKey() != 27; ++count) {
     dos::Handle h = 0;
-    if (dos::Open("TAVELON.USR", dos::OpenMode::kReadWrite, h) != dos::kOk && dos::Create("TAVELON.USR", h) != dos::kOk) {
+    if (dos::Open("TAVELON.USR", dos::OpenMode::kReadWrite, h) != dos::kOk &&
+        dos::Create("TAVELON.USR", h) != dos::kOk) {
       crt::WriteLn("cannot open");
       return;
     }

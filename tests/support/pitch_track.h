@@ -27,7 +27,7 @@ inline std::vector<PitchRun> SteadyPitches(const std::vector<float>& s, int rate
     }
   }
   std::vector<PitchRun> runs;
-  std::size_t start = 0;  // index into changes of the run's first change
+  std::size_t start = 0;                     // index into changes of the run's first change
   const auto close = [&](std::size_t end) {  // the run covers changes[start..end]
     if (end > start && static_cast<int>(end - start) >= min_half_periods) {
       const double span = static_cast<double>(changes[end] - changes[start]);

@@ -41,8 +41,8 @@ struct TempDir {
   void Clear() const {
     std::error_code ec;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(path, ec)) {
-      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::add, ec);
+      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                   ec);
     }
     std::filesystem::remove_all(path, ec);
   }

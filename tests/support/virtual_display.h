@@ -44,8 +44,8 @@ inline VirtualDisplay StartVirtualDisplay(const std::string& screen, const std::
   const std::filesystem::path log =
       std::filesystem::temp_directory_path() / ("tavelon_xvfb_" + tag + "_" + std::to_string(getpid()) + ".log");
   // The server writes its display number to descriptor 3 once it accepts connections.
-  v.server = test_support::Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, {}, log,
-                                 log, fds[1]);
+  v.server = test_support::Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, {}, log, log,
+                                 fds[1]);
   close(fds[1]);
   std::string number;
   char c = 0;

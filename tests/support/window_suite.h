@@ -65,7 +65,7 @@ class WindowSuite : public ::testing::Test {
 
   static inline VirtualDisplay x_;
   TempDir dir_{"window"};
-  pid_t pid_ = -1;    // the program under test
+  pid_t pid_ = -1;     // the program under test
   Window window_ = 0;  // its window
 };
 

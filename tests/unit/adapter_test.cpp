@@ -34,7 +34,8 @@ std::array<std::uint8_t, 16> PaletteRegisters() {
 }
 
 TEST_F(AdapterTest, DetectionReportsTheFittedAdapterOrNone) {
-  constexpr std::array<std::pair<int, int>, 5> kCases{{{bgi::kVGA, 9}, {bgi::kEGA, 3}, {bgi::kMCGA, 2}, {bgi::kHercMono, 7}, {0, 0}}};
+  constexpr std::array<std::pair<int, int>, 5> kCases{
+      {{bgi::kVGA, 9}, {bgi::kEGA, 3}, {bgi::kMCGA, 2}, {bgi::kHercMono, 7}, {0, 0}}};
   for (const auto& [fitted, expected] : kCases) {
     bgi::SetFittedAdapter(fitted);
     EXPECT_EQ(DetectAdapter(), expected) << "fitted " << fitted;
@@ -50,7 +51,8 @@ TEST_F(AdapterTest, StartGraphicsOpensTheEgaModeAndReentersItWithoutReloading) {
   EXPECT_EQ(bgi::getmaxy(), 349);
 
   SetGamePalette();
-  EXPECT_EQ(PaletteRegisters(), (std::array<std::uint8_t, 16>{0, 4, 2, 20, 1, 5, 3, 56, 7, 60, 58, 62, 57, 61, 59, 63}));
+  EXPECT_EQ(PaletteRegisters(),
+            (std::array<std::uint8_t, 16>{0, 4, 2, 20, 1, 5, 3, 56, 7, 60, 58, 62, 57, 61, 59, 63}));
   bgi::setfillstyle(1, 12);
   bgi::bar(0, 0, 10, 10);
   bgi::setcolor(4);
@@ -61,7 +63,8 @@ TEST_F(AdapterTest, StartGraphicsOpensTheEgaModeAndReentersItWithoutReloading) {
   EXPECT_EQ(CurrentMode, 1);
   EXPECT_EQ(bgi::getpixel(5, 5), 0);
   EXPECT_EQ(bgi::getcolor(), 15);
-  EXPECT_EQ(PaletteRegisters(), (std::array<std::uint8_t, 16>{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63}));
+  EXPECT_EQ(PaletteRegisters(),
+            (std::array<std::uint8_t, 16>{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63}));
 }
 
 TEST_F(AdapterTest, GamePaletteShowsTheIconColours) {

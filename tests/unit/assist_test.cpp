@@ -40,7 +40,9 @@ std::vector<Area> Grid(int per_row, int count) {
 }
 
 // The four option boxes of a menu.
-std::vector<Area> Boxes() { return {{112, 104, 528, 128}, {112, 145, 528, 169}, {112, 186, 528, 210}, {112, 227, 528, 251}}; }
+std::vector<Area> Boxes() {
+  return {{112, 104, 528, 128}, {112, 145, 528, 169}, {112, 186, 528, 210}, {112, 227, 528, 251}};
+}
 
 struct MoveCase {
   const char* name;

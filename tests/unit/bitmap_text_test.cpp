@@ -93,7 +93,9 @@ TEST_F(BitmapTextTest, EmptyTextDrawsNothing) {
 }
 
 // "συμμετρικa" as stored in code page 737: the last letter is the Latin a.
-const std::string kSymmetric = "\xA9\xAC\xA3\xA3\x9C\xAB\xA8\xA0\xA1" "a";
+const std::string kSymmetric =
+    "\xA9\xAC\xA3\xA3\x9C\xAB\xA8\xA0\xA1"
+    "a";
 
 TEST_F(BitmapTextTest, GreekMenuTextTakesEveryGlyphFromTheGreekFont) {
   UseGreekFont = true;
@@ -153,8 +155,13 @@ TEST_F(BitmapTextTest, GlyphsSitSideBySideWithNoGap) {
 TEST_F(BitmapTextTest, TextPartlyOffTheScreenDrawsItsVisiblePart) {
   UseGreekFont = false;
   BitmapTextColour = 9;
-  DrawBitmapText(-12, -5, "\xDB" "A\xDB");
-  ExpectText(LatinFont(), -12, -5, "\xDB" "A\xDB", 9);
+  DrawBitmapText(-12, -5,
+                 "\xDB"
+                 "A\xDB");
+  ExpectText(LatinFont(), -12, -5,
+             "\xDB"
+             "A\xDB",
+             9);
   DrawBitmapText(636, 345, "\xDB\xDB");
   ExpectText(LatinFont(), 636, 345, "\xDB\xDB", 9);
 }

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "game/board.h"
-#include "toolkit_machine.h"
 #include "support/named_cases.h"
+#include "toolkit_machine.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/board.h"
+#include "game_screen_machine.h"
 #include "host/common/text_screen.h"
 #include "library/library_files.h"
 #include "platform/dos_files.h"
@@ -23,7 +24,6 @@
 #include "platform/machine/power_on.h"
 #include "platform/machine/run_control.h"
 #include "platform/system.h"
-#include "game_screen_machine.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ Record Filled(std::uint8_t byte) {
 // Every byte different from its neighbours, so a pixel in the wrong place shows.
 Record Mixed(int seed) {
   Record r;
-  for (std::size_t i = 0; i < r.size(); ++i) r[i] = static_cast<std::uint8_t>((i * 37 + i / 16 * 11 + seed * 101) & 0xFF);
+  for (std::size_t i = 0; i < r.size(); ++i)
+    r[i] = static_cast<std::uint8_t>((i * 37 + i / 16 * 11 + seed * 101) & 0xFF);
   return r;
 }
 
@@ -192,8 +193,8 @@ struct ClearCase {
 
 TEST_F(CardRenderingTest, ClearInnerWhitensExactlyItsRectangle) {
   const ClearCase cases[] = {
-      {1, 1, 0, 0, 639, 349},          // the whole screen, and beyond its edges
-      {112, 104, 104, 96, 535, 255},   // inside the ring of the 28-card layout
+      {1, 1, 0, 0, 639, 349},         // the whole screen, and beyond its edges
+      {112, 104, 104, 96, 535, 255},  // inside the ring of the 28-card layout
   };
   for (const ClearCase& c : cases) {
     bgi::setfillstyle(1, 4);

@@ -19,6 +19,7 @@ struct CodeCase {
   char32_t cp737;
 };
 
+// clang-format off
 const CodeCase kCodeCases[] = {
     {0x00, U' ', U' '},          // the blank cell
     {0x01, U'☺', U'☺'},          // control codes show their glyphs
@@ -48,6 +49,7 @@ const CodeCase kCodeCases[] = {
     {0xFE, U'■', U'■'},
     {0xFF, U'\u00A0', U'\u00A0'},
 };
+// clang-format on
 
 TEST(CodepageTest, SpotChecks) {
   for (const auto& c : kCodeCases) {
@@ -61,8 +63,8 @@ TEST(CodepageTest, EveryCodeButZeroHasItsOwnCharacter) {
   for (const bool greek : {false, true}) {
     std::set<char32_t> seen;
     for (int code = 1; code < 256; ++code) {
-      const char32_t u = greek ? Cp737ToUnicode(static_cast<std::uint8_t>(code))
-                               : Cp437ToUnicode(static_cast<std::uint8_t>(code));
+      const char32_t u =
+          greek ? Cp737ToUnicode(static_cast<std::uint8_t>(code)) : Cp437ToUnicode(static_cast<std::uint8_t>(code));
       EXPECT_TRUE(seen.insert(u).second) << (greek ? "737" : "437") << " code " << code;
       EXPECT_GE(u, U' ') << (greek ? "737" : "437") << " code " << code;
     }
@@ -93,9 +95,9 @@ const Utf8Case kUtf8Cases[] = {
     {0xFFFF, "\xEF\xBF\xBF"},
     {0x10000, "\xF0\x90\x80\x80"},
     {0x10FFFF, "\xF4\x8F\xBF\xBF"},
-    {0xD800, "\xEF\xBF\xBD"},      // surrogates are not characters
+    {0xD800, "\xEF\xBF\xBD"},  // surrogates are not characters
     {0xDFFF, "\xEF\xBF\xBD"},
-    {0x110000, "\xEF\xBF\xBD"},    // past the last code point
+    {0x110000, "\xEF\xBF\xBD"},  // past the last code point
     {0xFFFFFFFF, "\xEF\xBF\xBD"},
 };
 

@@ -15,13 +15,13 @@
 
 #include "game/board.h"
 #include "game/card_rendering.h"
+#include "game_screen_machine.h"
 #include "library/library_files.h"
 #include "platform/dos_files.h"
 #include "platform/graphics_library.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/power_on.h"
 #include "platform/system.h"
-#include "game_screen_machine.h"
 #include "support/named_cases.h"
 
 namespace {
@@ -124,7 +124,8 @@ TEST_P(PermuteTest, EveryBlockIsTheNextPowerOfTheFirstAndTheRestIsCleared) {
     for (int start = count + 1; start <= n; start += count) {
       for (int& e : power) e = p[static_cast<std::size_t>(e - 1)];
       for (int j = 0; j < count && start + j <= n; ++j) {
-        ASSERT_EQ(SlotOrder[start + j], power[static_cast<std::size_t>(j)]) << "entry " << start + j << " clock " << tick;
+        ASSERT_EQ(SlotOrder[start + j], power[static_cast<std::size_t>(j)])
+            << "entry " << start + j << " clock " << tick;
       }
     }
     for (int i = n + 1; i <= MaxSlots; ++i) EXPECT_EQ(SlotOrder[i], 0) << "entry " << i;
@@ -132,10 +133,10 @@ TEST_P(PermuteTest, EveryBlockIsTheNextPowerOfTheFirstAndTheRestIsCleared) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PermuteTest,
-                         ::testing::Values(PermuteCase{1, 7}, PermuteCase{2, 14}, PermuteCase{3, 21}, PermuteCase{4, 16},
-                                           PermuteCase{4, 28}, PermuteCase{7, 28}, PermuteCase{8, 16},
-                                           PermuteCase{14, 28}, PermuteCase{16, 16}, PermuteCase{28, 28},
-                                           PermuteCase{5, 5}),
+                         ::testing::Values(PermuteCase{1, 7}, PermuteCase{2, 14}, PermuteCase{3, 21},
+                                           PermuteCase{4, 16}, PermuteCase{4, 28}, PermuteCase{7, 28},
+                                           PermuteCase{8, 16}, PermuteCase{14, 28}, PermuteCase{16, 16},
+                                           PermuteCase{28, 28}, PermuteCase{5, 5}),
                          test_support::CaseNames());
 
 TEST(PermuteSearch, TheFirstPlaceTriedIsTheOneAfterTheDraw) {
@@ -314,9 +315,18 @@ TEST_P(SymmetricCopyTest, TurnsTheSourceImageIntoTheDestinationOnly) {
 
   Image want{};
   switch (GetParam().copy) {
-    case Copy::kFlip: FlipCopy(src, dst); want = UpsideDown(source); break;
-    case Copy::kMirror: MirrorCopy(src, dst); want = LeftRight(source); break;
-    case Copy::kRotate: RotateCopy(src, dst); want = UpsideDown(LeftRight(source)); break;
+    case Copy::kFlip:
+      FlipCopy(src, dst);
+      want = UpsideDown(source);
+      break;
+    case Copy::kMirror:
+      MirrorCopy(src, dst);
+      want = LeftRight(source);
+      break;
+    case Copy::kRotate:
+      RotateCopy(src, dst);
+      want = UpsideDown(LeftRight(source));
+      break;
   }
   EXPECT_EQ(ImageAt(dst), want);
   EXPECT_EQ(ImageAt(src), source);
@@ -347,7 +357,7 @@ TEST_P(SymmetricCopyTest, TurnsTheSourceImageIntoTheDestinationOnly) {
 INSTANTIATE_TEST_SUITE_P(Copies, SymmetricCopyTest,
                          ::testing::Values(CopyCase{Copy::kFlip, "flip"}, CopyCase{Copy::kMirror, "mirror"},
                                            CopyCase{Copy::kRotate, "rotate"}),
-    test_support::CaseNames());
+                         test_support::CaseNames());
 
 struct SymmetryCase {
   int groups, size;

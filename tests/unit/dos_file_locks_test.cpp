@@ -73,7 +73,8 @@ class FileLocksTest : public ::testing::Test {
   }
   // The events from the first lock on.
   std::vector<std::string> FromLock() const {
-    auto it = std::find_if(g_events.begin(), g_events.end(), [](const std::string& e) { return e.rfind("lock", 0) == 0; });
+    auto it =
+        std::find_if(g_events.begin(), g_events.end(), [](const std::string& e) { return e.rfind("lock", 0) == 0; });
     return {it, g_events.end()};
   }
   fs::path root_;

@@ -170,9 +170,7 @@ class DosFilesTest : public ::testing::Test {
     dos::Mount('C', root_.string());
   }
 
-  void TearDown() override {
-    dos::ResetDos();
-  }
+  void TearDown() override { dos::ResetDos(); }
 
   void Put(const std::string& relative, const std::string& content, const fs::path& base = {}) {
     const fs::path path = (base.empty() ? root_ : base) / relative;
@@ -315,9 +313,12 @@ TEST_F(DosFilesTest, LinksLeadingOutOfTheDriveAreInvisible) {
     int result;
   };
   const OpenCase cases[] = {
-      {"OUT.TXT", dos::kFileNotFound},        {"REL.TXT", dos::kFileNotFound},
-      {"OUTDIR\\SECRET.TXT", dos::kPathNotFound}, {"UP\\OUTSIDE.TXT", dos::kPathNotFound},
-      {"SAME.TXT", dos::kOk},                 {"SUB\\BACK.TXT", dos::kOk},
+      {"OUT.TXT", dos::kFileNotFound},
+      {"REL.TXT", dos::kFileNotFound},
+      {"OUTDIR\\SECRET.TXT", dos::kPathNotFound},
+      {"UP\\OUTSIDE.TXT", dos::kPathNotFound},
+      {"SAME.TXT", dos::kOk},
+      {"SUB\\BACK.TXT", dos::kOk},
       {"ALIAS\\DEEP.TXT", dos::kOk},
   };
   for (const OpenCase& c : cases) {
@@ -394,9 +395,9 @@ TEST_F(DosFilesTest, FindIconsWithEveryAttribute) {
   const auto names = Find("*.ICO", 0x3F, &attributes);
   // Descending name order, so that a caller's own sorting is really needed.
   EXPECT_EQ(names, (std::vector<std::string>{"X.ICO", "R.ICO", "H.ICO", "FOO1.ICO", "FOO.ICO", "B.ICO", "A.ICO"}));
-  EXPECT_EQ(attributes, (std::vector<std::uint8_t>{dos::kDirectory, dos::kReadOnly | dos::kArchive,
-                                                   dos::kHidden | dos::kArchive, dos::kArchive, dos::kArchive,
-                                                   dos::kArchive, dos::kArchive}));
+  EXPECT_EQ(attributes,
+            (std::vector<std::uint8_t>{dos::kDirectory, dos::kReadOnly | dos::kArchive, dos::kHidden | dos::kArchive,
+                                       dos::kArchive, dos::kArchive, dos::kArchive, dos::kArchive}));
   // A hidden file is reached by its DOS name.
   EXPECT_EQ(ReadAll("H.ICO"), std::string(10, 'i'));
 }
@@ -782,10 +783,27 @@ TEST_F(DosFilesTest, HostPaths) {
 // Whatever the text, nothing crashes and nothing outside the drive appears.
 TEST_F(DosFilesTest, HostileInputIsHarmless) {
   const std::string texts[] = {
-      std::string(10000, '\\'), std::string(10000, 'A'), std::string(5000, '.') + "\\X",
-      std::string("\0\0\0", 3), "C:", ":", "::::", "C:\\\\\\\\", "\\..\\..\\..\\etc\\passwd",
-      "/etc/passwd", "C:/../../../../tmp", std::string("\xff\xfe\x80\x01", 4), "CON", "*.*", "?",
-      "C:\\GAMES\\..\\..\\*.*", "Z:", "a:b:c", ".\\.\\.\\", "....", std::string(79, 'B'),
+      std::string(10000, '\\'),
+      std::string(10000, 'A'),
+      std::string(5000, '.') + "\\X",
+      std::string("\0\0\0", 3),
+      "C:",
+      ":",
+      "::::",
+      "C:\\\\\\\\",
+      "\\..\\..\\..\\etc\\passwd",
+      "/etc/passwd",
+      "C:/../../../../tmp",
+      std::string("\xff\xfe\x80\x01", 4),
+      "CON",
+      "*.*",
+      "?",
+      "C:\\GAMES\\..\\..\\*.*",
+      "Z:",
+      "a:b:c",
+      ".\\.\\.\\",
+      "....",
+      std::string(79, 'B'),
   };
   for (const std::string& text : texts) {
     Handle handle = -1;
@@ -825,9 +843,13 @@ TEST_F(DosFilesTest, OperationsChargeMachineTime) {
   std::uint8_t attributes = 0;
   dos::SearchRecord record;
   const CostCase cases[] = {
-      {"open", [] { Handle h; dos::Open("MISSING", OpenMode::kRead, h); }, double(speed.file_open)},
-      {"read", [&] { dos::Read(handle, buffer, 512, value); },
-       double(speed.file_io_base) + speed.file_per_byte * 512},
+      {"open",
+       [] {
+         Handle h;
+         dos::Open("MISSING", OpenMode::kRead, h);
+       },
+       double(speed.file_open)},
+      {"read", [&] { dos::Read(handle, buffer, 512, value); }, double(speed.file_io_base) + speed.file_per_byte * 512},
       {"seek", [&] { dos::Seek(handle, 0); }, double(speed.file_seek)},
       {"size", [&] { dos::Size(handle, value); }, double(speed.file_seek)},
       {"attributes", [&] { dos::GetAttributes("DATA.BIN", attributes); }, double(speed.dos_call)},

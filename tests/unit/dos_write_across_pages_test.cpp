@@ -23,9 +23,7 @@ class WriteAcrossPagesTest : public ::testing::Test {
     platform::ResetClock();
     dos::Mount('C', root_.string());
   }
-  void TearDown() override {
-    dos::ResetDos();
-  }
+  void TearDown() override { dos::ResetDos(); }
   void Put(const std::string& name, const std::string& content) const {
     std::ofstream(root_ / name, std::ios::binary) << content;
   }

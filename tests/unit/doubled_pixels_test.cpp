@@ -1,8 +1,8 @@
 // Pixels at double size drawn a plane byte at a time are the four putpixel calls each stands for: the same pixels, the same time, the same machine at every host sync.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>

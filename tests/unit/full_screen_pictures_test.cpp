@@ -120,8 +120,7 @@ std::vector<DecodeCase> DecodeCases() {
   // A run of 50 from position 300: 300..319 of this line, 0..29 of the next,
   // whose own data starts at 30.
   cases.push_back({"RunAcrossTheLineEnd", Concat({Literal(Pattern(300)), RunOf(50, 0x42), Literal(Pattern(290, 3))}),
-                   Filled(Pattern(320), 300, 319, 0x42),
-                   WithLast(Concat({Bytes(30, 0x42), Pattern(290, 3)}))});
+                   Filled(Pattern(320), 300, 319, 0x42), WithLast(Concat({Bytes(30, 0x42), Pattern(290, 3)}))});
   // Values of C0h or more only as runs of one.
   {
     Bytes high = Pattern(320);
@@ -139,8 +138,8 @@ std::vector<DecodeCase> DecodeCases() {
     last[319] = 0x44;
     Bytes shown = last;
     shown[319] = 0x33;
-    cases.push_back({"LastPixelCopy", Concat({Literal(last), Literal(Pattern(320, 2))}), shown,
-                     WithLast(Pattern(320, 2))});
+    cases.push_back(
+        {"LastPixelCopy", Concat({Literal(last), Literal(Pattern(320, 2))}), shown, WithLast(Pattern(320, 2))});
   }
   // A run that ends exactly at the line end leaves nothing for the next line.
   cases.push_back({"RunEndingAtTheLineEnd", Concat({Literal(Pattern(257)), RunOf(63, 0x21), Literal(Pattern(320, 4))}),
@@ -251,7 +250,8 @@ TEST_F(PictureTest, VgaFormUsesTheFilesPaletteDividedByFour) {
   const auto& v = platform::Video();
   EXPECT_EQ(bios::CurrentMode(), 0x13) << "the mode stays on";
   for (int c = 0; c < 256; ++c) {
-    const std::array<std::uint8_t, 3> rgb = {static_cast<std::uint8_t>(c >> 2), static_cast<std::uint8_t>((255 - c) >> 2),
+    const std::array<std::uint8_t, 3> rgb = {static_cast<std::uint8_t>(c >> 2),
+                                             static_cast<std::uint8_t>((255 - c) >> 2),
                                              static_cast<std::uint8_t>(((c * 7) & 0xFF) >> 2)};
     ASSERT_EQ(v.dac[static_cast<std::size_t>(c)][0], rgb[0]) << c;
     ASSERT_EQ(v.dac[static_cast<std::size_t>(c)][1], rgb[1]) << c;
@@ -380,7 +380,8 @@ TEST_P(DamagedPicture, BothFormsShowWhatTheyCanAndWaitForTheKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedPicture,
-    ::testing::Values(DamagedCase{"HeaderOnly", Header()}, DamagedCase{"ShorterThanTheHeader", Bytes{0x0A, 5, 1, 8}, false},
+    ::testing::Values(DamagedCase{"HeaderOnly", Header()},
+                      DamagedCase{"ShorterThanTheHeader", Bytes{0x0A, 5, 1, 8}, false},
                       DamagedCase{"TenLinesOnly", Concat({Header(), Runs(3200, 7)})},
                       DamagedCase{"EndsInsideARun", Concat({Header(), Runs(3200, 7), Bytes{0xC5}})},
                       // Nothing but empty runs: they come round again and again from the read buffer.
@@ -435,7 +436,7 @@ TEST_P(OldBytes, ThatGiveLessThanALineEndTheDecodingWithTheRestBlank) {
 INSTANTIATE_TEST_SUITE_P(Cases, OldBytes,
                          ::testing::Values(OldBytesCase{"Cga", false, 320}, OldBytesCase{"Vga", true, 320},
                                            OldBytesCase{"VgaLongestLine", true, 3940}),
-    test_support::CaseNames());
+                         test_support::CaseNames());
 
 // Old bytes that give at least a line a pass go on filling the picture, as
 // the DOS program did: a file cut after ten lines repeats what its buffer held.

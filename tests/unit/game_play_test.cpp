@@ -19,7 +19,7 @@ TEST(PickTests, APickIsNewWhenNoEarlierPickOfTheTurnIsTheSameSlot) {
     std::int16_t k;
     bool fresh;
   } cases[] = {
-      {{5}, 1, true}, {{5, 5}, 2, false}, {{5, 6}, 2, true}, {{5, 6, 7, 5}, 4, false},
+      {{5}, 1, true},          {{5, 5}, 2, false},       {{5, 6}, 2, true},       {{5, 6, 7, 5}, 4, false},
       {{5, 6, 7, 8}, 4, true}, {{5, 6, 6, 8}, 3, false}, {{5, 6, 6, 8}, 4, true},
   };
   for (const auto& c : cases) {
@@ -37,9 +37,9 @@ TEST(PickTests, AMismatchIsAnEarlierPickOfAnotherGroup) {
     std::int16_t k;
     bool mismatch;
   } cases[] = {
-      {{4}, 1, false},        {{1, 2}, 2, false},        {{1, 4}, 2, true},
-      {{1, 2, 3}, 3, false},  {{1, 2, 3, 4}, 4, true},   {{4, 1, 2, 3}, 4, true},
-      {{4, 5}, 2, false},     {{1, 2, 4, 5}, 2, false},  {{6, 7}, 2, true},
+      {{4}, 1, false},       {{1, 2}, 2, false},       {{1, 4}, 2, true},
+      {{1, 2, 3}, 3, false}, {{1, 2, 3, 4}, 4, true},  {{4, 1, 2, 3}, 4, true},
+      {{4, 5}, 2, false},    {{1, 2, 4, 5}, 2, false}, {{6, 7}, 2, true},
   };
   for (const auto& c : cases) {
     SetPicks(c.picks);

@@ -58,9 +58,8 @@ class GlyphSheetTest : public program_test::Machine {
   int Draw(std::int16_t n, int x = kX, int y = kY) {
     DataFile file{};
     EXPECT_EQ(OpenDataFile(file, "SHEETS.PFT", "OLD"), 0);
-    const int status = StatusOf([&] {
-      DrawGlyphSheet(file, n, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), kBlue);
-    });
+    const int status =
+        StatusOf([&] { DrawGlyphSheet(file, n, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), kBlue); });
     if (status == -1) {
       std::uint32_t position = 0;
       dos::Position(file.handle, position);
@@ -71,7 +70,8 @@ class GlyphSheetTest : public program_test::Machine {
   }
 
   // Every pixel of the screen: blue where listed (relative to (kX, kY)), else what lay below.
-  static void ExpectOnly(const Points& drawn, int (*below)(int, int) = [](int, int) { return 15; }) {
+  static void ExpectOnly(
+      const Points& drawn, int (*below)(int, int) = [](int, int) { return 15; }) {
     int wrong = 0;
     for (int y = 0; y < 350; ++y) {
       for (int x = 0; x < 640; ++x) {
@@ -91,7 +91,7 @@ class GlyphSheetTest : public program_test::Machine {
 struct PixelCase {
   const char* name;
   std::vector<std::pair<std::size_t, std::uint8_t>> bytes;  // the rest of the record is 0
-  Points drawn;                                              // relative to the top-left corner
+  Points drawn;                                             // relative to the top-left corner
 };
 
 TEST_F(GlyphSheetTest, OnlyTheTwoBitValueOneIsDrawnAtItsPlace) {
@@ -109,10 +109,14 @@ TEST_F(GlyphSheetTest, OnlyTheTwoBitValueOneIsDrawnAtItsPlace) {
 
   const PixelCase cases[] = {
       {"byte 130 of 55h: four pixels", {{130, 0x55}}, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},
-      {"values 2 and 3 draw nothing", {{RowByte(0, 0), 0xAA}, {RowByte(0, 1), 0xFF}, {RowByte(30, 7), 0xAA}, {RowByte(52, 22), 0xFF}}, {}},
-      {"each pixel of a byte by its bit pair", {{RowByte(0, 0), 0x1B}, {RowByte(1, 0), 0xE4}, {RowByte(2, 0), 0x40}, {RowByte(3, 0), 0x01}},
+      {"values 2 and 3 draw nothing",
+       {{RowByte(0, 0), 0xAA}, {RowByte(0, 1), 0xFF}, {RowByte(30, 7), 0xAA}, {RowByte(52, 22), 0xFF}},
+       {}},
+      {"each pixel of a byte by its bit pair",
+       {{RowByte(0, 0), 0x1B}, {RowByte(1, 0), 0xE4}, {RowByte(2, 0), 0x40}, {RowByte(3, 0), 0x01}},
        {{1, 0}, {2, 1}, {0, 2}, {3, 3}}},
-      {"row 52 is the bottom row, byte 22 the right end", {{RowByte(52, 0), 0x40}, {RowByte(52, 22), 0x01}, {RowByte(0, 22), 0x01}},
+      {"row 52 is the bottom row, byte 22 the right end",
+       {{RowByte(52, 0), 0x40}, {RowByte(52, 22), 0x01}, {RowByte(0, 22), 0x01}},
        {{0, 52}, {91, 52}, {91, 0}}},
       {"a whole row", whole_row, row26},
       {"the bytes outside the rows are not used", outside, {}},

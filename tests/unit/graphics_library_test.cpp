@@ -165,11 +165,9 @@ struct InitCase {
 
 TEST_F(GraphicsLibraryTest, InitgraphAcceptsOnlyTheSixteenColour640x350Modes) {
   const InitCase cases[] = {
-      {bgi::kEGA, 1, bgi::grOk},           {bgi::kVGA, 1, bgi::grOk},
-      {bgi::kEGA, 0, bgi::grInvalidMode},  {bgi::kVGA, 2, bgi::grInvalidMode},
-      {bgi::kCGA, 4, bgi::grInvalidMode},  {bgi::kHercMono, 0, bgi::grInvalidMode},
-      {11, 0, bgi::grInvalidDriver},       {-5, 0, bgi::grInvalidDriver},
-      {bgi::kDetect, 0, bgi::grOk},
+      {bgi::kEGA, 1, bgi::grOk},          {bgi::kVGA, 1, bgi::grOk},          {bgi::kEGA, 0, bgi::grInvalidMode},
+      {bgi::kVGA, 2, bgi::grInvalidMode}, {bgi::kCGA, 4, bgi::grInvalidMode}, {bgi::kHercMono, 0, bgi::grInvalidMode},
+      {11, 0, bgi::grInvalidDriver},      {-5, 0, bgi::grInvalidDriver},      {bgi::kDetect, 0, bgi::grOk},
   };
   for (const InitCase& c : cases) {
     int driver = c.driver;
@@ -195,8 +193,8 @@ TEST(GraphicsLibraryDetect, ReportsTheFittedAdapterAndItsHighestMode) {
   struct Case {
     int fitted, driver, mode;
   };
-  const Case cases[] = {{1, 1, 4}, {2, 2, 5}, {3, 3, 1},  {4, 4, 1},  {5, 5, 3}, {6, 6, 1},
-                        {7, 7, 0}, {8, 8, 5}, {9, 9, 2},  {10, 10, 0}, {0, -2, 0}};
+  const Case cases[] = {{1, 1, 4}, {2, 2, 5}, {3, 3, 1}, {4, 4, 1},   {5, 5, 3}, {6, 6, 1},
+                        {7, 7, 0}, {8, 8, 5}, {9, 9, 2}, {10, 10, 0}, {0, -2, 0}};
   bgi::ResetLibrary();
   for (const Case& c : cases) {
     bgi::SetFittedAdapter(c.fitted);
@@ -370,7 +368,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, ThickLineTest,
                          test_support::CaseNames());
 
 TEST_F(GraphicsLibraryTest, ThinLinesDrawOnePixelPerStepBothEnds) {
-  const LineCase cases[] = {{"Flat", 10, 10, 30, 17}, {"FlatBackwards", 30, 17, 10, 10}, {"Steep", 5, 40, 8, 80},
+  const LineCase cases[] = {{"Flat", 10, 10, 30, 17},
+                            {"FlatBackwards", 30, 17, 10, 10},
+                            {"Steep", 5, 40, 8, 80},
                             {"OnePoint", 100, 5, 100, 5}};
   for (const LineCase& c : cases) {
     FillScreen(0);
@@ -540,13 +540,16 @@ TEST_F(GraphicsLibraryTest, GetimagePutimageRestoreExactPixelsAnywhere) {
     for (int r = 0; r < 68; ++r) {
       for (int c = 0; c < 68; ++c) ASSERT_EQ(Pixel(tx + c, ty + r), TestCardPixel(c, r)) << tx << "," << ty;
     }
-    EXPECT_EQ(CountPixels(6), kEgaWidth * kEgaHeight - 68 * 68 + [&] {
-      int sixes = 0;
-      for (int r = 0; r < 68; ++r) {
-        for (int c = 0; c < 68; ++c) sixes += TestCardPixel(c, r) == 6;
-      }
-      return sixes;
-    }()) << "nothing outside the block changes";
+    EXPECT_EQ(
+        CountPixels(6), kEgaWidth * kEgaHeight - 68 * 68 +
+                            [&] {
+                              int sixes = 0;
+                              for (int r = 0; r < 68; ++r) {
+                                for (int c = 0; c < 68; ++c) sixes += TestCardPixel(c, r) == 6;
+                              }
+                              return sixes;
+                            }())
+        << "nothing outside the block changes";
   }
 }
 
@@ -593,10 +596,8 @@ TEST_F(GraphicsLibraryTest, PutimageOperationsCombineWithTheScreen) {
     int (*combine)(int screen, int source);
   };
   const OpCase cases[] = {
-      {0, [](int, int s) { return s; }},
-      {1, [](int d, int s) { return d ^ s; }},
-      {2, [](int d, int s) { return d | s; }},
-      {3, [](int d, int s) { return d & s; }},
+      {0, [](int, int s) { return s; }},       {1, [](int d, int s) { return d ^ s; }},
+      {2, [](int d, int s) { return d | s; }}, {3, [](int d, int s) { return d & s; }},
       {4, [](int, int s) { return ~s & 15; }},
   };
   for (int c = 0; c < 16; ++c) bgi::putpixel(c, 0, c);

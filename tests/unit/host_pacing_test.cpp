@@ -13,8 +13,8 @@ namespace {
 
 using host::kMaxLagUs;
 using host::kPaceSlackUs;
-using host::Pacer;
 using host::PaceDelay;
+using host::Pacer;
 
 TEST(Pacing, SleepsWhileAheadAndWakesASlackBehind) {
   Pacer p;

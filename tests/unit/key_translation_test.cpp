@@ -43,8 +43,8 @@ struct KeyCase {
   const char* name;
   KeyDown key;
   KeyAction action;
-  std::uint16_t word;     // for kKey
-  std::uint8_t text_scan; // for kText
+  std::uint16_t word;      // for kKey
+  std::uint8_t text_scan;  // for kText
 };
 
 const KeyCase kKeyCases[] = {
@@ -105,13 +105,12 @@ TEST(KeyTranslation, TextTakesLettersFromTheLayoutAndOthersFromTheKey) {
     std::uint16_t word;
   };
   const Case cases[] = {
-      {'a', 0x10, 0x1E61},  // AZERTY: the key where US has Q types a: the scan code of A
-      {'Q', 0x1E, 0x1051},
-      {'&', 0x02, 0x0226},  // AZERTY top row: the key's own scan code
-      {'!', 0, 0x0221},     // no key known: the US key
-      {0x82, 0x03, 0x0382}, // é on the AZERTY 2 key
-      {0x82, 0, 0x0082},    // é from elsewhere: as Alt+keypad gives it
-      {'5', 0x4C, 0x4C35},  // keypad 5
+      {'a', 0x10, 0x1E61},                        // AZERTY: the key where US has Q types a: the scan code of A
+      {'Q', 0x1E, 0x1051},  {'&', 0x02, 0x0226},  // AZERTY top row: the key's own scan code
+      {'!', 0, 0x0221},                           // no key known: the US key
+      {0x82, 0x03, 0x0382},                       // é on the AZERTY 2 key
+      {0x82, 0, 0x0082},                          // é from elsewhere: as Alt+keypad gives it
+      {'5', 0x4C, 0x4C35},                        // keypad 5
   };
   for (const Case& c : cases) {
     EXPECT_EQ(host::TranslateText(c.ch, c.key_scan), c.word) << int(c.ch);
@@ -122,8 +121,10 @@ TEST(KeyTranslation, TextTakesLettersFromTheLayoutAndOthersFromTheKey) {
 TEST(KeyTranslation, Utf8ToCodePage437) {
   EXPECT_EQ(host::TextToCp437("a"), std::vector<std::uint8_t>{'a'});
   EXPECT_EQ(host::TextToCp437("é€ü"), (std::vector<std::uint8_t>{0x82, 0x81}));  // no euro in 437
-  EXPECT_EQ(host::TextToCp437("\xC3"), std::vector<std::uint8_t>{});           // cut short
-  EXPECT_EQ(host::TextToCp437("\xFF" "b"), std::vector<std::uint8_t>{'b'});
+  EXPECT_EQ(host::TextToCp437("\xC3"), std::vector<std::uint8_t>{});             // cut short
+  EXPECT_EQ(host::TextToCp437("\xFF"
+                              "b"),
+            std::vector<std::uint8_t>{'b'});
 }
 
 // The form that says whether every character had a code (for the protocol's type).
@@ -138,7 +139,10 @@ TEST(KeyTranslation, Utf8ToCodePage437TellsWhatWasLeftOut) {
       {"é½ü", true, {0x82, 0xAB, 0x81}},
       {"a€b", false, {'a', 'b'}},
       {"\xC3", false, {}},
-      {"\xFF" "b", false, {'b'}},
+      {"\xFF"
+       "b",
+       false,
+       {'b'}},
       {"a\tb", true, {'a', 9, 'b'}},  // a code, though no key types it
   };
   for (const Case& c : cases) {

@@ -65,8 +65,8 @@ TEST_F(PictureCopyTest, GetimageSavesEveryPixelAnywhere) {
         const int expected = inside ? screen.At(x, y) : 0;
         int got = 0;
         for (std::size_t p = 0; p < 4; ++p) {
-          const std::uint8_t byte = block[4 + static_cast<std::size_t>(row) * 4 * strip + p * strip +
-                                          static_cast<std::size_t>(col / 8)];
+          const std::uint8_t byte =
+              block[4 + static_cast<std::size_t>(row) * 4 * strip + p * strip + static_cast<std::size_t>(col / 8)];
           got |= ((byte >> (7 - col % 8)) & 1) << p;
         }
         ASSERT_EQ(got, expected) << "trial " << trial << " at column " << col << " row " << row;
@@ -93,8 +93,8 @@ TEST_F(PictureCopyTest, PutimageCombinesEveryPixelAnywhere) {
         if (x + col < 0 || x + col >= kEgaWidth || y + row < 0 || y + row >= kEgaHeight) continue;
         int source = 0;
         for (std::size_t p = 0; p < 4; ++p) {
-          const std::uint8_t byte = block[4 + static_cast<std::size_t>(row) * 4 * strip + p * strip +
-                                          static_cast<std::size_t>(col / 8)];
+          const std::uint8_t byte =
+              block[4 + static_cast<std::size_t>(row) * 4 * strip + p * strip + static_cast<std::size_t>(col / 8)];
           source |= ((byte >> (7 - col % 8)) & 1) << p;
         }
         std::uint8_t& pixel = expected.At(x + col, y + row);
@@ -121,7 +121,8 @@ TEST_F(PictureCopyTest, PatternedBarsFollowThePatternPixelByPixel) {
     Screen expected = Read();
     for (int y = std::max(std::min(y1, y2), 0); y <= std::min(std::max(y1, y2), kEgaHeight - 1); ++y) {
       for (int x = std::max(std::min(x1, x2), 0); x <= std::min(std::max(x1, x2), kEgaWidth - 1); ++x) {
-        const bool set = (kPatterns[static_cast<std::size_t>(which)][static_cast<std::size_t>(y & 7)] >> (7 - (x & 7))) & 1;
+        const bool set =
+            (kPatterns[static_cast<std::size_t>(which)][static_cast<std::size_t>(y & 7)] >> (7 - (x & 7))) & 1;
         expected.At(x, y) = static_cast<std::uint8_t>(set ? colour : 0);
       }
     }

@@ -132,13 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"alt+d", 0x2000}, KeyCase{"alt+1", 0x7800}, KeyCase{"enter", 0x1C0D},
                       KeyCase{"esc", 0x011B}, KeyCase{"space", 0x3920}, KeyCase{"tab", 0x0F09},
                       KeyCase{"shift+tab", 0x0F00}, KeyCase{"backspace", 0x0E08}, KeyCase{"ctrl+backspace", 0x0E7F},
-                      KeyCase{"up", 0x4800}, KeyCase{"down", 0x5000}, KeyCase{"left", 0x4B00},
-                      KeyCase{"right", 0x4D00}, KeyCase{"home", 0x4700}, KeyCase{"end", 0x4F00},
-                      KeyCase{"ctrl+home", 0x7700}, KeyCase{"ctrl+end", 0x7500}, KeyCase{"pgup", 0x4900},
-                      KeyCase{"pgdn", 0x5100}, KeyCase{"ins", 0x5200}, KeyCase{"del", 0x5300},
-                      KeyCase{"ctrl+left", 0x7300}, KeyCase{"ctrl+right", 0x7400}, KeyCase{"f1", 0x3B00},
-                      KeyCase{"f10", 0x4400}, KeyCase{"f11", 0x8500}, KeyCase{"f12", 0x8600},
-                      KeyCase{"shift+f1", 0x5400}, KeyCase{"alt+f4", 0x6B00}, KeyCase{"+", 0x0D2B}),
+                      KeyCase{"up", 0x4800}, KeyCase{"down", 0x5000}, KeyCase{"left", 0x4B00}, KeyCase{"right", 0x4D00},
+                      KeyCase{"home", 0x4700}, KeyCase{"end", 0x4F00}, KeyCase{"ctrl+home", 0x7700},
+                      KeyCase{"ctrl+end", 0x7500}, KeyCase{"pgup", 0x4900}, KeyCase{"pgdn", 0x5100},
+                      KeyCase{"ins", 0x5200}, KeyCase{"del", 0x5300}, KeyCase{"ctrl+left", 0x7300},
+                      KeyCase{"ctrl+right", 0x7400}, KeyCase{"f1", 0x3B00}, KeyCase{"f10", 0x4400},
+                      KeyCase{"f11", 0x8500}, KeyCase{"f12", 0x8600}, KeyCase{"shift+f1", 0x5400},
+                      KeyCase{"alt+f4", 0x6B00}, KeyCase{"+", 0x0D2B}),
     test_support::CaseNames());
 
 TEST(KeySpec, UnknownNamesAndInsert) {
@@ -161,9 +161,14 @@ TEST(CommandLine, HostOptionsComeBeforeALoneDoubleDash) {
 }
 
 TEST(CommandLine, BadOptionsGiveOneLine) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--bogus"}, {"--adapter", "vga2"}, {"--attr", "1G"}, {"--attr", "100"},
-        {"--clock", "25:00:00.00"}, {"--scale", "0"}, {"--drive", "CX"}, {"--dir"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--bogus"},
+                                               {"--adapter", "vga2"},
+                                               {"--attr", "1G"},
+                                               {"--attr", "100"},
+                                               {"--clock", "25:00:00.00"},
+                                               {"--scale", "0"},
+                                               {"--drive", "CX"},
+                                               {"--dir"}}) {
     const auto r = host::ParseCommandLine(args);
     EXPECT_FALSE(r.error.empty()) << args[0];
     EXPECT_EQ(r.error.find('\n'), std::string::npos);

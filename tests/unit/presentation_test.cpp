@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/machine/power_on.h"
-#include "platform/video_bios.h"
 #include "platform/machine/video_state.h"
+#include "platform/video_bios.h"
 #include "support/named_cases.h"
 
 namespace {
@@ -34,9 +34,7 @@ void SetUpCgaPicture() {
 }
 
 // A few pixels of colour 1 in the top left corner: ordinary drawing.
-void DrawSmall(int n) {
-  platform::Video().b800[static_cast<std::size_t>(n % 4)] = 0x55;
-}
+void DrawSmall(int n) { platform::Video().b800[static_cast<std::size_t>(n % 4)] = 0x55; }
 
 bool SamePicture(const platform::Frame& a, const platform::Frame& b) { return a.rgb == b.rgb; }
 

@@ -11,8 +11,8 @@
 namespace {
 
 TEST(RecorderKeys, EveryNamedKeyIsWrittenAsANameThatGivesItBack) {
-  std::vector<std::string> specs = {"enter", "esc", "space", "tab", "backspace", "up", "down", "left", "right",
-                                    "home", "end", "pgup", "pgdn", "ins", "del", "f1", "f10", "f12"};
+  std::vector<std::string> specs = {"enter", "esc", "space", "tab",  "backspace", "up",  "down", "left", "right",
+                                    "home",  "end", "pgup",  "pgdn", "ins",       "del", "f1",   "f10",  "f12"};
   for (char c = 33; c < 127; ++c) specs.emplace_back(1, c);
   int checked = 0;
   for (const std::string prefix : {"", "shift+", "ctrl+", "alt+"}) {

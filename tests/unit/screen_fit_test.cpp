@@ -69,11 +69,11 @@ TEST(ScreenFit, PointerMapsToDriverCoordinatesAndBack) {
     int px, py, driver_h, dx, dy;
   };
   const Case cases[] = {
-      {240, 0, 350, 0, 0},         // top-left pixel
-      {1679, 1079, 350, 639, 349}, // bottom-right
-      {960, 540, 350, 320, 175},   // the middle
-      {960, 540, 200, 320, 100},   // other modes: 200 high
-      {100, -20, 350, -63, -7},    // outside: past the edges, for the driver to clamp
+      {240, 0, 350, 0, 0},          // top-left pixel
+      {1679, 1079, 350, 639, 349},  // bottom-right
+      {960, 540, 350, 320, 175},    // the middle
+      {960, 540, 200, 320, 100},    // other modes: 200 high
+      {100, -20, 350, -63, -7},     // outside: past the edges, for the driver to clamp
   };
   for (const Case& c : cases) {
     const auto d = host::ToDriver(r, c.px, c.py, c.driver_h);

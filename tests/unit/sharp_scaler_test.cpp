@@ -45,7 +45,8 @@ struct ScaleCase {
   int w, h, out_w, out_h;
 };
 std::string CaseName(const ScaleCase& c) {
-  return std::to_string(c.w) + "x" + std::to_string(c.h) + "To" + std::to_string(c.out_w) + "x" + std::to_string(c.out_h);
+  return std::to_string(c.w) + "x" + std::to_string(c.h) + "To" + std::to_string(c.out_w) + "x" +
+         std::to_string(c.out_h);
 }
 
 class SharpScalerTest : public ::testing::TestWithParam<ScaleCase> {};
@@ -85,7 +86,8 @@ TEST_P(SharpScalerTest, AChangedRowReachesOnlyTheRowsThatShowIt) {
   const ScaleCase c = GetParam();
   host::SharpScaler scaler;
   host::SetUpScaler(scaler, c.w, c.h, Rect{0, 0, c.out_w, c.out_h});
-  std::vector<std::uint32_t> a(static_cast<std::size_t>(c.w * c.h), 0x102030), out_a(static_cast<std::size_t>(c.out_w * c.out_h));
+  std::vector<std::uint32_t> a(static_cast<std::size_t>(c.w * c.h), 0x102030),
+      out_a(static_cast<std::size_t>(c.out_w * c.out_h));
   host::ScaleRows(scaler, a.data(), out_a.data(), c.out_w, host::RowsReached(scaler, 0, c.h));
   for (int row = 0; row < c.h; ++row) {
     std::vector<std::uint32_t> b = a;
@@ -94,7 +96,8 @@ TEST_P(SharpScalerTest, AChangedRowReachesOnlyTheRowsThatShowIt) {
     host::ScaleRows(scaler, b.data(), out_b.data(), c.out_w, host::RowsReached(scaler, 0, c.h));
     const host::OutputRows reached = host::RowsReached(scaler, row, row + 1);
     for (int y = 0; y < c.out_h; ++y) {
-      const bool differs = !std::equal(out_a.begin() + y * c.out_w, out_a.begin() + (y + 1) * c.out_w, out_b.begin() + y * c.out_w);
+      const bool differs =
+          !std::equal(out_a.begin() + y * c.out_w, out_a.begin() + (y + 1) * c.out_w, out_b.begin() + y * c.out_w);
       if (differs) {
         EXPECT_TRUE(y >= reached.first && y < reached.last) << "source row " << row << " shows in output row " << y;
       }
@@ -109,7 +112,8 @@ TEST_P(SharpScalerTest, RecolouringTheRunsIsScalingTheNewColours) {
   std::mt19937 random(9);
   const auto size = static_cast<std::size_t>(c.w * c.h);
   std::vector<std::uint8_t> indices(size);
-  for (auto& n : indices) n = static_cast<std::uint8_t>(random() % 3 == 0 ? random() % 4 : 0);  // runs and single pixels
+  for (auto& n : indices)
+    n = static_cast<std::uint8_t>(random() % 3 == 0 ? random() % 4 : 0);  // runs and single pixels
   std::array<std::uint32_t, 256> palette{};
   const auto repaint = [&] {
     for (int i = 0; i < 4; ++i) palette[static_cast<std::size_t>(i)] = random() & 0xFFFFFF;
@@ -142,7 +146,8 @@ TEST_P(SharpScalerTest, RecolouringTheRunsIsScalingTheNewColours) {
     if (step % 2 == 1) palette[1] = kept;  // some colours stay
     host::Recolour(scaler, runs, indices.data(), palette, out, pitch);
     std::vector<std::uint32_t> want(window.size(), 0xDEAD);
-    host::ScaleRows(scaler, rgb().data(), want.data() + pic.y * pitch + pic.x, pitch, host::RowsReached(scaler, 0, c.h));
+    host::ScaleRows(scaler, rgb().data(), want.data() + pic.y * pitch + pic.x, pitch,
+                    host::RowsReached(scaler, 0, c.h));
     ASSERT_TRUE(window == want) << "step " << step;
   }
 }

@@ -30,8 +30,8 @@ const std::vector<SpeakerEvent> kTones = {
 
 struct Clock {
   const char* name;
-  int jitter_us;      // how late the device may ask, at random
-  int stall_at_ms;    // one stall of the device thread (0: none)
+  int jitter_us;    // how late the device may ask, at random
+  int stall_at_ms;  // one stall of the device thread (0: none)
   int stall_ms;
 };
 
@@ -70,8 +70,9 @@ TEST_P(SoundStreamClock, TonesAndTheBeepSoundAtTheirPitches) {
   const std::vector<float> s = Play(c);
   const std::vector<PitchRun> runs = test_support::SteadyPitches(s, kRate);
   std::string seen;
-  for (const PitchRun& r : runs) seen += std::to_string(static_cast<int>(r.hz + 0.5)) + " Hz for " +
-                                         std::to_string((r.last - r.first) * 1000 / kRate) + " ms; ";
+  for (const PitchRun& r : runs)
+    seen += std::to_string(static_cast<int>(r.hz + 0.5)) + " Hz for " +
+            std::to_string((r.last - r.first) * 1000 / kRate) + " ms; ";
   ASSERT_EQ(runs.size(), 4u) << seen;
   const int expected_hz[4] = {440, 896, 880, 660};
   for (std::size_t i = 0; i < 4; ++i) {
@@ -88,6 +89,6 @@ TEST_P(SoundStreamClock, TonesAndTheBeepSoundAtTheirPitches) {
 INSTANTIATE_TEST_SUITE_P(Clocks, SoundStreamClock,
                          ::testing::Values(Clock{"Steady", 0, 0, 0}, Clock{"Jittery", 8000, 0, 0},
                                            Clock{"StalledInTheBeep", 0, 1500, 120}),
-    test_support::CaseNames());
+                         test_support::CaseNames());
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST(SmallFontGlyphs, ScaleRoundsHalfUpBothWays) {
   const platform::StrokeScale third{1, 3};
   const std::pair<int, int> cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {-1, 0}, {-2, -1}, {-3, -1}, {-5, -2}};
   for (const auto& [units, pixels] : cases) EXPECT_EQ(platform::ScaleUnits(units, third), pixels) << units;
-  EXPECT_EQ(platform::ScaleUnits(3, {1, 2}), 2);   // 1.5 up
+  EXPECT_EQ(platform::ScaleUnits(3, {1, 2}), 2);    // 1.5 up
   EXPECT_EQ(platform::ScaleUnits(-3, {1, 2}), -1);  // -1.5 up
 }
 
@@ -123,7 +123,11 @@ TEST_F(SmallFontTest, LongestMenuLineFitsItsBox) {
 TEST_F(SmallFontTest, AccentedMenuLinesFitTheirBoxes) {
   const std::string lines[] = {
       "3.1)  Chercher des paires sym\x82triques  (2)",
-      "Quitter le jeu", "Jeux de quadruplets", "Retour au menu pr\x82" "c\x82" "dent",
+      "Quitter le jeu",
+      "Jeux de quadruplets",
+      "Retour au menu pr\x82"
+      "c\x82"
+      "dent",
   };
   for (const std::string& line : lines) EXPECT_LE(bgi::textwidth(line), 380) << line;
 }
@@ -136,9 +140,9 @@ TEST_F(SmallFontTest, VersionAndCreditLinesFitTheTitleCard) {
     int dx, dy;
   };
   // The version, a dated line of eight characters and first names between blanks.
-  const Line lines[] = {{" v2.25", 10, -54},    {"(c) 1993", 3, -40}, {" (c)1993", 3, -40},
-                        {" Michel ", 5, -26},   {" Claude ", 5, -26}, {" Pierre ", 5, -26},
-                        {" Anne ", 10, -12},    {" Marie ", 10, -12}, {" H\x82l\x8Ane ", 5, -26}};
+  const Line lines[] = {{" v2.25", 10, -54},  {"(c) 1993", 3, -40}, {" (c)1993", 3, -40},
+                        {" Michel ", 5, -26}, {" Claude ", 5, -26}, {" Pierre ", 5, -26},
+                        {" Anne ", 10, -12},  {" Marie ", 10, -12}, {" H\x82l\x8Ane ", 5, -26}};
   for (const Line& line : lines) {
     const Box ink = Draw(card_x + line.dx, card_y + line.dy, line.text);
     EXPECT_LT(ink.right, card_x + 64) << line.text;

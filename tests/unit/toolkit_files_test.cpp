@@ -8,9 +8,9 @@
 
 #include "platform/machine/power_on.h"
 #include "platform/machine/run_control.h"
+#include "support/named_cases.h"
 #include "toolkit/file_helpers.h"
 #include "toolkit_machine.h"
-#include "support/named_cases.h"
 
 namespace {
 
@@ -56,23 +56,24 @@ TEST_P(TextLinesTest, LinesAsTheRunTimeReadsThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, TextLinesTest,
-    ::testing::Values(
-        LinesCase{"CrLf", "GR\r\nEGA\r\n", {"GR", "EGA"}},
-        LinesCase{"LastLineWithoutLineEnd", "FR\r\nGR", {"FR", "GR"}},
-        LinesCase{"EmptyAndBlankLines", "\r\n\r\n      \r\nGR  \r\n", {"", "", "", "GR"}},
-        LinesCase{"Empty", "", {}},
-        LinesCase{"OnlyALineEnd", "\r\n", {""}},
-        LinesCase{"LongLineCutTo90",
-                  std::string(85, 'x') + "     " + std::string(10, 'y') + "\r\nnext\r\n",
-                  {std::string(85, 'x'), "next"}},
-        LinesCase{"TabsStay", "VGA\t\r\n", {"VGA\t"}},
-        LinesCase{"LfOrCrAlone", "A\nB\rC\r\n", {"A", "B", "C"}},
-        LinesCase{"CtrlZEndsTheText", "GR\r\n\x1A" "EGA\r\n", {"GR"}},
-        // A line end split across two buffer fills.
-        LinesCase{"AcrossTheBuffer", std::string(127, ' ') + "\r\nCGA", {"", "CGA"}},
-        LinesCase{"LongLinesAcrossTheBuffer",
-                  std::string(300, 'z') + "\r\n" + std::string(200, 'w'),
-                  {std::string(90, 'z'), std::string(90, 'w')}}),
+    ::testing::Values(LinesCase{"CrLf", "GR\r\nEGA\r\n", {"GR", "EGA"}},
+                      LinesCase{"LastLineWithoutLineEnd", "FR\r\nGR", {"FR", "GR"}},
+                      LinesCase{"EmptyAndBlankLines", "\r\n\r\n      \r\nGR  \r\n", {"", "", "", "GR"}},
+                      LinesCase{"Empty", "", {}}, LinesCase{"OnlyALineEnd", "\r\n", {""}},
+                      LinesCase{"LongLineCutTo90",
+                                std::string(85, 'x') + "     " + std::string(10, 'y') + "\r\nnext\r\n",
+                                {std::string(85, 'x'), "next"}},
+                      LinesCase{"TabsStay", "VGA\t\r\n", {"VGA\t"}},
+                      LinesCase{"LfOrCrAlone", "A\nB\rC\r\n", {"A", "B", "C"}},
+                      LinesCase{"CtrlZEndsTheText",
+                                "GR\r\n\x1A"
+                                "EGA\r\n",
+                                {"GR"}},
+                      // A line end split across two buffer fills.
+                      LinesCase{"AcrossTheBuffer", std::string(127, ' ') + "\r\nCGA", {"", "CGA"}},
+                      LinesCase{"LongLinesAcrossTheBuffer",
+                                std::string(300, 'z') + "\r\n" + std::string(200, 'w'),
+                                {std::string(90, 'z'), std::string(90, 'w')}}),
     test_support::CaseNames());
 
 TEST_F(FilesTest, TextChannelOpenResults) {
@@ -149,10 +150,8 @@ TEST_F(FilesTest, CheckedOperationsStopTheProgramWithTheCode) {
     const char* name;
     std::function<void()> operation;
   } cases[] = {
-      {"read", [&] { ReadBlock(closed, buffer, 4); }},
-      {"write", [&] { WriteBlock(closed, buffer); }},
-      {"seek", [&] { SeekDataFile(closed, 0); }},
-      {"size", [&] { DataFileSize(closed); }},
+      {"read", [&] { ReadBlock(closed, buffer, 4); }}, {"write", [&] { WriteBlock(closed, buffer); }},
+      {"seek", [&] { SeekDataFile(closed, 0); }},      {"size", [&] { DataFileSize(closed); }},
       {"close", [&] { CloseDataFile(closed); }},
   };
   for (const auto& c : cases) {

@@ -21,16 +21,14 @@ struct KeyCase {
 
 TEST_F(KeysTest, GetKeyMapsEveryKindOfKey) {
   const KeyCase cases[] = {
-      {"a", 0x1E, 'a', 'a'},           {"A", 0x1E, 'A', 'A'},           {"enter", 0x1C, 13, 13},
-      {"escape", 0x01, 27, 27},        {"backspace", 0x0E, 8, 8},       {"tab", 0x0F, 9, 9},
-      {"ctrl+a", 0x1E, 1, 1},          {"ctrl+k", 0x25, 11, 11},        {"e acute", 0, 130, 130},
-      {"up", 72, 0, 11},               {"down", 80, 0, 10},             {"left", 75, 0, 0},
-      {"right", 77, 0, 21},            {"ctrl+end", 117, 0, 254},       {"ctrl+home", 119, 0, 255},
-      {"home", 71, 0, 199},            {"end", 79, 0, 207},             {"pgup", 73, 0, 201},
-      {"pgdn", 81, 0, 209},            {"delete", 83, 0, 211},          {"alt+q", 16, 0, 144},
-      {"alt+x", 45, 0, 173},           {"f1", 59, 0, 187},              {"f10", 68, 0, 196},
-      {"ctrl+left", 115, 0, 243},      {"ctrl+right", 116, 0, 244},     {"f11", 133, 0, 133},
-      {"ctrl+break", 0, 0, 128},       {"insert", 82, 0, 210},
+      {"a", 0x1E, 'a', 'a'},      {"A", 0x1E, 'A', 'A'},       {"enter", 0x1C, 13, 13},    {"escape", 0x01, 27, 27},
+      {"backspace", 0x0E, 8, 8},  {"tab", 0x0F, 9, 9},         {"ctrl+a", 0x1E, 1, 1},     {"ctrl+k", 0x25, 11, 11},
+      {"e acute", 0, 130, 130},   {"up", 72, 0, 11},           {"down", 80, 0, 10},        {"left", 75, 0, 0},
+      {"right", 77, 0, 21},       {"ctrl+end", 117, 0, 254},   {"ctrl+home", 119, 0, 255}, {"home", 71, 0, 199},
+      {"end", 79, 0, 207},        {"pgup", 73, 0, 201},        {"pgdn", 81, 0, 209},       {"delete", 83, 0, 211},
+      {"alt+q", 16, 0, 144},      {"alt+x", 45, 0, 173},       {"f1", 59, 0, 187},         {"f10", 68, 0, 196},
+      {"ctrl+left", 115, 0, 243}, {"ctrl+right", 116, 0, 244}, {"f11", 133, 0, 133},       {"ctrl+break", 0, 0, 128},
+      {"insert", 82, 0, 210},
   };
   for (const auto& c : cases) {
     Press(MakeKey(c.scan, c.ascii));
@@ -151,8 +149,8 @@ struct MoveCase {
 TEST_F(KeyOrClickTest, PointerLeavingTheCentreGivesAnArrow) {
   // Horizontal tests first: a diagonal move reports Left or Right.
   const MoveCase cases[] = {
-      {78, 99, 0},   {50, 99, 0},    {120, 99, 21},  {300, 99, 21}, {99, 88, 11},
-      {99, 10, 11},  {99, 110, 10},  {99, 190, 10},  {50, 50, 0},   {150, 150, 21},
+      {78, 99, 0},  {50, 99, 0},   {120, 99, 21}, {300, 99, 21}, {99, 88, 11},
+      {99, 10, 11}, {99, 110, 10}, {99, 190, 10}, {50, 50, 0},   {150, 150, 21},
   };
   for (const auto& c : cases) {
     At(platform::Now() + 10 * kMs, [&] { mouse33::HostMove(c.x, c.y); });

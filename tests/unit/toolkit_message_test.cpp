@@ -7,9 +7,9 @@
 #include "platform/machine/power_on.h"
 #include "platform/machine/start_settings.h"
 #include "platform/video_bios.h"
+#include "support/named_cases.h"
 #include "toolkit/message_screen.h"
 #include "toolkit_machine.h"
-#include "support/named_cases.h"
 
 namespace {
 
@@ -138,7 +138,8 @@ TEST_P(MessageTextTest, LineIsCentredWithItsNumber) {
   ShowMessage(c.number, c.text);
   EXPECT_EQ(row.substr(static_cast<std::size_t>(c.column - 1), c.line.size()), c.line);
   // Nothing but blanks before it inside the frame.
-  EXPECT_EQ(row.substr(9, static_cast<std::size_t>(c.column - 10)), std::string(static_cast<std::size_t>(c.column - 10), ' '));
+  EXPECT_EQ(row.substr(9, static_cast<std::size_t>(c.column - 10)),
+            std::string(static_cast<std::size_t>(c.column - 10), ' '));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,9 +4,9 @@
 #include <numeric>
 #include <vector>
 
+#include "support/named_cases.h"
 #include "toolkit/pauses.h"
 #include "toolkit_machine.h"
-#include "support/named_cases.h"
 
 namespace {
 
@@ -66,8 +66,8 @@ TEST_F(PausesTest, StepsGrowAndCarryOverToTheSameLength) {
 }
 
 TEST_F(PausesTest, StepGrowthStopsAt16384) {
-  const std::vector<int> steps = {10,  10,   10,   40,   40,    40,    160,   160,   160,   640,
-                                  640, 640,  2560, 2560, 2560,  10240, 10240, 10240, 16384, 16384};
+  const std::vector<int> steps = {10,  10,  10,   40,   40,   40,    160,   160,   160,   640,
+                                  640, 640, 2560, 2560, 2560, 10240, 10240, 10240, 16384, 16384};
   EXPECT_EQ(Timed(6000), Cost(steps));
   EXPECT_EQ(PauseStep, 16384);
   EXPECT_EQ(Timed(6000), Cost({16384, 16384, 16384, 16384}));
@@ -187,17 +187,16 @@ TEST_P(ToneKeysTest, EnterOrEscapeCutTheSequenceOtherKeysAreDropped) {
   EXPECT_EQ(platform::keyboard::BufferedCount(), 0) << "the key is read";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, ToneKeysTest,
-    ::testing::Values(
-        // Typed 150 ms into the first tone: seen after its second slice.
-        ToneKeyCase{"EscapeInATone", program_test::key::kEscape, 150 * kMs, 1, 200 * kMs},
-        ToneKeyCase{"EnterInTheFirstSlice", program_test::key::kEnter, 50 * kMs, 1, 100 * kMs},
-        // In the off time of the second tone: the third never starts.
-        ToneKeyCase{"EscapeInTheOffTime", program_test::key::kEscape, 700 * kMs, 2, 200 * kMs},
-        ToneKeyCase{"LetterDropped", program_test::key::kLetterA, 150 * kMs, 3, 200 * kMs},
-        ToneKeyCase{"FunctionKeyDropped", program_test::key::kF1, 650 * kMs, 3, 200 * kMs}),
-    test_support::CaseNames());
+INSTANTIATE_TEST_SUITE_P(Keys, ToneKeysTest,
+                         ::testing::Values(
+                             // Typed 150 ms into the first tone: seen after its second slice.
+                             ToneKeyCase{"EscapeInATone", program_test::key::kEscape, 150 * kMs, 1, 200 * kMs},
+                             ToneKeyCase{"EnterInTheFirstSlice", program_test::key::kEnter, 50 * kMs, 1, 100 * kMs},
+                             // In the off time of the second tone: the third never starts.
+                             ToneKeyCase{"EscapeInTheOffTime", program_test::key::kEscape, 700 * kMs, 2, 200 * kMs},
+                             ToneKeyCase{"LetterDropped", program_test::key::kLetterA, 150 * kMs, 3, 200 * kMs},
+                             ToneKeyCase{"FunctionKeyDropped", program_test::key::kF1, 650 * kMs, 3, 200 * kMs}),
+                         test_support::CaseNames());
 
 class ToneQuitTest : public TonesTest, public ::testing::WithParamInterface<program_test::key::QuitKey> {};
 

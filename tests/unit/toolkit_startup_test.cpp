@@ -7,9 +7,9 @@
 #include "platform/machine/drives.h"
 #include "platform/machine/run_control.h"
 #include "platform/machine/start_settings.h"
+#include "support/named_cases.h"
 #include "toolkit/toolkit_startup.h"
 #include "toolkit_machine.h"
-#include "support/named_cases.h"
 
 namespace {
 
@@ -71,11 +71,11 @@ void AfterToolkit() { g_after_toolkit = sys::ExitCode(); }
 struct ExitCase {
   const char* name;
   const char* start;
-  const char* moved_to;    // the program changed directory meanwhile
-  int halt_code;           // what the program halted with
-  bool exit_with_code;     // ExitWithCode(3) instead
+  const char* moved_to;  // the program changed directory meanwhile
+  int halt_code;         // what the program halted with
+  bool exit_with_code;   // ExitWithCode(3) instead
   int status;
-  const char* back_in;     // the current directory at the end
+  const char* back_in;  // the current directory at the end
 };
 
 class ExitTest : public StartupTest, public ::testing::WithParamInterface<ExitCase> {};
@@ -105,17 +105,17 @@ TEST_P(ExitTest, EveryEndReturnsToTheStartDirectoryWithTheToolkitCode) {
   EXPECT_FALSE(sys::ErrorPending());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ends, ExitTest,
-    ::testing::Values(ExitCase{"Normal", "C:\\GAMES", "C:\\OTHER\\DEEP", 0, false, 0, "C:\\GAMES"},
-                      // A halt that asks for another code than 0 is a failure: 1.
-                      ExitCase{"HaltOneGivesOne", "C:\\GAMES", "C:\\", 1, false, 1, "C:\\GAMES"},
-                      ExitCase{"HaltFiveGivesOne", "C:\\GAMES", "C:\\", 5, false, 1, "C:\\GAMES"},
-                      ExitCase{"QuitOnAMessage", "C:\\GAMES", "C:\\OTHER", 0, true, 3, "C:\\GAMES"},
-                      // Started in a root: back to the root, not just to the drive.
-                      ExitCase{"FromTheRoot", "C:\\", "C:\\OTHER\\DEEP", 0, false, 0, "C:\\"},
-                      ExitCase{"FromAnotherDrive", "C:\\GAMES", "D:\\", 0, false, 0, "C:\\GAMES"}),
-    test_support::CaseNames());
+INSTANTIATE_TEST_SUITE_P(Ends, ExitTest,
+                         ::testing::Values(ExitCase{"Normal", "C:\\GAMES", "C:\\OTHER\\DEEP", 0, false, 0, "C:\\GAMES"},
+                                           // A halt that asks for another code than 0 is a failure: 1.
+                                           ExitCase{"HaltOneGivesOne", "C:\\GAMES", "C:\\", 1, false, 1, "C:\\GAMES"},
+                                           ExitCase{"HaltFiveGivesOne", "C:\\GAMES", "C:\\", 5, false, 1, "C:\\GAMES"},
+                                           ExitCase{"QuitOnAMessage", "C:\\GAMES", "C:\\OTHER", 0, true, 3,
+                                                    "C:\\GAMES"},
+                                           // Started in a root: back to the root, not just to the drive.
+                                           ExitCase{"FromTheRoot", "C:\\", "C:\\OTHER\\DEEP", 0, false, 0, "C:\\"},
+                                           ExitCase{"FromAnotherDrive", "C:\\GAMES", "D:\\", 0, false, 0, "C:\\GAMES"}),
+                         test_support::CaseNames());
 
 TEST_F(StartupTest, ARunTimeErrorEndsWithOneAndNoReport) {
   StartToolkit();

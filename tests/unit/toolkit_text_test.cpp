@@ -21,8 +21,8 @@ TEST(TextHelpers, UpperCaseChangesOnlyAsciiLetters) {
       {"tavelon.lib", "TAVELON.LIB"},
       {"/gr", "/GR"},
       {"MiXeD 123 az{}`@[", "MIXED 123 AZ{}`@["},  // the bytes around a-z stay
-      {"\x82t\x82", "\x82T\x82"},                    // é (130) unchanged
-      {"\xE1\xE2\xA0", "\xE1\xE2\xA0"},              // Greek and accented bytes unchanged
+      {"\x82t\x82", "\x82T\x82"},                  // é (130) unchanged
+      {"\xE1\xE2\xA0", "\xE1\xE2\xA0"},            // Greek and accented bytes unchanged
       {"", ""},
       {std::string(100, 'a'), std::string(90, 'A')},  // cut to 90
   };
@@ -35,7 +35,7 @@ TEST(TextHelpers, TrimRightRemovesOnlyTrailingBlanks) {
       {"  G R  ", "  G R"},
       {"      ", ""},
       {"", ""},
-      {"EGA\t", "EGA\t"},      // a tab is not a blank
+      {"EGA\t", "EGA\t"},  // a tab is not a blank
       {"EGA\t  ", "EGA\t"},
       {std::string(95, 'x'), std::string(90, 'x')},
       {std::string(85, 'x') + std::string(10, ' ') + "y", std::string(85, 'x')},  // cut first, then trimmed
@@ -78,11 +78,9 @@ struct StartColourCase {
 
 TEST_F(ScreenColorsTest, InitialColorsComeFromTheStartAttribute) {
   const StartColourCase cases[] = {
-      {0x07, 7, 0, 0x07},
-      {0x1E, 14, 1, 0x1E},
+      {0x07, 7, 0, 0x07},  {0x1E, 14, 1, 0x1E},
       {0x9E, 14, 9, 0x1E},  // blinking yellow on blue: the blink is not restored
-      {0xF0, 0, 15, 0x70},
-      {0x0F, 15, 0, 0x0F},
+      {0xF0, 0, 15, 0x70}, {0x0F, 15, 0, 0x0F},
   };
   for (const auto& c : cases) {
     crt::SetStartAttribute(c.start_attribute);
@@ -103,7 +101,7 @@ TEST_F(ScreenColorsTest, CommandWordsInAnyCase) {
     std::uint8_t foreground, background;
     std::uint8_t attribute;
   } cases[] = {
-      {"Save", 14, 4, 0x4E}, {"SAVE", 1, 2, 0x21}, {"save", 15, 15, 0x7F},  // background keeps three bits
+      {"Save", 14, 4, 0x4E},    {"SAVE", 1, 2, 0x21},    {"save", 15, 15, 0x7F},    // background keeps three bits
       {"Initial", 14, 4, 0x07}, {"iNiTiAl", 0, 0, 0x07}, {"Restore", 14, 4, 0x13},  // unknown: unchanged
   };
   for (const auto& c : cases) {

@@ -30,8 +30,10 @@ TEST_P(CharacterHeight, FollowsTheModeSet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CharacterHeight,
-                         ::testing::Values(HeightCase{"Text", bios::kText80x25, 16}, HeightCase{"Cga", bios::kCga320x200, 8},
-                                           HeightCase{"Ega", bios::kEga640x350, 14}, HeightCase{"Vga256", bios::kVga320x200, 8},
+                         ::testing::Values(HeightCase{"Text", bios::kText80x25, 16},
+                                           HeightCase{"Cga", bios::kCga320x200, 8},
+                                           HeightCase{"Ega", bios::kEga640x350, 14},
+                                           HeightCase{"Vga256", bios::kVga320x200, 8},
                                            // Bit 7 keeps video memory; the height follows the mode all the same.
                                            HeightCase{"EgaKeepingMemory", bios::kEga640x350 | 0x80, 14}),
                          test_support::CaseNames());

@@ -26,11 +26,11 @@ struct Options {
   int scale = 0;  // 0 = fit the window
   bool square_pixels = false;
   bool mute = false;
-  std::string renderer = "software";  // or "gpu"
+  std::string renderer = "software";    // or "gpu"
   Flashing flashing = Flashing::kCalm;  // how the window and the page show full-screen colour changes
-  std::string record;                 // file the run's inputs are written to
-  std::string results;                // file finished games are appended to; empty: the default
-  bool stats = false;                 // print the results table and exit
+  std::string record;                   // file the run's inputs are written to
+  std::string results;                  // file finished games are appended to; empty: the default
+  bool stats = false;                   // print the results table and exit
   bool help = false;
   bool version = false;
   std::vector<std::string> parameters;  // the program's, in order

@@ -34,9 +34,7 @@ DomKeyResult TranslateDomKey(const DomKeyEvent& event) {
       result.word = out.key.word;
       result.toggles_insert = out.key.toggles_insert;
       break;
-    case KeyAction::kBreak:
-      result.action = DomKeyAction::kBreak;
-      break;
+    case KeyAction::kBreak: result.action = DomKeyAction::kBreak; break;
     case KeyAction::kText: {
       // The event's key is the one character the layout types ("Dead" and other names type none).
       const auto typed = TextToCp437(event.key);
@@ -49,8 +47,7 @@ DomKeyResult TranslateDomKey(const DomKeyEvent& event) {
       }
       break;
     }
-    case KeyAction::kNothing:
-      break;
+    case KeyAction::kNothing: break;
   }
   return result;
 }

@@ -35,7 +35,8 @@ int LockNow(const std::filesystem::path& path) {
     do {
       done = flock(fd, LOCK_EX);
     } while (done != 0 && errno == EINTR);
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     if (done != 0 || fstat(fd, &held) != 0) {
       close(fd);
       return -1;
@@ -75,7 +76,8 @@ PathLock& PathLock::operator=(PathLock&& other) noexcept {
 }
 
 bool KeepOwner(const std::filesystem::path& model, const std::filesystem::path& file) {
-  struct stat was {}, now {};
+  struct stat was {
+  }, now{};
   if (stat(model.c_str(), &was) != 0 || stat(file.c_str(), &now) != 0) {
     return false;
   }

@@ -51,8 +51,8 @@ fs::path BundledDataDirectory(const fs::path& executable) {
   const fs::path exe_dir = ExecutableDirectory(executable);
   // An installed game: from bin/ or games/ up to share/tavelon or share/games/tavelon.
   const fs::path share = exe_dir.parent_path() / "share";
-  for (const fs::path& candidate : {exe_dir / "data", share / "tavelon", share / "games" / "tavelon",
-                                    fs::path(TAVELON_DATA_INSTALL_DIR)}) {
+  for (const fs::path& candidate :
+       {exe_dir / "data", share / "tavelon", share / "games" / "tavelon", fs::path(TAVELON_DATA_INSTALL_DIR)}) {
     if (HasLibrary(candidate)) {
       return candidate;
     }

@@ -133,11 +133,8 @@ std::string Line() {
       line += "won in " + Turns(g.game.turns) + ", " + MinutesSeconds(g.game.seconds) + " - " +
               (g.new_best ? std::string("new best!") : BestText(g.best_before));
       break;
-    case Phase::kAbandoned:
-      line += "abandoned after " + Turns(g.game.turns) + " - " + BestText(g.best_before);
-      break;
-    case Phase::kNone:
-      break;
+    case Phase::kAbandoned: line += "abandoned after " + Turns(g.game.turns) + " - " + BestText(g.best_before); break;
+    case Phase::kNone: break;
   }
   return line;
 }

@@ -30,10 +30,10 @@ struct KeyDown {
 };
 
 enum class KeyAction {
-  kNothing,   // no BIOS code (or handled elsewhere); any text it types is ignored
-  kKey,       // key holds the word to store
-  kBreak,     // Ctrl-Break
-  kText,      // the character comes as typed text; text_scan is the key's scan code
+  kNothing,  // no BIOS code (or handled elsewhere); any text it types is ignored
+  kKey,      // key holds the word to store
+  kBreak,    // Ctrl-Break
+  kText,     // the character comes as typed text; text_scan is the key's scan code
 };
 
 struct KeyOutcome {

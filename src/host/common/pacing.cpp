@@ -78,8 +78,7 @@ void SoundMade(IdleWatch& watch, Pacer& pacer) {
   }
 }
 
-bool PresentOrWait(Pacer& pacer, const RealTimeHooks& hooks, WallMicros wall_us, std::int64_t emulated_us,
-                   bool idle) {
+bool PresentOrWait(Pacer& pacer, const RealTimeHooks& hooks, WallMicros wall_us, std::int64_t emulated_us, bool idle) {
   const WallMicros until = wall_us + PaceDelay(pacer, wall_us, emulated_us, idle ? kIdleSlackUs : kPaceSlackUs);
   bool waited = false;
   while (true) {

@@ -45,8 +45,8 @@ WallMicros PaceDelay(Pacer& pacer, WallMicros wall_us, std::int64_t emulated_us,
 // program has answered input.
 struct PresentClock {
   WallMicros interval_us = 16667;
-  WallMicros last_us = -1;     // never yet
-  bool input_since = false;    // input was delivered since the last frame
+  WallMicros last_us = -1;   // never yet
+  bool input_since = false;  // input was delivered since the last frame
 };
 
 bool MayPresent(const PresentClock& clock, WallMicros wall_us);

@@ -14,7 +14,7 @@ struct Presentation {
   platform::Frame shown;          // the picture the back end shows; stays put between changes
   bool behind = false;            // a flash waits: shown is not the machine's picture
   WallMicros last_flash_us = 0;
-  bool flashed = false;           // a flash has been shown
+  bool flashed = false;  // a flash has been shown
 };
 
 // What changed in the picture shown: its rows, and whether only the colours

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <limits>
 #include <cstdio>
 #include <filesystem>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -96,7 +96,6 @@ std::vector<std::string> Words(std::string_view line) {
   }
   return words;
 }
-
 
 int ButtonMask(const std::string& name) {
   if (name == "left") return 1;
@@ -441,13 +440,9 @@ void ReadCommands() {
       continue;
     }
     switch (row->handle(command)) {
-      case Outcome::kAnswered:
-        break;
-      case Outcome::kRuns:
-        return;
-      case Outcome::kBadUsage:
-        Answer("error usage: " + std::string(row->usage));
-        break;
+      case Outcome::kAnswered: break;
+      case Outcome::kRuns: return;
+      case Outcome::kBadUsage: Answer("error usage: " + std::string(row->usage)); break;
     }
   }
   if (!g.ended && StopRequested()) {
@@ -476,9 +471,7 @@ void Step(platform::SyncReason reason) {
   const Micros now = platform::Now();
   bool due = false;
   switch (g.run) {
-    case Run::kNone:
-      due = true;
-      break;
+    case Run::kNone: due = true; break;
     case Run::kWait:
       if (now >= g.deadline) {
         Answer("ok");

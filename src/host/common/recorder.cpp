@@ -59,10 +59,10 @@ struct Recording {
   std::filesystem::path path;
   std::uintmax_t whole = 0;  // bytes of the lines written whole
   bool failed = false;       // a write failed: reported, cut back to whole lines, no more written
-  Micros last = 0;     // emulated time of the last delivery (a replay's stop there)
-  Micros due = -1;     // the delivery being written: its whole-millisecond moment
-  Micros due_now = 0;  // and the time the machine shows then
-  bool script = false; // a script's lines are being copied; the window's inputs wait
+  Micros last = 0;           // emulated time of the last delivery (a replay's stop there)
+  Micros due = -1;           // the delivery being written: its whole-millisecond moment
+  Micros due_now = 0;        // and the time the machine shows then
+  bool script = false;       // a script's lines are being copied; the window's inputs wait
   int buttons = 0;
   std::unique_ptr<TeeBuffer> tee_buffer;
   std::unique_ptr<std::istream> tee;
@@ -85,13 +85,14 @@ void Line(const std::string& text) {
   g->out.close();
   std::error_code ec;
   std::filesystem::resize_file(g->path, g->whole, ec);
-  std::fprintf(stderr, "tavelon: cannot write the recording %s any more (a full disk?); it ends at its last whole line\n",
+  std::fprintf(stderr,
+               "tavelon: cannot write the recording %s any more (a full disk?); it ends at its last whole line\n",
                g->path.string().c_str());
 }
 
 // Commands that only look at the machine are left out: a replay gives the same run without them.
 bool Looks(std::string_view word) {
-  static constexpr std::array<std::string_view, 7> kLooks = {"shot", "pixel", "rgb", "screen",
+  static constexpr std::array<std::string_view, 7> kLooks = {"shot",   "pixel", "rgb", "screen",
                                                              "cursor", "tones", "time"};
   for (const std::string_view look : kLooks) {
     if (word == look) return true;
@@ -123,8 +124,8 @@ void TeeBuffer::Take(std::string line) {
 const std::map<std::pair<std::uint16_t, bool>, std::string>& SpecsByWord() {
   static const auto table = [] {
     std::map<std::pair<std::uint16_t, bool>, std::string> specs;
-    std::vector<std::string> names = {"enter", "esc",  "space", "tab", "backspace", "up",  "down",
-                                      "left",  "right", "home", "end", "pgup",      "pgdn", "ins", "del"};
+    std::vector<std::string> names = {"enter", "esc",  "space", "tab",  "backspace", "up",  "down", "left",
+                                      "right", "home", "end",   "pgup", "pgdn",      "ins", "del"};
     for (int f = 1; f <= 12; ++f) names.push_back("f" + std::to_string(f));
     for (char c = 33; c < 127; ++c) names.emplace_back(1, c);
     for (const std::string prefix : {"", "shift+", "ctrl+", "alt+"}) {

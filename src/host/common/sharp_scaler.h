@@ -16,11 +16,11 @@ namespace host {
 struct SharpScaler {
   int source_w = 0, source_h = 0;
   Rect picture;
-  std::vector<int> column_source;          // per output column
-  std::vector<std::uint16_t> column_mix;   // weight of the next source column, 0..256
+  std::vector<int> column_source;         // per output column
+  std::vector<std::uint16_t> column_mix;  // weight of the next source column, 0..256
   std::vector<int> row_source;
   std::vector<std::uint16_t> row_mix;
-  std::vector<std::uint32_t> line;         // scratch: one blended source row
+  std::vector<std::uint32_t> line;  // scratch: one blended source row
 };
 
 // Prepares the tables for a source of width x height shown in picture.

@@ -80,8 +80,6 @@ void RenderSpeaker(SpeakerSynth& s, float* out, int count, std::int64_t first_us
   }
 }
 
-bool SpeakerSilent(const SpeakerSynth& synth) {
-  return synth.pending.empty() && !synth.on && synth.gain == 0.0f;
-}
+bool SpeakerSilent(const SpeakerSynth& synth) { return synth.pending.empty() && !synth.on && synth.gain == 0.0f; }
 
 }  // namespace host

@@ -16,20 +16,20 @@ inline constexpr std::int64_t kRampUs = 3000;
 // One change of the speaker, stamped on the synthesiser's clock (microseconds).
 struct SpeakerEvent {
   std::int64_t at_us = 0;
-  bool on = false;   // a tone at hz, or silence
+  bool on = false;  // a tone at hz, or silence
   int hz = 0;
-  bool bell = false; // the BIOS beep (on and hz unused); the program's next change cuts it
+  bool bell = false;  // the BIOS beep (on and hz unused); the program's next change cuts it
 };
 
 struct SpeakerSynth {
-  int rate = 48000;          // samples a second
-  float amplitude = 0.25f;   // of the square wave, full scale 1
+  int rate = 48000;                  // samples a second
+  float amplitude = 0.25f;           // of the square wave, full scale 1
   std::deque<SpeakerEvent> pending;  // in time order
   // What sounds now.
   bool on = false;
   int hz = 0;
-  double phase = 0.0;        // 0..1 within the period
-  float gain = 0.0f;         // the soft start and stop, 0..1
+  double phase = 0.0;             // 0..1 within the period
+  float gain = 0.0f;              // the soft start and stop, 0..1
   std::int64_t bell_end_us = -1;  // a beep sounds until then
 };
 

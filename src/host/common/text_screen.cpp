@@ -14,7 +14,8 @@ std::vector<std::string> TextScreenRows() {
   for (int row = 0; row < platform::kTextRows; ++row) {
     std::string line;
     for (int col = 0; col < platform::kTextColumns; ++col) {
-      line += platform::ToUtf8(platform::Cp437ToUnicode(v.b800[static_cast<std::size_t>((row * platform::kTextColumns + col) * 2)]));
+      line += platform::ToUtf8(
+          platform::Cp437ToUnicode(v.b800[static_cast<std::size_t>((row * platform::kTextColumns + col) * 2)]));
     }
     rows.push_back(std::move(line));
   }

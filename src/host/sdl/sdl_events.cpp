@@ -19,7 +19,7 @@ struct Input {
   std::uint8_t text_scan = 0;  // the scan code of the key whose text comes next
   bool text_expected = false;  // the last key types its character as text
   int buttons = 0;
-  bool warped = false;         // the next motion to (warp_x, warp_y) is our own
+  bool warped = false;  // the next motion to (warp_x, warp_y) is our own
   int warp_x = 0, warp_y = 0;
   int pointer_x = -1, pointer_y = -1;  // last window position seen
 };
@@ -73,8 +73,7 @@ bool KeyDown(const SDL_KeyboardEvent& e) {
       g_input.text_expected = true;
       g_input.text_scan = out.text_scan;
       return false;
-    case host::KeyAction::kNothing:
-      break;
+    case host::KeyAction::kNothing: break;
   }
   return false;
 }
@@ -133,38 +132,25 @@ int ButtonBit(Uint8 button) {
 
 void Handle(const SDL_Event& e, EventsSeen& seen) {
   switch (e.type) {
-    case SDL_QUIT:
-      seen.close = true;
-      break;
+    case SDL_QUIT: seen.close = true; break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          seen.close = true;
-          break;
+        case SDL_WINDOWEVENT_CLOSE: seen.close = true; break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESTORED:
-          seen.redraw = true;
-          break;
+        case SDL_WINDOWEVENT_RESTORED: seen.redraw = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // A button released outside the window never comes back to us.
           g_input.buttons = 0;
           mouse33::HostButtons(0);
           host::recorder::Buttons(0);
           break;
-        default:
-          break;
+        default: break;
       }
       break;
-    case SDL_KEYDOWN:
-      seen.input = KeyDown(e.key) || seen.input;
-      break;
-    case SDL_TEXTINPUT:
-      seen.input = Text(e.text.text) || seen.input;
-      break;
-    case SDL_MOUSEMOTION:
-      Motion(e.motion.x, e.motion.y);
-      break;
+    case SDL_KEYDOWN: seen.input = KeyDown(e.key) || seen.input; break;
+    case SDL_TEXTINPUT: seen.input = Text(e.text.text) || seen.input; break;
+    case SDL_MOUSEMOTION: Motion(e.motion.x, e.motion.y); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       const int bit = ButtonBit(e.button.button);
@@ -178,8 +164,7 @@ void Handle(const SDL_Event& e, EventsSeen& seen) {
       seen.input = true;
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -45,7 +45,7 @@ struct State {
   host::Presentation shown;  // the machine's picture and the one shown
   IdleWatch idle;
   bool sound = false;
-  bool closing = false;      // the player closed the window: no more waiting
+  bool closing = false;  // the player closed the window: no more waiting
   bool finished = false;
   bool running = false;       // the program has started
   bool display_lost = false;  // the display server went away: the run ends with status 1

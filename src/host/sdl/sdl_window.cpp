@@ -42,8 +42,8 @@ struct Screen {
   // The software path: the frame last shown, scaled into the window surface.
   const platform::Frame* frame = nullptr;
   host::SharpScaler scaler;
-  host::ScaledRuns runs;  // the scaled picture as colour numbers, for palette changes
-  SDL_Surface* scaled_into = nullptr;  // the surface the scaler's tables were made for
+  host::ScaledRuns runs;                 // the scaled picture as colour numbers, for palette changes
+  SDL_Surface* scaled_into = nullptr;    // the surface the scaler's tables were made for
   std::vector<std::uint32_t> converted;  // rows for a surface of another pixel format
   // The window as it opened, and its size the last time it was out of full screen.
   host::WindowChoice opened;
@@ -143,7 +143,9 @@ void DrawGpu() {
 }
 
 // 0xRRGGBB in 32 bits: the frame's own layout.
-bool FrameLayout(std::uint32_t format) { return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888; }
+bool FrameLayout(std::uint32_t format) {
+  return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
 
 // Writes output rows [rows.first, rows.last) of the picture into the surface.
 void ScaleIntoSurface(SDL_Surface* surface, host::OutputRows rows) {
@@ -204,7 +206,8 @@ void DrawSoftware(int top, int bottom, bool full, bool recoloured = false) {
   if (recoloured && !full && indexed && FrameLayout(surface->format->format)) {
     // The same picture in new colours: the runs are looked up again, nothing is scaled.
     auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
-                                                 static_cast<std::ptrdiff_t>(pic.y) * surface->pitch) + pic.x;
+                                                 static_cast<std::ptrdiff_t>(pic.y) * surface->pitch) +
+                pic.x;
     host::Recolour(s.scaler, s.runs, s.frame->indices.data(), s.frame->palette, out, surface->pitch / 4);
   } else if (rows.last > rows.first) {
     ScaleIntoSurface(surface, rows);
@@ -268,12 +271,12 @@ bool OpenWindow(const WindowSettings& settings, std::string& error) {
   // window with a new one, which the desktop shows as a window that goes and
   // comes back; without OpenGL at all the window is made as for the processor.
   if (settings.gpu) {
-    g_screen->window.reset(SDL_CreateWindow("TAVELON", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
-                                            size.h, flags | SDL_WINDOW_OPENGL));
+    g_screen->window.reset(SDL_CreateWindow("TAVELON", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+                                            flags | SDL_WINDOW_OPENGL));
   }
   if (!g_screen->window) {
-    g_screen->window.reset(SDL_CreateWindow("TAVELON", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
-                                            size.h, flags));
+    g_screen->window.reset(
+        SDL_CreateWindow("TAVELON", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags));
   }
   if (!g_screen->window) {
     error = SDL_GetError();

@@ -48,9 +48,8 @@ bool WindowManagerRuns() {
   }
   bool runs = true;
   if (Load(x.library, "XOpenDisplay", x.open_display) && Load(x.library, "XCloseDisplay", x.close_display) &&
-      Load(x.library, "XDefaultRootWindow", x.default_root_window) &&
-      Load(x.library, "XInternAtom", x.intern_atom) && Load(x.library, "XGetWindowProperty", x.get_window_property) &&
-      Load(x.library, "XFree", x.free)) {
+      Load(x.library, "XDefaultRootWindow", x.default_root_window) && Load(x.library, "XInternAtom", x.intern_atom) &&
+      Load(x.library, "XGetWindowProperty", x.get_window_property) && Load(x.library, "XFree", x.free)) {
     if (Display* display = x.open_display(nullptr)) {
       // A window manager by today's conventions names its own window on the root.
       const Atom check = x.intern_atom(display, "_NET_SUPPORTING_WM_CHECK", True);

@@ -212,7 +212,8 @@ const platform::HostInterface* Start(const host::Options& options) {
   progress::Start(results::Parse(StoredResults()), {});
   if (AutomationWanted()) {
     g->automation = true;
-    protocol::Start(CommandStream(BeforeCommand), AnswerStream(), protocol::AtEndOfInput::kGoOn, protocol::Answers::kEvery, Finish);
+    protocol::Start(CommandStream(BeforeCommand), AnswerStream(), protocol::AtEndOfInput::kGoOn,
+                    protocol::Answers::kEvery, Finish);
   }
   return &kPage;
 }

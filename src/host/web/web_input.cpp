@@ -69,11 +69,8 @@ EMSCRIPTEN_KEEPALIVE int tavelon_key_down(int mods) {
       }
       platform::keyboard::PressKey(result.word);
       break;
-    case host::DomKeyAction::kBreak:
-      platform::keyboard::PressBreak();
-      break;
-    case host::DomKeyAction::kNothing:
-      return 0;
+    case host::DomKeyAction::kBreak: platform::keyboard::PressBreak(); break;
+    case host::DomKeyAction::kNothing: return 0;
   }
   g_input_seen = true;
   return 1;

@@ -25,8 +25,7 @@ std::string ScreenInWords(std::string_view game) {
       return text.size() > kMaxWords ? text.substr(0, kMaxWords) : text;
     }
     case bios::kCga320x200:
-    case bios::kVga320x200:
-      return "TAVELON, the start picture: Enter goes on";
+    case bios::kVga320x200: return "TAVELON, the start picture: Enter goes on";
     default:
       if (!game.empty()) {
         return "TAVELON, the game's picture: a game of " + std::string(game);

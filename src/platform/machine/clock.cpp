@@ -56,12 +56,12 @@ SpeedProfile Scaled(double factor) {
   };
   const SpeedProfile& d = kDefaultProfile;
   return SpeedProfile{
-      scale(d.put_pixel),      scale(d.line_base),     scale(d.line_per_pixel), scale(d.fill_per_pixel),
-      scale(d.image_per_pixel), scale(d.image_base),   scale(d.text_per_stroke), scale(d.graph_call),
-      scale(d.init_graph),     scale(d.bios_call),     d.bios_palette,          scale(d.set_mode),
-      scale(d.video_per_byte), scale(d.key_poll),      scale(d.key_read),       scale(d.mouse_call),
-      scale(d.console_char),   scale(d.dos_call),      scale(d.file_open),      scale(d.file_seek),
-      scale(d.file_io_base),   scale(d.file_per_byte), scale(d.speaker_call),
+      scale(d.put_pixel),       scale(d.line_base),     scale(d.line_per_pixel),  scale(d.fill_per_pixel),
+      scale(d.image_per_pixel), scale(d.image_base),    scale(d.text_per_stroke), scale(d.graph_call),
+      scale(d.init_graph),      scale(d.bios_call),     d.bios_palette,           scale(d.set_mode),
+      scale(d.video_per_byte),  scale(d.key_poll),      scale(d.key_read),        scale(d.mouse_call),
+      scale(d.console_char),    scale(d.dos_call),      scale(d.file_open),       scale(d.file_seek),
+      scale(d.file_io_base),    scale(d.file_per_byte), scale(d.speaker_call),
   };
 }
 
@@ -204,20 +204,21 @@ void NoteBlockingWait() {
 }
 
 void SetClockStart(const dos::TimeOfDay& start) {
-  g_start_centiseconds = static_cast<std::uint32_t>(start.hour * 360000 + start.minute * 6000 + start.second * 100 +
-                                                    start.hundredths);
+  g_start_centiseconds =
+      static_cast<std::uint32_t>(start.hour * 360000 + start.minute * 6000 + start.second * 100 + start.hundredths);
   g_start_ticks = static_cast<std::uint32_t>(g_start_centiseconds / 100.0 * kTicksPerSecond) % kTicksPerDay;
   g_start_set = true;
 }
 
 namespace {
 
-std::uint64_t TicksSinceStart() { return static_cast<std::uint64_t>(static_cast<double>(g_now) * kTicksPerSecond / 1e6); }
+std::uint64_t TicksSinceStart() {
+  return static_cast<std::uint64_t>(static_cast<double>(g_now) * kTicksPerSecond / 1e6);
+}
 
 }  // namespace
 
 std::uint32_t TimerTicks() { return static_cast<std::uint32_t>((TicksAtStart() + TicksSinceStart()) % kTicksPerDay); }
-
 
 void ResetClock() {
   clock_state::g_timeline.interrupt_pending = false;

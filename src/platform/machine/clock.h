@@ -15,29 +15,29 @@ using Micros = std::int64_t;
 // What the operations of the emulated PC cost, in emulated microseconds, on
 // the default machine (a period AT-class PC with an EGA/VGA card).
 struct SpeedProfile {
-  Micros put_pixel;       // one graphics-library single-pixel write or read
-  Micros line_base;       // a line, rectangle side or bar call
-  double line_per_pixel;  // per pixel of a line (times its thickness)
-  double fill_per_pixel;  // per pixel of a bar
-  double image_per_pixel; // per pixel of getimage / putimage
+  Micros put_pixel;        // one graphics-library single-pixel write or read
+  Micros line_base;        // a line, rectangle side or bar call
+  double line_per_pixel;   // per pixel of a line (times its thickness)
+  double fill_per_pixel;   // per pixel of a bar
+  double image_per_pixel;  // per pixel of getimage / putimage
   Micros image_base;
-  Micros text_per_stroke; // one stroke of a stroked-font character
-  Micros graph_call;      // other graphics-library calls (colours, styles)
-  Micros init_graph;      // initgraph / setgraphmode (mode set and clear)
-  Micros bios_call;       // an int 10h service
-  Micros bios_palette;    // int 10h AH=0Bh, waits for the vertical retrace
-  Micros set_mode;        // int 10h AH=00h
-  double video_per_byte;  // direct writes to video memory
-  Micros key_poll;        // keyboard status (int 16h AH=01h)
-  Micros key_read;        // reading one character
-  Micros mouse_call;      // one int 33h function
-  Micros console_char;    // one character written to the text console
-  Micros dos_call;        // a DOS service (clock, attributes, directories)
-  Micros file_open;       // open, create or close
+  Micros text_per_stroke;  // one stroke of a stroked-font character
+  Micros graph_call;       // other graphics-library calls (colours, styles)
+  Micros init_graph;       // initgraph / setgraphmode (mode set and clear)
+  Micros bios_call;        // an int 10h service
+  Micros bios_palette;     // int 10h AH=0Bh, waits for the vertical retrace
+  Micros set_mode;         // int 10h AH=00h
+  double video_per_byte;   // direct writes to video memory
+  Micros key_poll;         // keyboard status (int 16h AH=01h)
+  Micros key_read;         // reading one character
+  Micros mouse_call;       // one int 33h function
+  Micros console_char;     // one character written to the text console
+  Micros dos_call;         // a DOS service (clock, attributes, directories)
+  Micros file_open;        // open, create or close
   Micros file_seek;
-  Micros file_io_base;    // a read or write call
+  Micros file_io_base;  // a read or write call
   double file_per_byte;
-  Micros speaker_call;    // speaker on or off
+  Micros speaker_call;  // speaker on or off
 };
 
 // The clock's state, read and advanced by the inline fast paths below: a
@@ -121,6 +121,6 @@ void NoteBlockingWait();  // a read that would block: idle at once
 
 // The DOS time of day when the machine starts (dos::CurrentTimeOfDay reads it on).
 void SetClockStart(const dos::TimeOfDay& start);
-std::uint32_t TimerTicks();     // BIOS tick count since midnight
+std::uint32_t TimerTicks();  // BIOS tick count since midnight
 
 }  // namespace platform

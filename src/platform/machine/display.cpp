@@ -93,9 +93,7 @@ void RenderFrame(Frame& f, bool blink_on) {
         }
       }
       break;
-    default:
-      RenderText(v, f, blink_on);
-      break;
+    default: RenderText(v, f, blink_on); break;
   }
 }
 
@@ -105,14 +103,10 @@ int DisplayedIndex(int x, int y) {
     return -1;
   }
   switch (v.mode) {
-    case bios::kEga640x350:
-      return y < kEgaHeight ? EgaPixel(v, x, y) : -1;
-    case bios::kVga320x200:
-      return y < 200 ? v.a000[static_cast<std::size_t>(y * 320 + x / 2)] : -1;
-    case bios::kCga320x200:
-      return y < 200 ? CgaPixel(v, x / 2, y) : -1;
-    default:
-      return -1;
+    case bios::kEga640x350: return y < kEgaHeight ? EgaPixel(v, x, y) : -1;
+    case bios::kVga320x200: return y < 200 ? v.a000[static_cast<std::size_t>(y * 320 + x / 2)] : -1;
+    case bios::kCga320x200: return y < 200 ? CgaPixel(v, x / 2, y) : -1;
+    default: return -1;
   }
 }
 
@@ -122,12 +116,9 @@ std::uint32_t DisplayedRgb(int x, int y) {
     return 0;
   }
   switch (v.mode) {
-    case bios::kEga640x350:
-      return y < kEgaHeight ? EgaColour(v.attribute[EgaPixel(v, x, y)]) : 0;
-    case bios::kVga320x200:
-      return y < 200 ? Dac(v, v.a000[static_cast<std::size_t>(y * 320 + x / 2)]) : 0;
-    case bios::kCga320x200:
-      return y < 200 ? CgaColour(CgaIndex(v, CgaPixel(v, x / 2, y))) : 0;
+    case bios::kEga640x350: return y < kEgaHeight ? EgaColour(v.attribute[EgaPixel(v, x, y)]) : 0;
+    case bios::kVga320x200: return y < 200 ? Dac(v, v.a000[static_cast<std::size_t>(y * 320 + x / 2)]) : 0;
+    case bios::kCga320x200: return y < 200 ? CgaColour(CgaIndex(v, CgaPixel(v, x / 2, y))) : 0;
     default:
       // Driver coordinates in text mode are 8 per cell both ways; the picture has 16 lines a cell.
       return y < 200 ? TextPixel(v, x, y * 2, true) : 0;

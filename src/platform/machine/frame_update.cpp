@@ -188,7 +188,8 @@ RowBytes BytesOfRow(FrameKeeper& k, VideoState& v, int row) {
       return {v.planes[0].data() + at, k.source.memory.data() + at, static_cast<std::size_t>(kEgaBytesPerRow)};
     }
     case bios::kCga320x200: {
-      const std::size_t at = static_cast<std::size_t>(row & 1) * kCgaBankBytes + static_cast<std::size_t>((row >> 1) * 80);
+      const std::size_t at =
+          static_cast<std::size_t>(row & 1) * kCgaBankBytes + static_cast<std::size_t>((row >> 1) * 80);
       return {v.b800.data() + at, k.source.memory.data() + at, 80};
     }
     case bios::kVga320x200: {

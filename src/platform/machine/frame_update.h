@@ -18,7 +18,7 @@ struct RowSpan {
 
 // What a kept frame was drawn from, and the colour tables: UpdateFrame's own.
 struct FrameSource {
-  int mode = -1;  // none drawn yet
+  int mode = -1;                     // none drawn yet
   std::vector<std::uint8_t> memory;  // the video memory the frame shows, as last converted
   // The registers the colour tables were built from.
   std::array<std::uint8_t, 17> attribute{};

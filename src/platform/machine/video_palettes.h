@@ -6,7 +6,8 @@
 
 namespace platform {
 
-inline constexpr std::array<std::uint8_t, 16> kEgaDefaultPalette{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+inline constexpr std::array<std::uint8_t, 16> kEgaDefaultPalette{0,  1,  2,  3,  4,  5,  20, 7,
+                                                                 56, 57, 58, 59, 60, 61, 62, 63};
 // The attribute controller after a mode set: the 16 palette registers, then the overscan (0).
 inline constexpr std::array<std::uint8_t, 17> kDefaultAttributes = [] {
   std::array<std::uint8_t, 17> registers{};
@@ -21,7 +22,9 @@ constexpr std::array<std::array<std::uint8_t, 3>, 256> MakeVgaDefaultDac() {
   for (int i = 0; i < 16; ++i) {
     const int e = kEgaDefaultPalette[static_cast<std::size_t>(i)];
     // EGA colour bits: 5 4 3 2 1 0 = r' g' b' R G B (primary 2/3, secondary 1/3).
-    const auto level = [e](int high, int low) { return static_cast<std::uint8_t>(((e >> high) & 1) * 42 + ((e >> low) & 1) * 21); };
+    const auto level = [e](int high, int low) {
+      return static_cast<std::uint8_t>(((e >> high) & 1) * 42 + ((e >> low) & 1) * 21);
+    };
     dac[static_cast<std::size_t>(i)] = {level(2, 5), level(1, 4), level(0, 3)};
   }
   constexpr std::array<std::uint8_t, 16> greys{0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
@@ -45,12 +48,30 @@ constexpr std::array<std::array<std::uint8_t, 3>, 256> MakeVgaDefaultDac() {
         const int pos = k % 4;
         std::uint8_t r = lo, g = lo, b = lo;
         switch (seg) {
-          case 0: r = s[static_cast<std::size_t>(pos)]; b = hi; break;
-          case 1: r = hi; b = s[static_cast<std::size_t>(4 - pos)]; break;
-          case 2: r = hi; g = s[static_cast<std::size_t>(pos)]; break;
-          case 3: g = hi; r = s[static_cast<std::size_t>(4 - pos)]; break;
-          case 4: g = hi; b = s[static_cast<std::size_t>(pos)]; break;
-          default: b = hi; g = s[static_cast<std::size_t>(4 - pos)]; break;
+          case 0:
+            r = s[static_cast<std::size_t>(pos)];
+            b = hi;
+            break;
+          case 1:
+            r = hi;
+            b = s[static_cast<std::size_t>(4 - pos)];
+            break;
+          case 2:
+            r = hi;
+            g = s[static_cast<std::size_t>(pos)];
+            break;
+          case 3:
+            g = hi;
+            r = s[static_cast<std::size_t>(4 - pos)];
+            break;
+          case 4:
+            g = hi;
+            b = s[static_cast<std::size_t>(pos)];
+            break;
+          default:
+            b = hi;
+            g = s[static_cast<std::size_t>(4 - pos)];
+            break;
         }
         dac[at++] = {r, g, b};
       }

@@ -64,8 +64,7 @@ inline constexpr int kEgaBytesPerRow = 80;
 inline std::uint8_t EgaPixel(const VideoState& v, int x, int y) {
   const int offset = y * kEgaBytesPerRow + (x >> 3);
   const int bit = 7 - (x & 7);
-  return static_cast<std::uint8_t>(((v.planes[0][offset] >> bit) & 1) |
-                                   (((v.planes[1][offset] >> bit) & 1) << 1) |
+  return static_cast<std::uint8_t>(((v.planes[0][offset] >> bit) & 1) | (((v.planes[1][offset] >> bit) & 1) << 1) |
                                    (((v.planes[2][offset] >> bit) & 1) << 2) |
                                    (((v.planes[3][offset] >> bit) & 1) << 3));
 }

@@ -149,8 +149,7 @@ bool PatternToFcb(std::string_view pattern, FcbName& fcb) {
   if (extension.find('.') != std::string_view::npos) {
     return false;
   }
-  return FillField(name, fcb.data(), kNameLength) &&
-         FillField(extension, fcb.data() + kNameLength, kExtensionLength);
+  return FillField(name, fcb.data(), kNameLength) && FillField(extension, fcb.data() + kNameLength, kExtensionLength);
 }
 
 bool FcbMatches(const FcbName& pattern, const FcbName& name) {

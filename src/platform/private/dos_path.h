@@ -14,10 +14,10 @@ inline constexpr std::size_t kMaxPathLength = 79;
 
 // A DOS path split into its pieces, nothing looked up yet.
 struct PathText {
-  int drive = -1;                  // 0 for A: .. 25 for Z:, -1 when none is named
-  bool absolute = false;           // starts with "\" or "/"
-  std::vector<std::string> parts;  // between separators, as written, empty parts dropped
-  bool trailing_separator = false; // ends with "\" or "/"
+  int drive = -1;                   // 0 for A: .. 25 for Z:, -1 when none is named
+  bool absolute = false;            // starts with "\" or "/"
+  std::vector<std::string> parts;   // between separators, as written, empty parts dropped
+  bool trailing_separator = false;  // ends with "\" or "/"
 };
 
 enum class PathTextError { kOk, kTooLong, kBadDrive };

@@ -14,9 +14,7 @@ int TextAdvance(const StrokedFont& font, std::string_view text, StrokeScale scal
   return width;
 }
 
-int CapHeight(const StrokedFont& font, StrokeScale scale) {
-  return ScaleUnits(font.baseline - font.cap_top, scale);
-}
+int CapHeight(const StrokedFont& font, StrokeScale scale) { return ScaleUnits(font.baseline - font.cap_top, scale); }
 
 int CountSegments(const StrokedFont& font, std::string_view text) {
   int segments = 0;

@@ -28,10 +28,10 @@ struct StrokedGlyph {
 
 // A font over the 256 codes of code page 437. Vertical metrics in font units.
 struct StrokedFont {
-  int cap_top;     // top of the capitals
+  int cap_top;  // top of the capitals
   int baseline;
-  int lowest;      // bottom of the descenders
-  int highest;     // top of the accents over capitals
+  int lowest;   // bottom of the descenders
+  int highest;  // top of the accents over capitals
   std::span<const StrokedGlyph, 256> glyphs;
   std::span<const StrokePoint> points;
 };
@@ -65,8 +65,7 @@ int CountSegments(const StrokedFont& font, std::string_view text);
 // Calls segment(x0, y0, x1, y1) for every line segment of the text, in
 // pixels relative to the text's left edge (x) and capital top (y).
 template <typename SegmentFn>
-void ForEachSegment(const StrokedFont& font, std::string_view text, StrokeScale scale,
-                    SegmentFn&& segment) {
+void ForEachSegment(const StrokedFont& font, std::string_view text, StrokeScale scale, SegmentFn&& segment) {
   int origin = 0;
   for (const char ch : text) {
     const auto code = static_cast<std::uint8_t>(ch);
@@ -74,8 +73,7 @@ void ForEachSegment(const StrokedFont& font, std::string_view text, StrokeScale 
     bool have_previous = false;
     int px = 0;
     int py = 0;
-    const std::size_t end =
-        std::min(font.points.size(), static_cast<std::size_t>(glyph.first) + glyph.count);
+    const std::size_t end = std::min(font.points.size(), static_cast<std::size_t>(glyph.first) + glyph.count);
     for (std::size_t i = glyph.first; i < end && i < font.points.size(); ++i) {
       const StrokePoint& p = font.points[i];
       if (p.x == kPenUp) {
