@@ -25,14 +25,14 @@ std::string Quote(const std::string& s) {
   return q + "'";
 }
 
+}  // namespace
+
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
 }
-
-}  // namespace
 
 RunResult RunTavelon(const std::vector<std::string>& args, const std::string& script) {
   return RunBinary(TAVELON_BINARY, args, script);

@@ -69,6 +69,9 @@ struct Picture {
 };
 Picture ReadPng(const std::filesystem::path& path);
 
+// A file's bytes (empty when it cannot be read).
+std::string ReadAll(const std::filesystem::path& path);
+
 // Script lines that bring a fresh run of the game to its main menu, waiting for
 // input: Enter for the start picture, time for the title board's deal, Space
 // for the title screen. The menu ignores both keys, so the lines serve whether

@@ -39,12 +39,7 @@ std::string IcoFile(int id, std::size_t size = 766) {
 // The record the import takes from an icon file: bytes 126 to 637.
 std::string RecordOf(const std::string& ico) { return ico.substr(kHeader, kRecord); }
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using e2e::ReadAll;
 
 // The user library as its records, checked to be whole after the prefix.
 std::vector<std::string> UserRecords(const fs::path& dir, std::size_t prefix = 0) {

@@ -10,13 +10,6 @@
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The game mid-deal at a clock of its own (the deal depends on it), with keys, a click and looks in between.
 TEST(RecordingE2E, ARecordedGameReplaysToTheSamePicture) {
   const e2e::TempDir dir;
@@ -33,7 +26,7 @@ TEST(RecordingE2E, ARecordedGameReplaysToTheSamePicture) {
       "wait 120\nkey enter\ntime\nmouse 300 100\nwait 77\nscreen\nkey space\nclick 20 30\nwait 350\nshot " + first +
           "\n");
   ASSERT_EQ(original.status, 124) << original.err;
-  const std::string recorded = ReadFile(record);
+  const std::string recorded = e2e::ReadAll(record);
   EXPECT_EQ(recorded.find("shot"), std::string::npos) << "looks are not inputs:\n" << recorded;
   EXPECT_EQ(recorded.find("screen"), std::string::npos) << recorded;
   const auto replay = e2e::RunTavelon(args, recorded + "shot " + again + "\n");

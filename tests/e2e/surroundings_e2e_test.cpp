@@ -27,13 +27,6 @@ namespace fs = std::filesystem;
 using e2e::RunResult;
 using e2e::TempDir;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // One run of a binary started in the background: its script on stdin, its
 // answers in files, in a working directory and an environment of its own.
 struct Started {
@@ -112,11 +105,11 @@ RunResult Finish(const Started& s) {
   if (s.pid > 0 && waitpid(s.pid, &raw, 0) == s.pid) {
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
   }
-  std::istringstream lines(ReadFile(s.out));
+  std::istringstream lines(e2e::ReadAll(s.out));
   for (std::string line; std::getline(lines, line);) {
     r.out.push_back(line);
   }
-  r.err = ReadFile(s.err);
+  r.err = e2e::ReadAll(s.err);
   return r;
 }
 
@@ -136,7 +129,7 @@ std::vector<std::pair<std::string, std::string>> BundledFiles() {
   for (const auto& entry : fs::directory_iterator(e2e::BundledData())) {
     const std::string name = entry.path().filename().string();
     if (entry.is_regular_file() && name.rfind("TAVELON.", 0) == 0 && name != "TAVELON.USR") {
-      files.emplace_back(name, ReadFile(entry.path()));
+      files.emplace_back(name, e2e::ReadAll(entry.path()));
     }
   }
   return files;
@@ -171,7 +164,7 @@ TEST(Surroundings, FirstRunsStartedTogetherEachFindTheirFiles) {
       EXPECT_NE(e2e::FindLine(r, "mode 4"), std::string::npos) << "trial " << trial << " run " << i;
     }
     for (const auto& [name, bytes] : bundled) {
-      EXPECT_EQ(ReadFile(home / "tavelon" / name), bytes) << "trial " << trial << " " << name;
+      EXPECT_EQ(e2e::ReadAll(home / "tavelon" / name), bytes) << "trial " << trial << " " << name;
     }
     for (const auto& entry : fs::directory_iterator(home / "tavelon")) {
       EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
@@ -237,7 +230,7 @@ fs::path ImportDirectory(const fs::path& dir, std::size_t extra) {
   for (const auto& entry : fs::directory_iterator(fs::path(TAVELON_SOURCE_DIR) / "data" / "samples")) {
     fs::copy_file(entry.path(), dir / entry.path().filename());
   }
-  const std::string library = ReadFile(e2e::BundledData() / "TAVELON.LIB");
+  const std::string library = e2e::ReadAll(e2e::BundledData() / "TAVELON.LIB");
   std::ofstream(dir / "TAVELON.USR", std::ios::binary) << library.substr(0, 20 * kRecord + extra);
   return dir;
 }
@@ -273,7 +266,7 @@ TEST_P(TwoImports, AddExactlyTwiceWhatOneAdds) {
   l.args = {"--dir", ImportDirectory(io.path / "solo", c.extra).string(), "!ICO"};
   const RunResult solo = RunNow(l, io.path, "solo");
   ASSERT_EQ(solo.status, 0) << solo.err;
-  const std::string alone = ReadFile(io.path / "solo" / "TAVELON.USR");
+  const std::string alone = e2e::ReadAll(io.path / "solo" / "TAVELON.USR");
   ASSERT_GT(alone.size(), old + 1000 * kRecord);
   const std::vector<std::string> once = AppendedRecords(alone, old);
   std::vector<std::string> twice = once;
@@ -287,7 +280,7 @@ TEST_P(TwoImports, AddExactlyTwiceWhatOneAdds) {
     const Started b = Start(l, io.path, "b" + std::to_string(trial));
     EXPECT_EQ(Finish(a).status, 0);
     EXPECT_EQ(Finish(b).status, 0);
-    const std::string both = ReadFile(dir / "TAVELON.USR");
+    const std::string both = e2e::ReadAll(dir / "TAVELON.USR");
     EXPECT_EQ(both.size(), old + 2 * (alone.size() - old)) << "trial " << trial;
     EXPECT_EQ(both.substr(0, old), alone.substr(0, old)) << "trial " << trial;
     EXPECT_TRUE(AppendedRecords(both, old) == twice) << "trial " << trial;
@@ -357,7 +350,7 @@ TEST(Surroundings, AnImportWithoutRoomForACopyAppendsInPlaceToTheFullDisk) {
     GTEST_SKIP() << kNoSmallDisk;
   }
   fs::copy_file(fs::path(TAVELON_SOURCE_DIR) / "data" / "samples" / "KITE.ICO", disk.path / "KITE.ICO");
-  const std::string library = ReadFile(e2e::BundledData() / "TAVELON.LIB");
+  const std::string library = e2e::ReadAll(e2e::BundledData() / "TAVELON.LIB");
   const std::size_t old = 68 * kRecord + 100;  // 34.9 KB: more than the room that is left
   std::string start = library;
   while (start.size() < old) start += library;
@@ -371,7 +364,7 @@ TEST(Surroundings, AnImportWithoutRoomForACopyAppendsInPlaceToTheFullDisk) {
   l.args = {"--dir", disk.path.string(), "!ICO"};
   const RunResult r = RunNow(l, io.path, "full");
   EXPECT_NE(r.status, 124) << "the import stops at the full disk";
-  const std::string after = ReadFile(disk.path / "TAVELON.USR");
+  const std::string after = e2e::ReadAll(disk.path / "TAVELON.USR");
   EXPECT_EQ(after.substr(0, old), start);
   EXPECT_EQ((after.size() - old) % kRecord, 0u) << "whole records only";
   EXPECT_GT(after.size() - old, free_before - 4096) << "went on until the disk was full";
@@ -430,7 +423,7 @@ TEST_P(StopSignal, EndsAnImportThroughItsExitChain) {
   if (c.while_running) {
     ASSERT_TRUE(WaitFor([&] { return SizeOf(dir / "TAVELON.USR") >= old + 100 * kRecord; }));
   } else {
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(s.out) == "ok\n"; }));
+    ASSERT_TRUE(WaitFor([&] { return e2e::ReadAll(s.out) == "ok\n"; }));
   }
   kill(s.pid, c.signal_number);
   const RunResult r = Finish(s);
@@ -475,7 +468,7 @@ TEST(Surroundings, ARecordingThatCannotBeWrittenIsAFailure) {
   const RunResult r = RunNow(l, io.path, "record");
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(r.err.find("cannot write the recording"), std::string::npos) << r.err;
-  const std::string written = ReadFile(recording);
+  const std::string written = e2e::ReadAll(recording);
   ASSERT_FALSE(written.empty());
   EXPECT_EQ(written.back(), '\n') << "whole lines only";
   EXPECT_LT(written.size(), 64u * 1024);
@@ -492,7 +485,7 @@ TEST(Surroundings, ALineOverTheCapIsNotRecorded) {
   l.args = {"--dir", e2e::BundledData().string(), "--record", recording.string()};
   const RunResult r = RunNow(l, io.path, "long");
   EXPECT_EQ(r.out, (std::vector<std::string>{"ok", "error line longer than 65536 bytes", "ok"}));
-  const std::string written = ReadFile(recording);
+  const std::string written = e2e::ReadAll(recording);
   EXPECT_LT(written.size(), 1024u);
   EXPECT_NE(written.find("wait 10\n"), std::string::npos) << written;
   EXPECT_NE(written.find("wait 20\n"), std::string::npos) << written;

@@ -147,14 +147,8 @@ class WindowE2E : public test_support::WindowSuite<WindowE2E> {
     XFlush(x_.display);
   }
 
-  std::string Err() const {
-    std::ifstream in(dir_.path / "err.txt");
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::string Out() const {
-    std::ifstream in(dir_.path / "out.txt");
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Err() const { return e2e::ReadAll(dir_.path / "err.txt"); }
+  std::string Out() const { return e2e::ReadAll(dir_.path / "out.txt"); }
 };
 
 // Each video mode in the window, advanced by keys through the X server, is the headless render scaled to 4:3:

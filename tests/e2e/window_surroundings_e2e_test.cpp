@@ -35,10 +35,7 @@ namespace fs = std::filesystem;
 
 constexpr auto kPatience = test_support::kWindowPatience;
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using e2e::ReadAll;
 
 using test_support::WaitExit;
 

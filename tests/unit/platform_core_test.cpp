@@ -100,7 +100,7 @@ struct KeyCase {
   const char* spec;
   std::uint16_t word;
 };
-// The spec with "+" as "_" ("ctrl_home"); a lone digit or punctuation by name.
+// The key name with "+" as "_" ("ctrl_home"); a lone digit or punctuation by name.
 std::string CaseName(const KeyCase& c) {
   const std::string spec = c.spec;
   if (spec == "/" || spec == "+") {
