@@ -29,6 +29,18 @@ constexpr std::array<std::uint64_t, 256> MakeSpread() {
 }
 constexpr std::array<std::uint64_t, 256> kSpread = MakeSpread();
 
+// A CGA byte's four colour numbers, the leftmost pixel (bits 7-6) first.
+constexpr std::array<std::array<std::uint8_t, 4>, 256> MakeCgaNumbers() {
+  std::array<std::array<std::uint8_t, 4>, 256> t{};
+  for (unsigned b = 0; b < 256; ++b) {
+    for (unsigned p = 0; p < 4; ++p) {
+      t[b][p] = static_cast<std::uint8_t>((b >> (6 - 2 * p)) & 3);
+    }
+  }
+  return t;
+}
+constexpr std::array<std::array<std::uint8_t, 4>, 256> kCgaNumbers = MakeCgaNumbers();
+
 struct Geometry {
   int width, height;
   int rows;  // units compared and converted: pixel rows, or text rows of 16 lines
@@ -72,7 +84,7 @@ void BuildTables(FrameKeeper& k, const VideoState& v) {
     k.source.cga_bytes.resize(256);
     for (unsigned b = 0; b < 256; ++b) {
       for (unsigned i = 0; i < 4; ++i) {
-        k.source.cga_bytes[b][i] = four[(b >> (6 - 2 * i)) & 3];
+        k.source.cga_bytes[b][i] = four[kCgaNumbers[b][i]];
       }
     }
   }
@@ -130,12 +142,10 @@ void ConvertCgaRow(FrameKeeper& k, const VideoState& v, int y) {
   std::uint32_t* out = k.frame.rgb.data() + static_cast<std::size_t>(y * 320);
   std::uint8_t* numbers = k.frame.indices.data() + static_cast<std::size_t>(y * 320);
   for (std::size_t b = 0; b < 80; ++b) {
+    // Copies of a fixed size, made inline (a library call per byte cost more than the copying).
     const std::uint8_t byte = v.b800[at + b];
-    const auto& four = k.source.cga_bytes[byte];
-    std::copy(four.begin(), four.end(), out);
-    for (int p = 0; p < 4; ++p) {
-      numbers[p] = static_cast<std::uint8_t>((byte >> (6 - 2 * p)) & 3);
-    }
+    std::memcpy(out, k.source.cga_bytes[byte].data(), sizeof(k.source.cga_bytes[byte]));
+    std::memcpy(numbers, kCgaNumbers[byte].data(), sizeof(kCgaNumbers[byte]));
     out += 4;
     numbers += 4;
   }
