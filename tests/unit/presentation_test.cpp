@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/machine/power_on.h"
 #include "platform/machine/video_state.h"
@@ -121,6 +122,83 @@ TEST(Presentation, DrawingIsNeverHeldBackAndAWaitingFlashComesWhenDue) {
   EXPECT_TRUE(host::TakePicture(p, true, host::FlashDueAt(p) - 1).Empty());
   EXPECT_FALSE(host::TakePicture(p, true, host::FlashDueAt(p)).Empty());
   EXPECT_TRUE(SamePicture(p.shown, p.machine.frame));
+}
+
+// A program's start: a text screen, a mode set and its picture a few frames
+// apart, then a colour cycle. The three first changes are shown as they come;
+// then the cycle waits for the window, and goes at kFlashGapUs.
+TEST(Presentation, AStartIsShownAtOnceAndTheCycleAfterItCalmly) {
+  platform::ResetClock();
+  bios::SetMode(3);
+  Presentation p;
+  ASSERT_FALSE(host::TakePicture(p, true, 0).Empty());
+  SetUpCgaPicture();
+  ASSERT_FALSE(host::TakePicture(p, true, kFrameUs).Empty()) << "the mode set";
+  bios::SetCgaColour(0, 1);
+  ASSERT_FALSE(host::TakePicture(p, true, 3 * kFrameUs).Empty()) << "the picture";
+  EXPECT_TRUE(SamePicture(p.shown, p.machine.frame));
+  bios::SetCgaColour(0, 2);
+  EXPECT_TRUE(host::TakePicture(p, true, 4 * kFrameUs).Empty()) << "a fourth one waits";
+  EXPECT_EQ(host::FlashDueAt(p), host::kFlashWindowUs);
+
+  std::deque<WallMicros> flashes{0, kFrameUs, 3 * kFrameUs};
+  std::size_t most = flashes.size();
+  platform::Frame before = p.shown;
+  for (WallMicros wall = 5 * kFrameUs; wall < 5000000; wall += kFrameUs) {
+    bios::SetCgaColour(0, static_cast<std::uint8_t>((wall / kFrameUs) % 16));
+    if (!host::TakePicture(p, true, wall).Empty() && host::IsFlash(before, p.shown, {0, p.shown.height})) {
+      EXPECT_GE(wall - flashes.back(), host::kFlashGapUs) << "at " << wall;
+      flashes.push_back(wall);
+      while (flashes.front() <= wall - 1000000) flashes.pop_front();
+      most = std::max(most, flashes.size());
+    }
+    before = p.shown;
+  }
+  EXPECT_LE(most, 3U);
+  EXPECT_GE(flashes.size(), 2U) << "the cycle goes on";
+}
+
+// Bursts of flashes a frame apart, with quiet spells of several lengths
+// between: after a quiet spell of kFlashWindowUs, three are shown at once and
+// the fourth waits; no second holds more than three; the last of each burst
+// is shown in the end.
+TEST(Presentation, BurstsOfFlashesAfterQuietSpells) {
+  SetUpCgaPicture();
+  Presentation p;
+  host::TakePicture(p, true, 0);
+  std::vector<WallMicros> flashes{0};
+  WallMicros wall = 0;
+  int colour = 0;
+  for (const WallMicros quiet : {2000000, 200000, 500000, 1000000, 1200000, 100000, 1300000, 400000}) {
+    const WallMicros burst = wall + quiet;
+    std::string shown;
+    for (int frame = 0; frame < 4; ++frame) {
+      wall = burst + frame * kFrameUs;
+      colour = (colour + 1) % 16;
+      bios::SetCgaColour(0, static_cast<std::uint8_t>(colour));
+      if (host::TakePicture(p, true, wall).Empty()) {
+        shown += '-';
+        continue;
+      }
+      shown += 'x';
+      flashes.push_back(wall);
+    }
+    if (quiet >= host::kFlashWindowUs) {
+      EXPECT_EQ(shown, "xxx-") << "after " << quiet;
+    }
+    if (quiet < host::kFlashGapUs) {
+      EXPECT_EQ(shown, "----") << "after " << quiet;
+    }
+    // The program stops changing; the last of the burst is shown when its turn comes.
+    wall = host::FlashDueAt(p);
+    ASSERT_TRUE(host::TakePicture(p, true, wall - 1).Empty()) << "shown before its time, after " << quiet;
+    ASSERT_FALSE(host::TakePicture(p, true, wall).Empty()) << "after " << quiet;
+    EXPECT_TRUE(SamePicture(p.shown, p.machine.frame));
+    flashes.push_back(wall);
+    for (std::size_t i = 3; i < flashes.size(); ++i) {
+      EXPECT_GT(flashes[i] - flashes[i - 3], 1000000) << "four within a second, by " << flashes[i];
+    }
+  }
 }
 
 // What makes a flash: the share of pixels that change colour, or a new frame size.

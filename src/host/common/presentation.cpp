@@ -66,9 +66,18 @@ bool IsFlash(const platform::Frame& shown, const platform::Frame& next, platform
   return changed > limit;
 }
 
-WallMicros FlashDueAt(const Presentation& p) {
-  return p.behind ? p.last_flash_us + kFlashGapUs : std::numeric_limits<WallMicros>::max();
+namespace {
+
+// The first moment from wall on when a flash may be shown: once the window
+// holds fewer than three, within the burst or kFlashGapUs after the last.
+WallMicros NextFlashAt(const Presentation& p, WallMicros wall) {
+  const WallMicros at = std::max(wall, p.flashes_us[0] + kFlashWindowUs);
+  return at < p.burst_us + kFlashGapUs ? at : std::max(at, p.flashes_us[2] + kFlashGapUs);
 }
+
+}  // namespace
+
+WallMicros FlashDueAt(const Presentation& p) { return p.behind ? p.due_us : std::numeric_limits<WallMicros>::max(); }
 
 namespace {
 
@@ -81,12 +90,14 @@ ShownChange Take(Presentation& p, bool blink_on, WallMicros wall, bool still) {
   // While a flash waits, the shown picture may differ from the machine's anywhere.
   const platform::RowSpan rows = p.behind ? platform::RowSpan{0, next.height} : changed;
   if (p.flashing == Flashing::kCalm && IsFlash(p.shown, next, rows)) {
-    if (!still && p.flashed && wall < p.last_flash_us + kFlashGapUs) {
+    const WallMicros due = NextFlashAt(p, wall);
+    if (!still && due > wall) {
       p.behind = true;
+      p.due_us = due;
       return {};
     }
-    p.flashed = true;
-    p.last_flash_us = wall;
+    if (wall >= p.flashes_us[2] + kFlashWindowUs) p.burst_us = wall;
+    p.flashes_us = {p.flashes_us[1], p.flashes_us[2], wall};
   }
   const bool recoloured = !p.behind && p.machine.recoloured && p.machine.drawn.Empty() && SameSize(p.shown, next);
   const platform::RowSpan shown_rows = p.behind ? DifferingRows(p.shown, next) : rows;
