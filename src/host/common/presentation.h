@@ -22,6 +22,11 @@ struct Presentation {
   std::array<WallMicros, 3> flashes_us{kLongAgo, kLongAgo, kLongAgo};
   WallMicros burst_us = kLongAgo;
   WallMicros due_us = 0;  // while behind: when the flash that waits may be shown
+  // Whether shown has the machine's colour numbers (only the palette may
+  // differ), and how many of its pixels have each number, once counted.
+  bool same_numbers = false;
+  bool counted = false;
+  std::array<std::int32_t, 256> pixels_of{};
 };
 
 // What changed in the picture shown: its rows, and whether only the colours
