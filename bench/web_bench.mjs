@@ -5,6 +5,9 @@ import { WEB_BUILD, browserCpuSeconds, buildWeb, missingTools, serve, startChrom
 
 const LOADS = 5;
 const IDLE_SECONDS = 5;
+// The page's start-up work (the code compiled again, optimised, on the browser's worker threads) takes the first
+// seconds after the first frame: the CPU is measured after it, as a player who stays on a screen costs it.
+const SETTLE_MS = 6000;
 
 async function firstFrameMs(context, url) {
   const page = await context.newPage();
@@ -60,6 +63,7 @@ async function idleCpu(context, profile, url, query, click) {
   const page = await context.newPage();
   await page.goto(url + 'index.html?' + query);
   await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0, null, { timeout: 30000 });
+  const firstFrame = Date.now();
   if (click === 'sound') await page.click('#canvas');  // a gesture: the page's sound starts
   if (click === 'menu' || click === 'title' || click === 'card') {
     await page.waitForTimeout(1000);
@@ -78,6 +82,7 @@ async function idleCpu(context, profile, url, query, click) {
     await page.waitForTimeout(4000);
   }
   await page.waitForTimeout(click ? 4000 : 1000);
+  await page.waitForTimeout(Math.max(0, SETTLE_MS - (Date.now() - firstFrame)));
   const cdp = await context.newCDPSession(page);
   await cdp.send('Performance.enable');
   const metric = async () => {
@@ -144,8 +149,10 @@ async function main() {
       ['the game\'s main menu waits, its ring of cards turning (target at most 6 %)', '', 'menu'],
       ['a game waits for a card to be picked (target at most 3 %)', '', 'card'],
     ];
-    for (const [what, query] of [['blocks reading it', 'program=platform_probe&args=FLASH'],
-      ['polls for it, as a menu does', 'program=platform_probe&args=FLASH+POLL']]) {
+    // The test program paints the whole screen anew on each key, a flash that the calm presentation would space
+    // out: the input path is measured at the period rate.
+    for (const [what, query] of [['blocks reading it', 'program=platform_probe&args=FLASH&flashing=period'],
+      ['polls for it, as a menu does', 'program=platform_probe&args=FLASH+POLL&flashing=period']]) {
       const { median, worst } = await keyToFrame(chromium.context, url, query);
       console.log(`web: key to the canvas drawn anew (the browser shows it at its next refresh), while the program ${what}: median ${median.toFixed(1)} ms, ` +
                   `worst of 15 ${worst.toFixed(1)} ms`);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/machine/power_on.h"
 #include "platform/machine/video_state.h"
@@ -121,6 +123,181 @@ TEST(Presentation, DrawingIsNeverHeldBackAndAWaitingFlashComesWhenDue) {
   EXPECT_TRUE(host::TakePicture(p, true, host::FlashDueAt(p) - 1).Empty());
   EXPECT_FALSE(host::TakePicture(p, true, host::FlashDueAt(p)).Empty());
   EXPECT_TRUE(SamePicture(p.shown, p.machine.frame));
+}
+
+// A program's start: a text screen, a mode set and its picture a few frames
+// apart, then a colour cycle. The three first changes are shown as they come;
+// then the cycle waits for the window, and goes at kFlashGapUs.
+TEST(Presentation, AStartIsShownAtOnceAndTheCycleAfterItCalmly) {
+  platform::ResetClock();
+  bios::SetMode(3);
+  Presentation p;
+  ASSERT_FALSE(host::TakePicture(p, true, 0).Empty());
+  SetUpCgaPicture();
+  ASSERT_FALSE(host::TakePicture(p, true, kFrameUs).Empty()) << "the mode set";
+  bios::SetCgaColour(0, 1);
+  ASSERT_FALSE(host::TakePicture(p, true, 3 * kFrameUs).Empty()) << "the picture";
+  EXPECT_TRUE(SamePicture(p.shown, p.machine.frame));
+  bios::SetCgaColour(0, 2);
+  EXPECT_TRUE(host::TakePicture(p, true, 4 * kFrameUs).Empty()) << "a fourth one waits";
+  EXPECT_EQ(host::FlashDueAt(p), host::kFlashWindowUs);
+
+  std::deque<WallMicros> flashes{0, kFrameUs, 3 * kFrameUs};
+  std::size_t most = flashes.size();
+  platform::Frame before = p.shown;
+  for (WallMicros wall = 5 * kFrameUs; wall < 5000000; wall += kFrameUs) {
+    bios::SetCgaColour(0, static_cast<std::uint8_t>((wall / kFrameUs) % 16));
+    if (!host::TakePicture(p, true, wall).Empty() && host::IsFlash(before, p.shown, {0, p.shown.height})) {
+      EXPECT_GE(wall - flashes.back(), host::kFlashGapUs) << "at " << wall;
+      flashes.push_back(wall);
+      while (flashes.front() <= wall - 1000000) flashes.pop_front();
+      most = std::max(most, flashes.size());
+    }
+    before = p.shown;
+  }
+  EXPECT_LE(most, 3U);
+  EXPECT_GE(flashes.size(), 2U) << "the cycle goes on";
+}
+
+// Bursts of flashes a frame apart, with quiet spells of several lengths
+// between: after a quiet spell of kFlashWindowUs, three are shown at once and
+// the fourth waits; no second holds more than three; the last of each burst
+// is shown in the end.
+TEST(Presentation, BurstsOfFlashesAfterQuietSpells) {
+  SetUpCgaPicture();
+  Presentation p;
+  host::TakePicture(p, true, 0);
+  std::vector<WallMicros> flashes{0};
+  WallMicros wall = 0;
+  int colour = 0;
+  for (const WallMicros quiet : {2000000, 200000, 500000, 1000000, 1200000, 100000, 1300000, 400000}) {
+    const WallMicros burst = wall + quiet;
+    std::string shown;
+    for (int frame = 0; frame < 4; ++frame) {
+      wall = burst + frame * kFrameUs;
+      colour = (colour + 1) % 16;
+      bios::SetCgaColour(0, static_cast<std::uint8_t>(colour));
+      if (host::TakePicture(p, true, wall).Empty()) {
+        shown += '-';
+        continue;
+      }
+      shown += 'x';
+      flashes.push_back(wall);
+    }
+    if (quiet >= host::kFlashWindowUs) {
+      EXPECT_EQ(shown, "xxx-") << "after " << quiet;
+    }
+    if (quiet < host::kFlashGapUs) {
+      EXPECT_EQ(shown, "----") << "after " << quiet;
+    }
+    // The program stops changing; the last of the burst is shown when its turn comes.
+    wall = host::FlashDueAt(p);
+    ASSERT_TRUE(host::TakePicture(p, true, wall - 1).Empty()) << "shown before its time, after " << quiet;
+    ASSERT_FALSE(host::TakePicture(p, true, wall).Empty()) << "after " << quiet;
+    EXPECT_TRUE(SamePicture(p.shown, p.machine.frame));
+    flashes.push_back(wall);
+    for (std::size_t i = 3; i < flashes.size(); ++i) {
+      EXPECT_GT(flashes[i] - flashes[i - 3], 1000000) << "four within a second, by " << flashes[i];
+    }
+  }
+}
+
+// A palette change in each mode: a picture whose colour number X covers
+// exactly a quarter of the screen, or one pixel more, the rest number Y. Y's
+// colour changes (a flash, shown), then X's at once: a flash, which waits,
+// only when X covers more than a quarter.
+struct RecolourCase {
+  const char* name;
+  std::uint8_t mode;
+  bool one_more;
+};
+
+class RecolourShare : public ::testing::TestWithParam<RecolourCase> {};
+
+TEST_P(RecolourShare, CountsThePixelsOfTheColoursThatChange) {
+  const RecolourCase& c = GetParam();
+  platform::ResetClock();
+  bios::SetMode(c.mode);
+  platform::VideoState& v = platform::Video();
+  const int extra = c.one_more ? 1 : 0;
+  std::function<void()> change_y, change_x;
+  switch (c.mode) {
+    case bios::kCga320x200:  // X: number 0, the background; Y: number 3
+      std::fill(v.b800.begin(), v.b800.end(), 0xFF);
+      for (int i = 0; i < 16000 + extra; ++i) {
+        const int x = i % 320, y = i / 320;
+        v.b800[static_cast<std::size_t>((y & 1) * 8192 + (y >> 1) * 80 + x / 4)] &=
+            static_cast<std::uint8_t>(~(3 << (6 - 2 * (x % 4))));
+      }
+      change_y = [&v] { bios::SetCgaColour(1, v.cga_palette == 0 ? 1 : 0); };
+      change_x = [&v] {  // the same intensity for numbers 1 to 3
+        bios::SetCgaColour(
+            0, static_cast<std::uint8_t>((v.cga_background & 0x10) | ((v.cga_background & 0x0F) == 4 ? 5 : 4)));
+      };
+      break;
+    case bios::kVga320x200:  // X: number 1; Y: number 2
+      std::fill(v.a000.begin(), v.a000.begin() + 64000, 2);
+      std::fill(v.a000.begin(), v.a000.begin() + 16000 + extra, 1);
+      change_y = [] { bios::SetDacBlock(2, 1, std::array<std::uint8_t, 3>{63, 0, 0}); };
+      change_x = [] { bios::SetDacBlock(1, 1, std::array<std::uint8_t, 3>{0, 63, 0}); };
+      break;
+    case bios::kEga640x350:  // X: number 1; Y: number 0
+      for (int i = 0; i < 56000 + extra; ++i) platform::SetEgaPixel(v, i % 640, i / 640, 1);
+      change_y = [] { bios::SetPaletteRegister(0, 4); };
+      change_x = [] { bios::SetPaletteRegister(1, 2); };
+      break;
+    default:  // text: X the background number 1 of a quarter of the cells (or of one more), Y number 0
+      for (int cell = 0; cell < 2000; ++cell) {
+        v.b800[static_cast<std::size_t>(cell * 2)] = ' ';
+        v.b800[static_cast<std::size_t>(cell * 2 + 1)] = cell < 500 + extra ? 0x10 : 0x00;
+      }
+      change_y = [] { bios::SetPaletteRegister(0, 4); };
+      change_x = [] { bios::SetPaletteRegister(1, 2); };
+      break;
+  }
+  Presentation p;
+  host::TakePicture(p, true, 0);
+  change_y();
+  ASSERT_FALSE(host::TakePicture(p, true, 500000).Empty()) << "a flash, its own time";
+  change_x();
+  const platform::Frame before = p.shown;
+  EXPECT_EQ(host::TakePicture(p, true, 500000 + kFrameUs).Empty(), c.one_more);
+  EXPECT_EQ(host::IsFlash(before, p.machine.frame, {0, before.height}), c.one_more) << "as pixel by pixel";
+  if (c.one_more) {
+    const host::ShownChange later = host::TakePicture(p, true, host::FlashDueAt(p));
+    EXPECT_FALSE(later.Empty());
+    EXPECT_TRUE(later.recoloured) << "shown when due, in new colours only";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RecolourShare,
+                         ::testing::Values(RecolourCase{"CgaQuarter", bios::kCga320x200, false},
+                                           RecolourCase{"CgaOneMore", bios::kCga320x200, true},
+                                           RecolourCase{"VgaQuarter", bios::kVga320x200, false},
+                                           RecolourCase{"VgaOneMore", bios::kVga320x200, true},
+                                           RecolourCase{"EgaQuarter", bios::kEga640x350, false},
+                                           RecolourCase{"EgaOneMore", bios::kEga640x350, true},
+                                           RecolourCase{"TextQuarter", bios::kText80x25, false},
+                                           RecolourCase{"TextOneMore", bios::kText80x25, true}),
+                         test_support::CaseNames());
+
+// The pixels of each colour number are counted again once the numbers shown change.
+TEST(Presentation, ANewDrawingIsCountedAnew) {
+  platform::ResetClock();
+  bios::SetMode(bios::kCga320x200);
+  platform::VideoState& v = platform::Video();
+  std::fill(v.b800.begin(), v.b800.end(), 0xFF);  // all number 3
+  Presentation p;
+  host::TakePicture(p, true, 0);
+  bios::SetCgaColour(1, v.cga_palette == 0 ? 1 : 0);
+  ASSERT_FALSE(host::TakePicture(p, true, 500000).Empty());
+  std::fill(v.b800.begin(), v.b800.end(), 0x00);  // all the background, number 0
+  ASSERT_TRUE(host::TakePicture(p, true, 500000 + kFrameUs).Empty());
+  const WallMicros due = host::FlashDueAt(p);
+  ASSERT_FALSE(host::TakePicture(p, true, due).Empty());
+  bios::SetCgaColour(0,
+                     static_cast<std::uint8_t>((v.cga_background & 0x10) | ((v.cga_background & 0x0F) == 4 ? 5 : 4)));
+  EXPECT_TRUE(host::TakePicture(p, true, due + kFrameUs).Empty()) << "the background is now the whole screen";
 }
 
 // What makes a flash: the share of pixels that change colour, or a new frame size.

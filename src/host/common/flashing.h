@@ -6,14 +6,20 @@
 namespace host {
 
 // calm: a picture that changes more than a quarter of the screen's colours
-// from the one shown waits until the last such change is kFlashGapUs old,
-// so that no second shows more than three; smaller changes are shown at
-// once. period: every frame as the program makes it (the start picture
-// strobes).
+// from the one shown (a flash) waits its turn, so that no second shows more
+// than three; smaller changes are shown at once. period: every frame as the
+// program makes it (the start picture strobes).
 enum class Flashing { kCalm, kPeriod };
 
-// Apart by this much, no four flashes fit in one second, with room for a
-// frame that reaches the display late.
+// No kFlashWindowUs holds more than three flashes shown: a second, with room
+// for frames that reach the display late and bunched.
+inline constexpr std::int64_t kFlashWindowUs = 1200000;
+
+// A flash follows the one before by at least this much, so that a colour
+// cycle changes at an even pace; but a burst, up to three flashes in the
+// first kFlashGapUs after a quiet spell of kFlashWindowUs, is shown as it
+// comes: a program's start (a text screen, a mode set, its picture) and a key
+// that changes the whole screen wait for nothing.
 inline constexpr std::int64_t kFlashGapUs = 400000;
 
 // A frame is a flash when more than 1/kFlashShare of its pixels change colour.

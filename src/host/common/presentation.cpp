@@ -66,11 +66,39 @@ bool IsFlash(const platform::Frame& shown, const platform::Frame& next, platform
   return changed > limit;
 }
 
-WallMicros FlashDueAt(const Presentation& p) {
-  return p.behind ? p.last_flash_us + kFlashGapUs : std::numeric_limits<WallMicros>::max();
+namespace {
+
+// The first moment from wall on when a flash may be shown: once the window
+// holds fewer than three, within the burst or kFlashGapUs after the last.
+WallMicros NextFlashAt(const Presentation& p, WallMicros wall) {
+  const WallMicros at = std::max(wall, p.flashes_us[0] + kFlashWindowUs);
+  return at < p.burst_us + kFlashGapUs ? at : std::max(at, p.flashes_us[2] + kFlashGapUs);
 }
 
+}  // namespace
+
+WallMicros FlashDueAt(const Presentation& p) { return p.behind ? p.due_us : std::numeric_limits<WallMicros>::max(); }
+
 namespace {
+
+// IsFlash for the picture shown and the machine's: where only the palette
+// changed, the pixels of each colour number whose colour changed, counted
+// once for all the palettes of a colour cycle.
+bool Flashes(Presentation& p, const platform::Frame& next, platform::RowSpan rows) {
+  if (!p.same_numbers || !SameSize(p.shown, next) || next.indices.size() != next.rgb.size()) {
+    return IsFlash(p.shown, next, rows);
+  }
+  if (!p.counted) {
+    p.pixels_of.fill(0);
+    for (const std::uint8_t number : p.shown.indices) ++p.pixels_of[number];
+    p.counted = true;
+  }
+  std::size_t changed = 0;
+  for (std::size_t number = 0; number < p.pixels_of.size(); ++number) {
+    if (p.shown.palette[number] != next.palette[number]) changed += static_cast<std::size_t>(p.pixels_of[number]);
+  }
+  return changed > next.rgb.size() / kFlashShare;
+}
 
 ShownChange Take(Presentation& p, bool blink_on, WallMicros wall, bool still) {
   const platform::RowSpan changed = platform::UpdateFrame(p.machine, blink_on);
@@ -78,22 +106,29 @@ ShownChange Take(Presentation& p, bool blink_on, WallMicros wall, bool still) {
     return {};
   }
   const platform::Frame& next = p.machine.frame;
+  if (!p.machine.drawn.Empty()) p.same_numbers = false;
   // While a flash waits, the shown picture may differ from the machine's anywhere.
   const platform::RowSpan rows = p.behind ? platform::RowSpan{0, next.height} : changed;
-  if (p.flashing == Flashing::kCalm && IsFlash(p.shown, next, rows)) {
-    if (!still && p.flashed && wall < p.last_flash_us + kFlashGapUs) {
+  if (p.flashing == Flashing::kCalm && Flashes(p, next, rows)) {
+    const WallMicros due = NextFlashAt(p, wall);
+    if (!still && due > wall) {
       p.behind = true;
+      p.due_us = due;
       return {};
     }
-    p.flashed = true;
-    p.last_flash_us = wall;
+    if (wall >= p.flashes_us[2] + kFlashWindowUs) p.burst_us = wall;
+    p.flashes_us = {p.flashes_us[1], p.flashes_us[2], wall};
   }
-  const bool recoloured = !p.behind && p.machine.recoloured && p.machine.drawn.Empty() && SameSize(p.shown, next);
+  // The same colour numbers as shown: only the palette changed, however many frames a flash waited.
+  const bool recoloured = p.same_numbers && SameSize(p.shown, next);
   const platform::RowSpan shown_rows = p.behind ? DifferingRows(p.shown, next) : rows;
   p.behind = false;
   if (shown_rows.Empty()) {
+    p.same_numbers = true;
     return {};  // the machine came back to the picture shown
   }
+  p.counted = p.counted && p.same_numbers;  // the colour numbers shown change
+  p.same_numbers = true;
   CopyRows(next, p.shown, shown_rows);
   return ShownChange{shown_rows, recoloured};
 }

@@ -1,6 +1,9 @@
 // What a window or page shows of the machine's picture: every change at once, but full-screen colour changes at most three a second unless the period look is asked for.
 #pragma once
 
+#include <array>
+#include <limits>
+
 #include "host/common/flashing.h"
 #include "host/common/pacing.h"
 #include "platform/machine/display.h"
@@ -13,8 +16,17 @@ struct Presentation {
   platform::FrameKeeper machine;  // the machine's picture as last taken
   platform::Frame shown;          // the picture the back end shows; stays put between changes
   bool behind = false;            // a flash waits: shown is not the machine's picture
-  WallMicros last_flash_us = 0;
-  bool flashed = false;  // a flash has been shown
+  static constexpr WallMicros kLongAgo = std::numeric_limits<WallMicros>::min() / 2;
+  // When the last three flashes were shown, the newest last, and the first
+  // after the last quiet spell.
+  std::array<WallMicros, 3> flashes_us{kLongAgo, kLongAgo, kLongAgo};
+  WallMicros burst_us = kLongAgo;
+  WallMicros due_us = 0;  // while behind: when the flash that waits may be shown
+  // Whether shown has the machine's colour numbers (only the palette may
+  // differ), and how many of its pixels have each number, once counted.
+  bool same_numbers = false;
+  bool counted = false;
+  std::array<std::int32_t, 256> pixels_of{};
 };
 
 // What changed in the picture shown: its rows, and whether only the colours
