@@ -160,7 +160,7 @@ void MakeRuns(const SharpScaler& s, ScaledRuns::Kind& kind, const std::uint8_t* 
       continue;
     }
     if (c > 0) kind.runs.push_back(run);
-    run = ScaledRuns::Run{static_cast<std::uint16_t>(c), 1, numbers, mix, true, 0};
+    run = ScaledRuns::Run{static_cast<std::uint16_t>(c), 1, numbers, mix, 0};
   }
   if (s.picture.w > 0) kind.runs.push_back(run);
   kind.made = true;
@@ -201,16 +201,20 @@ void Recolour(const SharpScaler& s, ScaledRuns& runs, const std::uint8_t* indice
       // A kind made now was written by ScaleRows with some palette or other: every run is written.
       const bool fresh = !kind.made;
       if (fresh) MakeRuns(s, kind, indices);
-      for (ScaledRuns::Run& run : kind.runs) {
+      // Listed once for the kind's rows, which then pass over the runs that kept their colour.
+      kind.changed.clear();
+      for (std::size_t r = 0; r < kind.runs.size(); ++r) {
+        ScaledRuns::Run& run = kind.runs[r];
         const std::uint32_t colour = RunColour(run, kind.row_mix, palette);
-        run.changed = fresh || colour != run.colour;
+        if (fresh || colour != run.colour) kind.changed.push_back(static_cast<std::uint16_t>(r));
         run.colour = colour;
       }
       kind.used = true;
     }
     std::uint32_t* row = out + static_cast<std::ptrdiff_t>(o) * pitch;
-    for (const ScaledRuns::Run& run : kind.runs) {
-      if (run.changed) Fill(row + run.first, run.count, run.colour);
+    for (const std::uint16_t r : kind.changed) {
+      const ScaledRuns::Run& run = kind.runs[r];
+      Fill(row + run.first, run.count, run.colour);
     }
   }
 #if defined(__SSE2__)

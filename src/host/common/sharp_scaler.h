@@ -47,7 +47,6 @@ struct ScaledRuns {
     std::uint16_t first = 0, count = 0;
     std::array<std::uint8_t, 4> numbers{};  // left, right of the upper source row; of the lower
     std::uint16_t column_mix = 0;
-    bool changed = false;
     std::uint32_t colour = 0;
   };
   struct Kind {
@@ -56,6 +55,7 @@ struct ScaledRuns {
     bool made = false;
     bool used = false;  // in this recolouring
     std::vector<Run> runs;
+    std::vector<std::uint16_t> changed;  // the runs whose colour this recolouring changed
   };
   std::vector<Kind> kinds;
   std::vector<int> kind_of_row;  // per output row
