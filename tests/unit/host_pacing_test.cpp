@@ -62,17 +62,19 @@ struct LoopSeen {
   std::vector<host::WallMicros> waits;
   bool input = false;
   host::WallMicros next_show = 0;
+  bool frames = false;       // each present after the first shows a frame
+  std::size_t input_at = 0;  // the wait at which input arrives (from 1), 0: as input says
 };
 LoopSeen g_seen;
 
-host::WallMicros CountPresent(host::WallMicros) {
+host::Presented CountPresent(host::WallMicros) {
   ++g_seen.presents;
-  return g_seen.next_show;
+  return {g_seen.frames && g_seen.presents > 1, g_seen.next_show};
 }
 
 bool CountWait(host::WallMicros us) {
   g_seen.waits.push_back(us);
-  return g_seen.input;
+  return g_seen.input || (g_seen.input_at > 0 && g_seen.waits.size() >= g_seen.input_at);
 }
 
 constexpr host::RealTimeHooks kCounting{CountPresent, CountWait};
@@ -124,6 +126,31 @@ TEST(PresentOrWait, IdleSleepsLongerAndInputFindsTheMachineOnTime) {
   // Ten seconds of wall time had passed since time 0 was due: the machine is there now.
   EXPECT_GE(platform::Now(), 10'000'000 - 1'000'000);
   EXPECT_LE(host::WallNow() - host::DueAt(p, platform::Now()), 1'000'000);
+  platform::ResetClock();
+}
+
+// Waiting for input while the picture goes on changing: the frame shown after the wait ends it, and the machine
+// goes on from where it was (it runs the time it slept through, making its next frame); busy, the host shows
+// the frame and sleeps on until the machine's time is due.
+TEST(PresentOrWait, IdleEndsAtAFrameShownAfterTheWait) {
+  for (const bool idle : {true, false}) {
+    g_seen = LoopSeen{};
+    g_seen.frames = true;
+    g_seen.input_at = 2;
+    platform::ResetClock();
+    const host::WallMicros wall = host::WallNow();
+    g_seen.next_show = wall + 5'000;
+    Pacer p;
+    PaceDelay(p, wall, 0);
+    // Far ahead: only the frame shown, or the input at the second wait, ends the wait.
+    EXPECT_TRUE(host::PresentOrWait(p, kCounting, wall, 10'000'000, idle));
+    EXPECT_EQ(g_seen.presents, 2);
+    EXPECT_EQ(g_seen.waits.size(), idle ? 1u : 2u);
+    if (idle) {
+      EXPECT_EQ(g_seen.waits.front(), 5'000);
+      EXPECT_EQ(platform::Now(), 0);
+    }
+  }
   platform::ResetClock();
 }
 

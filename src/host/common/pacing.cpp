@@ -82,11 +82,11 @@ bool PresentOrWait(Pacer& pacer, const RealTimeHooks& hooks, WallMicros wall_us,
   const WallMicros until = wall_us + PaceDelay(pacer, wall_us, emulated_us, idle ? kIdleSlackUs : kPaceSlackUs);
   bool waited = false;
   while (true) {
-    const WallMicros next_show = hooks.present(wall_us);
-    if (wall_us >= until) {
+    const Presented presented = hooks.present(wall_us);
+    if (wall_us >= until || (idle && waited && presented.frame)) {
       break;
     }
-    const bool input = hooks.wait(std::min(until, next_show) - wall_us);
+    const bool input = hooks.wait(std::min(until, presented.next_show_us) - wall_us);
     waited = true;
     wall_us = WallNow();
     if (input) {

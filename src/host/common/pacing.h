@@ -62,12 +62,17 @@ bool TextMode();
 // full-screen flash when it is due (flash_due_us), the text blink's next phase.
 WallMicros NextShowAt(const PresentClock& frames, WallMicros wall_us, bool pending, WallMicros flash_due_us);
 
+// What a real-time back end's present hook did: whether it showed a frame,
+// and the next wall time at which something must be shown even without input.
+struct Presented {
+  bool frame = false;
+  WallMicros next_show_us = 0;
+};
+
 // What a real-time back end fills in for the loop at its sync points.
 struct RealTimeHooks {
-  // Shows the machine's state if it changed and a frame is allowed at
-  // wall_us; returns the next wall time at which something must be shown
-  // even without input.
-  WallMicros (*present)(WallMicros wall_us);
+  // Shows the machine's state if it changed and a frame is allowed at wall_us.
+  Presented (*present)(WallMicros wall_us);
   // Hands control to the host's events for up to us of wall time; true when
   // input arrived that the program is to answer at once.
   bool (*wait)(WallMicros us);
@@ -91,9 +96,12 @@ void SoundMade(IdleWatch& watch, Pacer& pacer);
 // At a sync point, the wall clock showing wall_us and the machine at emulated
 // time emulated_us: presents and waits, in turn, until that time is due or
 // input arrives. Returns whether it waited at all. idle: the program only
-// polls for input and the picture stands still, so the sleep is longer
-// (kIdleSlackUs); input that ends it finds the machine at the present
-// moment, as if its polls in between had run (they would have found nothing).
+// polls for input, so the sleep is longer (kIdleSlackUs); input that ends it
+// finds the machine at the present moment, as if its polls in between had
+// run (they would have found nothing). A frame shown after a wait ends an
+// idle one too: while the program waits its picture may go on changing (a
+// colour cycle, an animation), and the machine runs on to make the next
+// frame, so that the host wakes once a frame and not at each sync as well.
 bool PresentOrWait(Pacer& pacer, const RealTimeHooks& hooks, WallMicros wall_us, std::int64_t emulated_us,
                    bool idle = false);
 

@@ -61,16 +61,16 @@ struct State {
 
 std::unique_ptr<State> g;
 
-// Shows the machine's state when it changed and a frame is allowed now.
-void MaybePresent(WallMicros wall) {
+// Shows the machine's state when it changed and a frame is allowed now; whether it did.
+bool MaybePresent(WallMicros wall) {
   const bool blink = BlinkPhase(wall);
   const bool blink_changed = TextMode() && blink != g->blink_on;
   const bool flash_due = wall >= FlashDueAt(g->shown);
   if (!platform::VideoChanged() && !blink_changed && !g->redraw && !flash_due) {
-    return;
+    return false;
   }
   if (!MayPresent(g->frames, wall)) {
-    return;
+    return false;
   }
   if (platform::TakeVideoChanged() || blink_changed || flash_due) {
     g->blink_on = blink;
@@ -78,7 +78,7 @@ void MaybePresent(WallMicros wall) {
     if (changed.Empty() && !g->redraw) {
       // The same picture (drawing over memory with what it held, a blink
       // phase that shows nothing new), or a flash that waits its turn.
-      return;
+      return false;
     }
     if (changed.Empty()) {
       Redraw();
@@ -90,6 +90,7 @@ void MaybePresent(WallMicros wall) {
   }
   g->redraw = false;
   NotePresented(g->frames, wall);
+  return true;
 }
 
 void Close() {
@@ -141,9 +142,9 @@ bool TakeEvents(int timeout_ms) {
 }
 
 // The loop's hooks: a frame when one is due, and the events while it waits.
-WallMicros PresentDue(WallMicros wall) {
-  MaybePresent(wall);
-  return NextShowAt(g->frames, wall, platform::VideoChanged() || g->redraw, FlashDueAt(g->shown));
+Presented PresentDue(WallMicros wall) {
+  const bool frame = MaybePresent(wall);
+  return {frame, NextShowAt(g->frames, wall, platform::VideoChanged() || g->redraw, FlashDueAt(g->shown))};
 }
 
 bool WaitForEvents(WallMicros us) {
@@ -195,9 +196,9 @@ void Sync(platform::SyncReason reason) {
   UpdatePointer();
   const Micros now = platform::Now();
   if (!g->closing) {
-    // Waiting for input with nothing new to show (a flash that waits shows when due): longer sleeps.
+    // Waiting for input: longer sleeps, each ended by a frame shown when the picture goes on changing.
     const bool waiting = StillWaiting(g->idle, reason == platform::SyncReason::kIdle, g->frames.input_since);
-    const bool idle = waiting && !g->script && !recorder::Active() && (!platform::VideoChanged() || g->shown.behind);
+    const bool idle = waiting && !g->script && !recorder::Active();
     PresentOrWait(g->pacer, kRealTime, wall, now, idle);
   }
   Micros next = NextSyncAt(now, g->script);

@@ -58,24 +58,26 @@ void DescribeShown() {
   }
 }
 
-// Shows the machine's state when it changed and a frame is allowed now.
-void MaybePresent(WallMicros wall) {
+// Shows the machine's state when it changed and a frame is allowed now; whether it did.
+bool MaybePresent(WallMicros wall) {
   const bool blink = BlinkPhase(wall);
   const bool blink_changed = TextMode() && blink != g->blink_on;
   const bool flash_due = wall >= CanvasFlashDueAt();
   if (g->shown_once && !platform::VideoChanged() && !blink_changed && !flash_due) {
-    return;
+    return false;
   }
   if (!MayPresent(g->frames, wall)) {
-    return;
+    return false;
   }
   g->blink_on = blink;
   platform::TakeVideoChanged();
   g->shown_once = true;
-  if (ShowMachine(blink, wall)) {
-    NotePresented(g->frames, wall);
-    DescribeShown();
+  if (!ShowMachine(blink, wall)) {
+    return false;
   }
+  NotePresented(g->frames, wall);
+  DescribeShown();
+  return true;
 }
 
 // The picture as a still (cursor shown), for the automation channel and the run's end.
@@ -101,9 +103,9 @@ bool Wait(WallMicros us) {
 }
 
 // The loop's hooks: a frame when one is due, and the page while it waits.
-WallMicros PresentDue(WallMicros wall) {
-  MaybePresent(wall);
-  return NextShowAt(g->frames, wall, platform::VideoChanged(), CanvasFlashDueAt());
+Presented PresentDue(WallMicros wall) {
+  const bool frame = MaybePresent(wall);
+  return {frame, NextShowAt(g->frames, wall, platform::VideoChanged(), CanvasFlashDueAt())};
 }
 
 constexpr RealTimeHooks kRealTime{PresentDue, Wait};
