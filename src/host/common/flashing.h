@@ -19,7 +19,7 @@ inline constexpr std::int64_t kFlashWindowUs = 1200000;
 // cycle changes at an even pace; but a burst, up to three flashes in the
 // first kFlashGapUs after a quiet spell of kFlashWindowUs, is shown as it
 // comes: a program's start (a text screen, a mode set, its picture) and a key
-// that changes the whole screen wait for nothing.
+// that changes a still screen whole wait for nothing.
 inline constexpr std::int64_t kFlashGapUs = 400000;
 
 // A frame is a flash when more than 1/kFlashShare of its pixels change colour.
