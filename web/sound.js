@@ -4,7 +4,6 @@ import { readSetting, writeSetting } from './settings.js';
 const LOOKAHEAD_S = 0.06;   // rendered this far ahead of what plays
 const LATENCY_US = 90000;   // a change sounds this long after it was due
 const BLOCK = 1024;
-const QUIET_MS = 2000;      // silence this long suspends the sound device
 const muteButton = document.getElementById('mute');
 let machine = null;         // the running program's Module, or null
 let audio = null;
@@ -72,7 +71,7 @@ function pump() {
     quietTimer = setTimeout(() => {
       quietTimer = null;
       if (audio && pumpTimer === null && audio.state === 'running') audio.suspend();
-    }, QUIET_MS);
+    }, machine._tavelon_sound_rest_ms());  // silence this long suspends the sound device
   }
 }
 

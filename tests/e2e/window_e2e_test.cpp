@@ -341,6 +341,56 @@ TEST_F(WindowE2E, SpeakerAndBellReachTheSoundDevice) {
   EXPECT_LT(beep, s.size()) << "no 896 Hz beep after it; heard " << seen;
 }
 
+// Whether the process has SDL's sound device thread (SDLAudioP1, P2...): a device open.
+bool HasSoundThread(pid_t pid) {
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name.rfind("SDLAudioP", 0) == 0) return true;
+  }
+  return false;
+}
+
+// Waits, with patience, until the process has the sound thread or has not; whether it came to that.
+bool AwaitSoundThread(pid_t pid, bool present) {
+  const auto end = std::chrono::steady_clock::now() + kPatience;
+  while (HasSoundThread(pid) != present) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// A silent program lets the sound device rest (closed, its thread gone), and
+// its next tone opens it again and sounds there. SDL's file-writing driver
+// starts its file anew at each opening, so the file holds the tone played
+// after the rest.
+TEST_F(WindowE2E, TheSoundDeviceRestsInSilenceAndWakesForTheNextTone) {
+  const fs::path raw = dir_.path / "sound.raw";
+  Launch(PROBE_BINARY, {"--dir", dir_.path.string(), "BEEPS"},
+         {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw.string()});
+  ASSERT_TRUE(AwaitSoundThread(pid_, true)) << "no device at the start";
+  ASSERT_TRUE(AwaitSoundThread(pid_, false)) << "the device never rested";
+  Key("a");
+  ASSERT_TRUE(AwaitSoundThread(pid_, true)) << "the tone did not open the device";
+  ASSERT_TRUE(AwaitSoundThread(pid_, false)) << "the device did not rest after the tone";
+  Key("Escape");
+  ASSERT_EQ(WaitExit(pid_, kPatience), 0);
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<float> s;
+  for (float v = 0; in.read(reinterpret_cast<char*>(&v), sizeof v);) {
+    s.push_back(v);
+  }
+  std::string seen;
+  bool tone = false;
+  for (const test_support::PitchRun& r : test_support::SteadyPitches(s, 48000)) {
+    seen += std::to_string(static_cast<int>(r.hz + 0.5)) + " Hz; ";
+    tone = tone || std::fabs(r.hz - 440) <= 5;
+  }
+  EXPECT_TRUE(tone) << "no 440 Hz tone after the rest; heard " << seen;
+}
+
 // Full-screen changes of the window's picture as the X server shows them:
 // each one between the end of the sample before it and the end of its own.
 struct SeenChange {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -90,5 +91,37 @@ INSTANTIATE_TEST_SUITE_P(Clocks, SoundStreamClock,
                          ::testing::Values(Clock{"Steady", 0, 0, 0}, Clock{"Jittery", 8000, 0, 0},
                                            Clock{"StalledInTheBeep", 0, 1500, 120}),
                          test_support::CaseNames());
+
+// When the device may rest after the events given: the last sound's end
+// (a tone's stop, the beep's half second), its fade and latency, then the rest.
+struct RestCase {
+  const char* name;
+  std::vector<SpeakerEvent> given;
+  std::int64_t last_sound_ends_us;  // -1: the speaker still sounds
+};
+
+class SoundRest : public ::testing::TestWithParam<RestCase> {};
+
+TEST_P(SoundRest, RestsOnlyAfterTheLastSoundAndTheRestInterval) {
+  const RestCase& c = GetParam();
+  host::SoundGiven given;
+  for (const SpeakerEvent& e : c.given) host::NoteGiven(given, e);
+  const std::int64_t expected = c.last_sound_ends_us < 0
+                                    ? std::numeric_limits<std::int64_t>::max()
+                                    : c.last_sound_ends_us + host::kRampUs + host::kSoundLatencyUs + host::kSoundRestUs;
+  EXPECT_EQ(host::RestFrom(given), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Given, SoundRest,
+    ::testing::Values(RestCase{"Nothing", {}, 0}, RestCase{"ATone", {{1000000, true, 440, false}}, -1},
+                      RestCase{"AToneStopped", {{1000000, true, 440, false}, {1250000, false, 440, false}}, 1250000},
+                      RestCase{"TheBeep", {{1000000, false, 0, true}}, 1500000},
+                      RestCase{"ATuneCutTheBeepShort",
+                               {{1000000, false, 0, true}, {1200000, true, 880, false}, {1300000, false, 0, false}},
+                               1500000},
+                      RestCase{"ATonelessStart", {{1000000, true, 0, false}}, 1000000},
+                      RestCase{"TheProbesTones", kTones, 1810000}),
+    test_support::CaseNames());
 
 }  // namespace

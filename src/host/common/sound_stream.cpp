@@ -1,9 +1,23 @@
 // The speaker's sound stream: a locked mailbox between the threads, a sample clock kept in step with the wall clock, the synthesiser.
 #include "host/common/sound_stream.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace host {
+
+void NoteGiven(SoundGiven& given, const SpeakerEvent& event) {
+  given.on = !event.bell && StartsSound(event);
+  given.until_us = std::max(given.until_us, event.at_us + (event.bell ? kBellUs : 0));
+}
+
+std::int64_t RestFrom(const SoundGiven& given) {
+  if (given.on) {
+    return std::numeric_limits<std::int64_t>::max();
+  }
+  return given.until_us + kRampUs + kSoundLatencyUs + kSoundRestUs;
+}
 
 void PostSound(SoundStream& s, const SpeakerEvent& event) {
   const std::lock_guard<std::mutex> lock(s.mutex);

@@ -15,6 +15,11 @@ namespace host {
 inline constexpr std::int64_t kSoundLatencyUs = 25000;
 // The sample clock follows the wall clock; further apart than this it jumps.
 inline constexpr double kSoundResyncUs = 50000.0;
+// Silence this long lets the sound device rest (the window closes it, the
+// page suspends it): a device kept fed with silence costs the computer a
+// wake-up every few milliseconds and keeps the sound card from sleeping.
+// The next sound wakes it.
+inline constexpr std::int64_t kSoundRestUs = 2000000;
 
 struct SoundStream {
   // Written by the program's thread, emptied by the device's.
@@ -28,6 +33,23 @@ struct SoundStream {
   // What the device thread has rendered, up to which time (for draining).
   std::atomic<long long> rendered_until_us{0};
 };
+
+// What the program's thread has given the device: whether the speaker
+// sounds, and when the last sound given ends (on the events' clock).
+struct SoundGiven {
+  bool on = false;
+  std::int64_t until_us = 0;
+};
+
+// Whether the event starts a sound (a tone or the beep), rather than silence.
+inline bool StartsSound(const SpeakerEvent& e) { return e.bell || (e.on && e.hz > 0); }
+
+// The program's thread: notes an event given to the device.
+void NoteGiven(SoundGiven& given, const SpeakerEvent& event);
+
+// From when the device may rest: kSoundRestUs after the last sound given has
+// faded and been heard; never while the speaker sounds.
+std::int64_t RestFrom(const SoundGiven& given);
 
 // The program's thread: a change of the speaker, stamped with its wall time.
 void PostSound(SoundStream& stream, const SpeakerEvent& event);

@@ -7,6 +7,9 @@ namespace host::sdl {
 
 // Opens the default device; false (and no sound) when there is none.
 bool OpenAudio();
+// The program's thread, now and then: closes the device once kSoundRestUs of
+// silence has passed; the next sound opens it again.
+void RestAudioWhenSilent(WallMicros now);
 // Closes it: after the sounds already given have played (at most about
 // a second) when drain is set, else after a short fade.
 void CloseAudio(bool drain);

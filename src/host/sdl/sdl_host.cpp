@@ -192,6 +192,9 @@ void Sync(platform::SyncReason reason) {
   if (delivery_due || wall - g->last_events_us >= kEventPollUs) {
     TakeEvents(0);
   }
+  if (g->sound) {
+    RestAudioWhenSilent(wall);
+  }
   FollowDriverPointer();
   UpdatePointer();
   const Micros now = platform::Now();

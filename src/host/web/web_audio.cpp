@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "host/common/sound_stream.h"
 #include "host/common/speaker_synth.h"
 #include "host/web/web_page.h"
 
@@ -68,5 +69,8 @@ EMSCRIPTEN_KEEPALIVE float* tavelon_sound_render(int count, double first_us) {
 
 // 1 when nothing sounds and nothing is queued: the pump may stop.
 EMSCRIPTEN_KEEPALIVE int tavelon_sound_silent() { return host::SpeakerSilent(host::web::TheAudio().synth) ? 1 : 0; }
+
+// How long a silence lets the sound device rest, as the window's does.
+EMSCRIPTEN_KEEPALIVE int tavelon_sound_rest_ms() { return static_cast<int>(host::kSoundRestUs / 1000); }
 
 }  // extern "C"
