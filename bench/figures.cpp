@@ -275,7 +275,7 @@ std::string Figure(double value, const char* format) {
 }  // namespace
 
 int main() {
-  std::printf("TAVELON figures (whole process; window under Xvfb at --scale 2, sound off)\n\n");
+  std::printf("TAVELON figures (whole process; window under Xvfb at --scale 2, SDL's silent sound driver)\n\n");
   Desk desk;
   std::array<WindowFigures, 2> w{};
   if (desk.Open()) {
