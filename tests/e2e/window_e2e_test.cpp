@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -316,6 +317,22 @@ TEST_F(WindowE2E, CloseButtonEndsAWaitingProgram) {
   EXPECT_EQ(WaitExit(pid_, kPatience), 0);
 }
 
+// The samples SDL's file-writing driver wrote (mono 32-bit floats), and the steady pitches heard in them.
+std::vector<float> ReadSamples(const fs::path& raw) {
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<float> s;
+  for (float v = 0; in.read(reinterpret_cast<char*>(&v), sizeof v);) {
+    s.push_back(v);
+  }
+  return s;
+}
+
+std::string Heard(const std::vector<test_support::PitchRun>& runs) {
+  std::string seen;
+  for (const test_support::PitchRun& r : runs) seen += std::to_string(static_cast<int>(r.hz + 0.5)) + " Hz; ";
+  return seen;
+}
+
 // The sound device's own stream (SDL's file-writing driver): the tone and the beep reach it at their pitches.
 // How long each sounds there follows the wall clock (a loaded machine stretches
 // or cuts them), so only the pitches and their order are checked here; the
@@ -325,15 +342,11 @@ TEST_F(WindowE2E, SpeakerAndBellReachTheSoundDevice) {
   Launch(PROBE_BINARY, {"--dir", dir_.path.string(), "TONES"},
          {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw.string()});
   ASSERT_EQ(WaitExit(pid_, kPatience), 0);
-  std::ifstream in(raw, std::ios::binary);
-  std::vector<float> s;
-  for (float v = 0; in.read(reinterpret_cast<char*>(&v), sizeof v);) {
-    s.push_back(v);
-  }
-  std::string seen;
+  const std::vector<float> s = ReadSamples(raw);
+  const std::vector<test_support::PitchRun> runs = test_support::SteadyPitches(s, 48000);
+  const std::string seen = Heard(runs);
   std::size_t tone = s.size(), beep = s.size();
-  for (const test_support::PitchRun& r : test_support::SteadyPitches(s, 48000)) {
-    seen += std::to_string(static_cast<int>(r.hz + 0.5)) + " Hz; ";
+  for (const test_support::PitchRun& r : runs) {
     if (std::fabs(r.hz - 440) <= 5 && tone == s.size()) tone = r.first;
     if (std::fabs(r.hz - 896) <= 5 && beep == s.size() && r.first > tone) beep = r.first;
   }
@@ -377,18 +390,10 @@ TEST_F(WindowE2E, TheSoundDeviceRestsInSilenceAndWakesForTheNextTone) {
   ASSERT_TRUE(AwaitSoundThread(pid_, false)) << "the device did not rest after the tone";
   Key("Escape");
   ASSERT_EQ(WaitExit(pid_, kPatience), 0);
-  std::ifstream in(raw, std::ios::binary);
-  std::vector<float> s;
-  for (float v = 0; in.read(reinterpret_cast<char*>(&v), sizeof v);) {
-    s.push_back(v);
-  }
-  std::string seen;
-  bool tone = false;
-  for (const test_support::PitchRun& r : test_support::SteadyPitches(s, 48000)) {
-    seen += std::to_string(static_cast<int>(r.hz + 0.5)) + " Hz; ";
-    tone = tone || std::fabs(r.hz - 440) <= 5;
-  }
-  EXPECT_TRUE(tone) << "no 440 Hz tone after the rest; heard " << seen;
+  const std::vector<float> s = ReadSamples(raw);
+  const std::vector<test_support::PitchRun> runs = test_support::SteadyPitches(s, 48000);
+  const bool tone = std::any_of(runs.begin(), runs.end(), [](const auto& r) { return std::fabs(r.hz - 440) <= 5; });
+  EXPECT_TRUE(tone) << "no 440 Hz tone after the rest; heard " << Heard(runs);
 }
 
 // Full-screen changes of the window's picture as the X server shows them:
