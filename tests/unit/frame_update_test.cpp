@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <string>
 
@@ -106,7 +107,15 @@ TEST_P(FrameUpdateTest, PaletteChangesRecolourTheWholePicture) {
     case 4: bios::SetCgaColour(0, 0x12); break;  // background colour 2, bright
     default: bios::SetPaletteRegister(1, 36); break;
   }
+  // Seen without converting (graphics modes), with the palette that converting gives.
+  std::array<std::uint32_t, 256> palette{};
+  const bool only_colours = platform::OnlyColoursChanged(k, palette);
+  EXPECT_EQ(only_colours, GetParam().mode != 3);
   const RowSpan span = platform::UpdateFrame(k);
+  if (only_colours) {
+    EXPECT_EQ(palette, k.frame.palette);
+  }
+  EXPECT_FALSE(platform::OnlyColoursChanged(k, palette)) << "nothing changed since";
   ExpectSameAsMonitor(k, true, "after the palette change");
   EXPECT_EQ(span.top, 0);
   EXPECT_EQ(span.bottom, k.frame.height);
@@ -126,6 +135,7 @@ TEST_P(FrameUpdateTest, PaletteChangesRecolourTheWholePicture) {
     case 4: bios::SetCgaColour(0, 0x15); break;
     default: bios::SetPaletteRegister(0, 9); break;
   }
+  EXPECT_FALSE(platform::OnlyColoursChanged(k, palette)) << "drawn as well";
   platform::Frame before = k.frame;
   const RowSpan both = platform::UpdateFrame(k);
   ExpectSameAsMonitor(k, true, "after a drawing and a palette change");

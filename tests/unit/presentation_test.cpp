@@ -40,6 +40,13 @@ void DrawSmall(int n) { platform::Video().b800[static_cast<std::size_t>(n % 4)] 
 
 bool SamePicture(const platform::Frame& a, const platform::Frame& b) { return a.rgb == b.rgb; }
 
+// The machine's picture as the display shows it now, drawn whole.
+platform::Frame MachinePicture() {
+  platform::Frame f;
+  platform::RenderFrame(f, true);
+  return f;
+}
+
 struct CycleSeen {
   int shown_flashes = 0;
   int most_in_a_second = 0;
@@ -113,16 +120,16 @@ TEST(Presentation, DrawingIsNeverHeldBackAndAWaitingFlashComesWhenDue) {
   DrawSmall(1);
   wall += kFrameUs;
   EXPECT_FALSE(host::TakePicture(p, true, wall).Empty());
-  EXPECT_TRUE(SamePicture(p.shown, p.machine.frame));
+  EXPECT_TRUE(SamePicture(p.shown, MachinePicture()));
   EXPECT_FALSE(p.behind);
   // A flash that waits, then nothing more from the program: it is shown when due.
   bios::SetCgaColour(0, 7);
   wall += kFrameUs;
   EXPECT_TRUE(host::TakePicture(p, true, wall).Empty());
-  EXPECT_FALSE(SamePicture(p.shown, p.machine.frame));
+  EXPECT_FALSE(SamePicture(p.shown, MachinePicture()));
   EXPECT_TRUE(host::TakePicture(p, true, host::FlashDueAt(p) - 1).Empty());
   EXPECT_FALSE(host::TakePicture(p, true, host::FlashDueAt(p)).Empty());
-  EXPECT_TRUE(SamePicture(p.shown, p.machine.frame));
+  EXPECT_TRUE(SamePicture(p.shown, MachinePicture()));
 }
 
 // A program's start: a text screen, a mode set and its picture a few frames
@@ -137,7 +144,7 @@ TEST(Presentation, AStartIsShownAtOnceAndTheCycleAfterItCalmly) {
   ASSERT_FALSE(host::TakePicture(p, true, kFrameUs).Empty()) << "the mode set";
   bios::SetCgaColour(0, 1);
   ASSERT_FALSE(host::TakePicture(p, true, 3 * kFrameUs).Empty()) << "the picture";
-  EXPECT_TRUE(SamePicture(p.shown, p.machine.frame));
+  EXPECT_TRUE(SamePicture(p.shown, MachinePicture()));
   bios::SetCgaColour(0, 2);
   EXPECT_TRUE(host::TakePicture(p, true, 4 * kFrameUs).Empty()) << "a fourth one waits";
   EXPECT_EQ(host::FlashDueAt(p), host::kFlashWindowUs);
@@ -194,7 +201,7 @@ TEST(Presentation, BurstsOfFlashesAfterQuietSpells) {
     wall = host::FlashDueAt(p);
     ASSERT_TRUE(host::TakePicture(p, true, wall - 1).Empty()) << "shown before its time, after " << quiet;
     ASSERT_FALSE(host::TakePicture(p, true, wall).Empty()) << "after " << quiet;
-    EXPECT_TRUE(SamePicture(p.shown, p.machine.frame));
+    EXPECT_TRUE(SamePicture(p.shown, MachinePicture()));
     flashes.push_back(wall);
     for (std::size_t i = 3; i < flashes.size(); ++i) {
       EXPECT_GT(flashes[i] - flashes[i - 3], 1000000) << "four within a second, by " << flashes[i];
@@ -262,7 +269,7 @@ TEST_P(RecolourShare, CountsThePixelsOfTheColoursThatChange) {
   change_x();
   const platform::Frame before = p.shown;
   EXPECT_EQ(host::TakePicture(p, true, 500000 + kFrameUs).Empty(), c.one_more);
-  EXPECT_EQ(host::IsFlash(before, p.machine.frame, {0, before.height}), c.one_more) << "as pixel by pixel";
+  EXPECT_EQ(host::IsFlash(before, MachinePicture(), {0, before.height}), c.one_more) << "as pixel by pixel";
   if (c.one_more) {
     const host::ShownChange later = host::TakePicture(p, true, host::FlashDueAt(p));
     EXPECT_FALSE(later.Empty());

@@ -81,13 +81,11 @@ WallMicros FlashDueAt(const Presentation& p) { return p.behind ? p.due_us : std:
 
 namespace {
 
-// IsFlash for the picture shown and the machine's: where only the palette
-// changed, the pixels of each colour number whose colour changed, counted
-// once for all the palettes of a colour cycle.
-bool Flashes(Presentation& p, const platform::Frame& next, platform::RowSpan rows) {
-  if (!p.same_numbers || !SameSize(p.shown, next) || next.indices.size() != next.rgb.size()) {
-    return IsFlash(p.shown, next, rows);
-  }
+// Where the shown picture keeps its colour numbers and only its palette
+// changes: whether more than 1/kFlashShare of its pixels change colour. The
+// pixels of each number are counted once for all the palettes of a colour
+// cycle.
+bool RecolourFlashes(Presentation& p, const std::array<std::uint32_t, 256>& palette) {
   if (!p.counted) {
     p.pixels_of.fill(0);
     for (const std::uint8_t number : p.shown.indices) ++p.pixels_of[number];
@@ -95,12 +93,41 @@ bool Flashes(Presentation& p, const platform::Frame& next, platform::RowSpan row
   }
   std::size_t changed = 0;
   for (std::size_t number = 0; number < p.pixels_of.size(); ++number) {
-    if (p.shown.palette[number] != next.palette[number]) changed += static_cast<std::size_t>(p.pixels_of[number]);
+    if (p.shown.palette[number] != palette[number]) changed += static_cast<std::size_t>(p.pixels_of[number]);
   }
-  return changed > next.rgb.size() / kFlashShare;
+  return changed > p.shown.rgb.size() / kFlashShare;
+}
+
+// Whether the shown picture has the colour numbers of next.
+bool NumbersKept(const Presentation& p, const platform::Frame& next) {
+  return p.same_numbers && SameSize(p.shown, next) && next.indices.size() == next.rgb.size();
+}
+
+// IsFlash for the picture shown and the machine's.
+bool Flashes(Presentation& p, const platform::Frame& next, platform::RowSpan rows) {
+  return NumbersKept(p, next) ? RecolourFlashes(p, next.palette) : IsFlash(p.shown, next, rows);
+}
+
+// A flash at wall waits for its turn (unless it is for a still); whether it does.
+bool Hold(Presentation& p, WallMicros wall, bool still) {
+  const WallMicros due = NextFlashAt(p, wall);
+  if (still || due <= wall) {
+    return false;
+  }
+  p.behind = true;
+  p.due_us = due;
+  return true;
 }
 
 ShownChange Take(Presentation& p, bool blink_on, WallMicros wall, bool still) {
+  if (p.flashing == Flashing::kCalm && NumbersKept(p, p.machine.frame)) {
+    // New colours only, for a flash that must wait: the machine's picture is
+    // not converted just to be held back (a colour cycle makes one a frame).
+    std::array<std::uint32_t, 256> palette{};
+    if (platform::OnlyColoursChanged(p.machine, palette) && RecolourFlashes(p, palette) && Hold(p, wall, still)) {
+      return {};
+    }
+  }
   const platform::RowSpan changed = platform::UpdateFrame(p.machine, blink_on);
   if (changed.Empty() && !p.behind) {
     return {};
@@ -110,10 +137,7 @@ ShownChange Take(Presentation& p, bool blink_on, WallMicros wall, bool still) {
   // While a flash waits, the shown picture may differ from the machine's anywhere.
   const platform::RowSpan rows = p.behind ? platform::RowSpan{0, next.height} : changed;
   if (p.flashing == Flashing::kCalm && Flashes(p, next, rows)) {
-    const WallMicros due = NextFlashAt(p, wall);
-    if (!still && due > wall) {
-      p.behind = true;
-      p.due_us = due;
+    if (Hold(p, wall, still)) {
       return {};
     }
     if (wall >= p.flashes_us[2] + kFlashWindowUs) p.burst_us = wall;

@@ -13,9 +13,11 @@ namespace host {
 
 struct Presentation {
   Flashing flashing = Flashing::kCalm;
-  platform::FrameKeeper machine;  // the machine's picture as last taken
-  platform::Frame shown;          // the picture the back end shows; stays put between changes
-  bool behind = false;            // a flash waits: shown is not the machine's picture
+  // The machine's picture as last converted: behind the machine's own while
+  // a colour cycle waits (its frames are not converted only to be held).
+  platform::FrameKeeper machine;
+  platform::Frame shown;  // the picture the back end shows; stays put between changes
+  bool behind = false;    // a flash waits: shown is not the machine's picture
   static constexpr WallMicros kLongAgo = std::numeric_limits<WallMicros>::min() / 2;
   // When the last three flashes were shown, the newest last, and the first
   // after the last quiet spell.

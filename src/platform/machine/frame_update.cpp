@@ -63,6 +63,25 @@ bool PaletteChanged(const FrameKeeper& k, const VideoState& v) {
   }
 }
 
+// What each colour number of the mode shows.
+std::array<std::uint32_t, 256> PaletteOf(const VideoState& v) {
+  std::array<std::uint32_t, 256> palette{};
+  if (v.mode == bios::kVga320x200) {
+    for (std::size_t i = 0; i < 256; ++i) {
+      palette[i] = DacRgb(v.dac[i]);
+    }
+  } else if (v.mode == bios::kCga320x200) {
+    for (int value = 0; value < 4; ++value) {
+      palette[static_cast<std::size_t>(value)] = CgaColour(CgaIndex(v, value));
+    }
+  } else {
+    for (std::size_t i = 0; i < 16; ++i) {
+      palette[i] = EgaColour(v.attribute[i]);
+    }
+  }
+  return palette;
+}
+
 void BuildTables(FrameKeeper& k, const VideoState& v) {
   k.source.attribute = v.attribute;
   k.source.dac = v.dac;
@@ -71,33 +90,18 @@ void BuildTables(FrameKeeper& k, const VideoState& v) {
   for (std::size_t i = 0; i < 16; ++i) {
     k.source.colours[i] = EgaColour(v.attribute[i]);
   }
+  // The frame's own palette: what each colour number of the mode shows.
+  k.frame.palette = PaletteOf(v);
   if (v.mode == bios::kVga320x200) {
-    for (std::size_t i = 0; i < 256; ++i) {
-      k.source.dac_colours[i] = DacRgb(v.dac[i]);
-    }
+    k.source.dac_colours = k.frame.palette;
   }
   if (v.mode == bios::kCga320x200) {
-    std::array<std::uint32_t, 4> four{};
-    for (int value = 0; value < 4; ++value) {
-      four[static_cast<std::size_t>(value)] = CgaColour(CgaIndex(v, value));
-    }
     k.source.cga_bytes.resize(256);
     for (unsigned b = 0; b < 256; ++b) {
       for (unsigned i = 0; i < 4; ++i) {
-        k.source.cga_bytes[b][i] = four[kCgaNumbers[b][i]];
+        k.source.cga_bytes[b][i] = k.frame.palette[kCgaNumbers[b][i]];
       }
     }
-  }
-  // The frame's own palette: what each colour number of the mode shows.
-  k.frame.palette.fill(0);
-  if (v.mode == bios::kVga320x200) {
-    k.frame.palette = k.source.dac_colours;
-  } else if (v.mode == bios::kCga320x200) {
-    for (int value = 0; value < 4; ++value) {
-      k.frame.palette[static_cast<std::size_t>(value)] = CgaColour(CgaIndex(v, value));
-    }
-  } else {
-    std::copy(k.source.colours.begin(), k.source.colours.end(), k.frame.palette.begin());
   }
 }
 
@@ -105,7 +109,7 @@ void BuildTables(FrameKeeper& k, const VideoState& v) {
 // adapter's memory and in the keeper's copy.
 struct RowBytes {
   const std::uint8_t* live;
-  std::uint8_t* kept;
+  std::size_t kept_at;  // in the keeper's copy
   std::size_t count;
 };
 
@@ -190,45 +194,55 @@ void ConvertTextRow(FrameKeeper& k, const VideoState& v, int row, bool blink_on)
   }
 }
 
-RowBytes BytesOfRow(FrameKeeper& k, VideoState& v, int row) {
+RowBytes BytesOfRow(const VideoState& v, int row) {
   switch (v.mode) {
     case bios::kEga640x350: {
       // Rows of the four planes lie apart; the copy keeps each plane whole.
       const std::size_t at = static_cast<std::size_t>(row * kEgaBytesPerRow);
-      return {v.planes[0].data() + at, k.source.memory.data() + at, static_cast<std::size_t>(kEgaBytesPerRow)};
+      return {v.planes[0].data() + at, at, static_cast<std::size_t>(kEgaBytesPerRow)};
     }
     case bios::kCga320x200: {
       const std::size_t at =
           static_cast<std::size_t>(row & 1) * kCgaBankBytes + static_cast<std::size_t>((row >> 1) * 80);
-      return {v.b800.data() + at, k.source.memory.data() + at, 80};
+      return {v.b800.data() + at, at, 80};
     }
     case bios::kVga320x200: {
       const std::size_t at = static_cast<std::size_t>(row * 320);
-      return {v.a000.data() + at, k.source.memory.data() + at, 320};
+      return {v.a000.data() + at, at, 320};
     }
     default: {
       const std::size_t at = static_cast<std::size_t>(row * kTextCellBytes);
-      return {v.b800.data() + at, k.source.memory.data() + at, static_cast<std::size_t>(kTextCellBytes)};
+      return {v.b800.data() + at, at, static_cast<std::size_t>(kTextCellBytes)};
     }
   }
 }
 
-// Compares a unit row with the copy and takes it into the copy; true when it changed.
-bool TakeRow(FrameKeeper& k, VideoState& v, int row) {
-  bool changed = false;
+// Visits the bytes of a unit row in each plane (one plane but in mode 10h); whether any visit said so.
+template <typename Visit>
+bool AnyPlaneOfRow(const VideoState& v, int row, Visit visit) {
   const int planes = v.mode == bios::kEga640x350 ? 4 : 1;
+  bool any = false;
   for (int p = 0; p < planes; ++p) {
-    RowBytes r = BytesOfRow(k, v, row);
+    RowBytes r = BytesOfRow(v, row);
     if (p > 0) {
       r.live = v.planes[static_cast<std::size_t>(p)].data() + row * kEgaBytesPerRow;
-      r.kept += static_cast<std::size_t>(p) * kEgaPlaneBytes;
+      r.kept_at += static_cast<std::size_t>(p) * kEgaPlaneBytes;
     }
-    if (std::memcmp(r.live, r.kept, r.count) != 0) {
-      std::memcpy(r.kept, r.live, r.count);
-      changed = true;
-    }
+    any = visit(r) || any;
   }
-  return changed;
+  return any;
+}
+
+// Compares a unit row with the copy and takes it into the copy; true when it changed.
+bool TakeRow(FrameKeeper& k, const VideoState& v, int row) {
+  return AnyPlaneOfRow(v, row, [&k](const RowBytes& r) {
+    std::uint8_t* kept = k.source.memory.data() + r.kept_at;
+    if (std::memcmp(r.live, kept, r.count) == 0) {
+      return false;
+    }
+    std::memcpy(kept, r.live, r.count);
+    return true;
+  });
 }
 
 bool RowHasBlinkingCells(const VideoState& v, int row) {
@@ -250,6 +264,25 @@ void ConvertRow(FrameKeeper& k, const VideoState& v, int row, bool blink_on) {
 }
 
 }  // namespace
+
+bool OnlyColoursChanged(const FrameKeeper& k, std::array<std::uint32_t, 256>& palette) {
+  const VideoState& v = Video();
+  const bool graphics = v.mode == bios::kEga640x350 || v.mode == bios::kVga320x200 || v.mode == bios::kCga320x200;
+  if (!graphics || k.source.mode != v.mode || !PaletteChanged(k, v)) {
+    return false;
+  }
+  const Geometry g = GeometryOf(v.mode);
+  for (int row = 0; row < g.rows; ++row) {
+    const bool drawn = AnyPlaneOfRow(v, row, [&k](const RowBytes& r) {
+      return std::memcmp(r.live, k.source.memory.data() + r.kept_at, r.count) != 0;
+    });
+    if (drawn) {
+      return false;
+    }
+  }
+  palette = PaletteOf(v);
+  return true;
+}
 
 RowSpan UpdateFrame(FrameKeeper& k, bool blink_on) {
   VideoState& v = Video();

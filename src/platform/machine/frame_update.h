@@ -54,4 +54,10 @@ struct FrameKeeper {
 // keeper.frame's indices and palette are kept too.
 RowSpan UpdateFrame(FrameKeeper& keeper, bool blink_on = true);
 
+// Whether the display differs from keeper.frame only in its colours (a
+// graphics mode, the same mode and video memory), found without converting
+// anything: then palette is the one UpdateFrame would give the frame. The
+// keeper is left as it is, for UpdateFrame to bring up to date later.
+bool OnlyColoursChanged(const FrameKeeper& keeper, std::array<std::uint32_t, 256>& palette);
+
 }  // namespace platform
