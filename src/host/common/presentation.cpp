@@ -120,11 +120,11 @@ bool Hold(Presentation& p, WallMicros wall, bool still) {
 }
 
 ShownChange Take(Presentation& p, bool blink_on, WallMicros wall, bool still) {
-  if (p.flashing == Flashing::kCalm && NumbersKept(p, p.machine.frame)) {
+  if (p.flashing == Flashing::kCalm && !still && NumbersKept(p, p.machine.frame)) {
     // New colours only, for a flash that must wait: the machine's picture is
     // not converted just to be held back (a colour cycle makes one a frame).
     std::array<std::uint32_t, 256> palette{};
-    if (platform::OnlyColoursChanged(p.machine, palette) && RecolourFlashes(p, palette) && Hold(p, wall, still)) {
+    if (platform::OnlyColoursChanged(p.machine, palette) && RecolourFlashes(p, palette) && Hold(p, wall, false)) {
       return {};
     }
   }

@@ -55,6 +55,11 @@ Geometry GeometryOf(int mode) {
   }
 }
 
+// The modes drawn from graphics memory; every other shows as the 80 x 25 text mode.
+bool GraphicsMode(int mode) {
+  return mode == bios::kEga640x350 || mode == bios::kVga320x200 || mode == bios::kCga320x200;
+}
+
 bool PaletteChanged(const FrameKeeper& k, const VideoState& v) {
   switch (k.source.mode) {
     case bios::kVga320x200: return k.source.dac != v.dac;
@@ -267,8 +272,7 @@ void ConvertRow(FrameKeeper& k, const VideoState& v, int row, bool blink_on) {
 
 bool OnlyColoursChanged(const FrameKeeper& k, std::array<std::uint32_t, 256>& palette) {
   const VideoState& v = Video();
-  const bool graphics = v.mode == bios::kEga640x350 || v.mode == bios::kVga320x200 || v.mode == bios::kCga320x200;
-  if (!graphics || k.source.mode != v.mode || !PaletteChanged(k, v)) {
+  if (!GraphicsMode(v.mode) || k.source.mode != v.mode || !PaletteChanged(k, v)) {
     return false;
   }
   const Geometry g = GeometryOf(v.mode);
@@ -286,8 +290,7 @@ bool OnlyColoursChanged(const FrameKeeper& k, std::array<std::uint32_t, 256>& pa
 
 RowSpan UpdateFrame(FrameKeeper& k, bool blink_on) {
   VideoState& v = Video();
-  const bool graphics = v.mode == bios::kEga640x350 || v.mode == bios::kVga320x200 || v.mode == bios::kCga320x200;
-  const int mode = graphics ? v.mode : int{bios::kText80x25};
+  const int mode = GraphicsMode(v.mode) ? v.mode : int{bios::kText80x25};
   const Geometry g = GeometryOf(mode);
   const int unit = mode == bios::kText80x25 ? 16 : 1;  // frame lines per unit row
   const bool new_mode = k.source.mode != mode;
