@@ -150,11 +150,15 @@ WindowFigures MeasureWindow(Desk& desk, const std::string& renderer, bool profil
 
 // The start picture in the default window of a 1920 x 1080 desktop (its
 // first window 1280 x 960, the software renderer), calm and period: the
-// process's CPU over 5 s, then the full-screen changes the X server shows,
+// process's CPU over 5 s three times, then the full-screen changes the X server shows,
 // sampled on a grid of the window's picture (a change: more than a quarter
 // of the points in new colours since the sample before).
+constexpr std::size_t kCpuWindows = 3;
+
 struct FlashFigures {
-  double cpu_percent = -1;
+  double cpu_percent = -1;  // the median of kCpuWindows windows of 5 s
+  double cpu_least = -1;
+  double cpu_most = -1;
   double changes_per_second = -1;  // over the sampling
   int most_in_a_second = -1;       // the most changes seen within any one second
 };
@@ -173,10 +177,19 @@ FlashFigures MeasureFlashing(const std::string& flashing) {
   const Window w = test_support::FindProgramWindow(x.display);
   if (w != 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-    const double cpu0 = CpuSeconds(pid);
-    const auto t0 = Clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5000));
-    f.cpu_percent = 100.0 * (CpuSeconds(pid) - cpu0) / Seconds(t0);
+    // Three windows of 5 s one after another: a moment when the machine is
+    // busy elsewhere moves one of them, not the median.
+    std::array<double, kCpuWindows> cpu{};
+    for (double& percent : cpu) {
+      const double cpu0 = CpuSeconds(pid);
+      const auto t0 = Clock::now();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+      percent = 100.0 * (CpuSeconds(pid) - cpu0) / Seconds(t0);
+    }
+    std::sort(cpu.begin(), cpu.end());
+    f.cpu_percent = cpu[kCpuWindows / 2];
+    f.cpu_least = cpu.front();
+    f.cpu_most = cpu.back();
     XWindowAttributes a{};
     XGetWindowAttributes(x.display, w, &a);
     std::vector<unsigned long> before;
@@ -301,8 +314,14 @@ int main() {
   const FlashFigures period = MeasureFlashing("period");
   std::printf("\nthe start picture in the default window (1920x1080 desktop, first window 1280x960, software):\n");
   std::printf("%-58s %-16s %-16s %s\n", "figure", "calm", "period", "target");
-  std::printf("%-58s %-16s %-16s %s\n", "CPU while its colours cycle, 5 s (% of a core)",
-              Figure(calm.cpu_percent, "%.1f").c_str(), Figure(period.cpu_percent, "%.1f").c_str(), "period at most 4");
+  // The median, then the least and the most of the windows.
+  const auto cpu = [](const FlashFigures& f) {
+    return f.cpu_percent < 0 ? Figure(-1, "%.1f")
+                             : Figure(f.cpu_percent, "%.1f") + " (" + Figure(f.cpu_least, "%.1f") + "-" +
+                                   Figure(f.cpu_most, "%.1f") + ")";
+  };
+  std::printf("%-58s %-16s %-16s %s\n", "CPU while its colours cycle, 3 x 5 s (% of a core, median)", cpu(calm).c_str(),
+              cpu(period).c_str(), "period at most 4");
   std::printf("%-58s %-16s %-16s %s\n", "full-screen changes shown per second (X server, 5 s)",
               Figure(calm.changes_per_second, "%.1f").c_str(), Figure(period.changes_per_second, "%.1f").c_str(),
               "calm at most 3");
