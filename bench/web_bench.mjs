@@ -5,6 +5,7 @@ import { WEB_BUILD, browserCpuSeconds, buildWeb, missingTools, serve, startChrom
 
 const LOADS = 5;
 const IDLE_SECONDS = 5;
+const TARGET_WINDOWS = 3;
 // The page's start-up work (the code compiled again, optimised, on the browser's worker threads) takes the first
 // seconds after the first frame: the CPU is measured after it, as a player who stays on a screen costs it.
 const SETTLE_MS = 6000;
@@ -59,7 +60,7 @@ function siteSizes() {
 }
 
 // The main thread's busy share over a few seconds (Chromium's own task accounting).
-async function idleCpu(context, profile, url, query, click) {
+async function idleCpu(context, profile, url, query, click, windows = 1) {
   const page = await context.newPage();
   await page.goto(url + 'index.html?' + query);
   await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0, null, { timeout: 30000 });
@@ -89,15 +90,24 @@ async function idleCpu(context, profile, url, query, click) {
     const { metrics } = await cdp.send('Performance.getMetrics');
     return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
   };
-  const a = await metric();
-  const cpuBefore = browserCpuSeconds(profile);
-  await page.waitForTimeout(IDLE_SECONDS * 1000);
-  const cpuAfter = browserCpuSeconds(profile);
-  const b = await metric();
+  // Windows of IDLE_SECONDS one after another; with more than one, the median of each figure: a moment when the
+  // machine is busy elsewhere moves one window, not the median.
+  const shares = [], browsers = [];
+  for (let i = 0; i < windows; i++) {
+    const a = await metric();
+    const cpuBefore = browserCpuSeconds(profile);
+    await page.waitForTimeout(IDLE_SECONDS * 1000);
+    const cpuAfter = browserCpuSeconds(profile);
+    const b = await metric();
+    shares.push((b.TaskDuration - a.TaskDuration) / (b.Timestamp - a.Timestamp));
+    browsers.push((cpuAfter - cpuBefore) / (b.Timestamp - a.Timestamp));
+  }
   const running = await page.evaluate(() => window.tavelon.running);
   await page.close();
-  return { share: (b.TaskDuration - a.TaskDuration) / (b.Timestamp - a.Timestamp), running,
-           browser: (cpuAfter - cpuBefore) / (b.Timestamp - a.Timestamp) };
+  const sorted = (list) => [...list].sort((x, y) => x - y);
+  const median = (list) => sorted(list)[list.length >> 1];
+  return { share: median(shares), browser: median(browsers), least: sorted(browsers)[0],
+           most: sorted(browsers)[browsers.length - 1], running };
 }
 
 // From a key to the frame that shows its effect: the test program paints the screen anew on each key.
@@ -157,10 +167,15 @@ async function main() {
       console.log(`web: key to the canvas drawn anew (the browser shows it at its next refresh), while the program ${what}: median ${median.toFixed(1)} ms, ` +
                   `worst of 15 ${worst.toFixed(1)} ms`);
     }
+    const percent = (share) => (share * 100).toFixed(1);
     for (const [what, query, click] of cases) {
-      const { share, running, browser } = await idleCpu(chromium.context, chromium.profile, url, query, click);
-      console.log(`web: CPU while ${what}: page's main thread ${(share * 100).toFixed(1)} %, ` +
-                  `whole browser ${(browser * 100).toFixed(1)} % of a core${running ? '' : ' (the run had ended)'}`);
+      // The states with a target: three windows, their median and range.
+      const windows = what.includes('target') ? TARGET_WINDOWS : 1;
+      const { share, browser, least, most, running } =
+        await idleCpu(chromium.context, chromium.profile, url, query, click, windows);
+      const range = windows > 1 ? ` (median of ${windows} x ${IDLE_SECONDS} s; ${percent(least)}-${percent(most)} %)` : '';
+      console.log(`web: CPU while ${what}: page's main thread ${percent(share)} %, ` +
+                  `whole browser ${percent(browser)} % of a core${range}${running ? '' : ' (the run had ended)'}`);
     }
   } finally {
     await chromium.close();
