@@ -12,11 +12,13 @@ void NoteGiven(SoundGiven& given, const SpeakerEvent& event) {
   given.until_us = std::max(given.until_us, event.at_us + (event.bell ? kBellUs : 0));
 }
 
+std::int64_t HeardBy(const SoundGiven& given) { return given.until_us + kRampUs + kSoundLatencyUs; }
+
 std::int64_t RestFrom(const SoundGiven& given) {
   if (given.on) {
     return std::numeric_limits<std::int64_t>::max();
   }
-  return given.until_us + kRampUs + kSoundLatencyUs + kSoundRestUs;
+  return HeardBy(given) + kSoundRestUs;
 }
 
 void PostSound(SoundStream& s, const SpeakerEvent& event) {

@@ -47,8 +47,12 @@ inline bool StartsSound(const SpeakerEvent& e) { return e.bell || (e.on && e.hz 
 // The program's thread: notes an event given to the device.
 void NoteGiven(SoundGiven& given, const SpeakerEvent& event);
 
-// From when the device may rest: kSoundRestUs after the last sound given has
-// faded and been heard; never while the speaker sounds.
+// When the last sound given has faded and been heard: the device still holds
+// what it rendered for the latency after the sound's fade.
+std::int64_t HeardBy(const SoundGiven& given);
+
+// From when the device may rest: kSoundRestUs after HeardBy; never while the
+// speaker sounds.
 std::int64_t RestFrom(const SoundGiven& given);
 
 // The program's thread: a change of the speaker, stamped with its wall time.

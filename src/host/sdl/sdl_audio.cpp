@@ -176,7 +176,7 @@ void CloseAudio(bool drain) {
       Post(SpeakerEvent{now - kSoundLatencyUs, false, 0, false});
     }
     // Rendered is not yet heard: the device still holds about two buffers.
-    const WallMicros until = std::min(a.given.until_us + kRampUs + kSoundLatencyUs, now + 1200000);
+    const WallMicros until = std::min(HeardBy(a.given), now + 1200000);
     for (int tries = 0; tries < 300 && a.stream.rendered_until_us.load() < until; ++tries) {
       SDL_Delay(5);
     }
