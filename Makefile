@@ -31,11 +31,12 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Only the game, not the tests and benchmarks.
+# Only the game, not the tests and benchmarks, and quietly: its progress and
+# its errors (tools/build_quietly.sh keeps the rest in a log; make build shows it all).
 run: setup-play
 	@$(CONFIGURE)
-	@cmake --build $(BUILD) -j $(JOBS) --target tavelon
-	./$(BUILD)/tavelon $(ARGS)
+	@tools/build_quietly.sh $(BUILD) $(JOBS) tavelon
+	@./$(BUILD)/tavelon $(ARGS)
 
 # Every test: the normal build, then the sanitizer build.
 test: build

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/message_report.h"
 #include "platform/video_bios.h"
 #include "toolkit/keys.h"
 #include "toolkit/screen_colors.h"
@@ -81,6 +82,8 @@ void ShowMessage(std::int16_t number, std::string_view text) {
     crt::Write(" : ");
     crt::WriteInt(number);
   }
+  // The host repeats it on its terminal if the run fails.
+  platform::message_report::Shown(number == 0 ? line : line + " : " + IntToText(number));
   while (true) {
     crt::GotoXY(1, 24);
     const std::uint8_t key = GetKeyToGoOn();

@@ -176,4 +176,58 @@ INSTANTIATE_TEST_SUITE_P(
         WayOut{"IndexMissing", {}, {"TAVELON.NDX"}, {}, false, {}, {}, "idle\nkey enter\nidle\nkey ctrl+q", 3}),
     test_support::CaseNames());
 
+// What a run that fails leaves on the terminal: the message screen's line
+// (in UTF-8), then the farewell; a run that ends well, or a message left by
+// Ctrl-Break, only the farewell.
+struct Reason {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files;  // written over the bundled data
+  std::vector<std::string> removed;                        // bundled files taken away
+  std::vector<std::string> parameters;
+  std::string script;
+  int status;
+  std::string err;  // all of stderr
+};
+
+class FailureReason : public ::testing::TestWithParam<Reason> {};
+
+TEST_P(FailureReason, OnStderrBeforeTheFarewell) {
+  const Reason& c = GetParam();
+  const e2e::TempDir dir;
+  for (const auto& entry : fs::directory_iterator(e2e::BundledData())) {
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), dir.path / entry.path().filename());
+  }
+  for (const auto& name : c.removed) fs::remove(dir.path / name);
+  for (const auto& [name, bytes] : c.files) dir.Write(name, bytes);
+  std::vector<std::string> args = {"--dir", dir.path.string(), "--"};
+  args.insert(args.end(), c.parameters.begin(), c.parameters.end());
+  std::string script = c.script + "\n";
+  for (int i = 0; i < 4; ++i) script += "idle 60000\nkey enter\n";
+  const e2e::RunResult r = e2e::RunTavelon(args, script + "wait 3000\n");
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(r.err, c.err);
+}
+
+const std::string kFarewell = "Thanks for playing TAVELON\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, FailureReason,
+    ::testing::Values(
+        Reason{"IndexMissing", {}, {"TAVELON.NDX"}, {}, "idle\nkey enter\nidle\nkey enter", 1,
+               "Fichier TAVELON.NDX absent !\n" + kFarewell},
+        Reason{"IndexMissingInEnglish", {}, {"TAVELON.NDX"}, {"/EN"}, "idle\nkey enter\nidle\nkey enter", 1,
+               "File TAVELON.NDX missing !\n" + kFarewell},
+        Reason{"LibraryMissingLeftWithAQuitKey", {}, {"TAVELON.LIB"}, {}, "idle\nkey ctrl+x", 3,
+               "Fichier TAVELON.LIB absent !\n" + kFarewell},
+        Reason{"LibraryOfTwentySeven", {{"TAVELON.LIB", std::string(27 * kRecord, '\x12')}}, {}, {},
+               "idle\nkey enter\nidle\nkey esc", 1, "Nb_TVN = 27\n" + kFarewell},
+        Reason{"IndexShort", {{"TAVELON.NDX", std::string(2 * kRecord, '\x12')}}, {}, {},
+               "idle\nkey enter\nidle\nkey enter", 1, "TAVELON.LIB : NumTVN = 3/72\n" + kFarewell},
+        // The setting's code page 437 letters in UTF-8.
+        Reason{"UnknownDriver", {{"GRPILOTE.1FO", "\x90GA \x82t\x82"}}, {}, {}, "idle\nkey enter", 1,
+               "Pilote \xC3\x89GA \xC3\xA9t\xC3\xA9 inconnu\n" + kFarewell},
+        Reason{"CtrlBreakOnAMessage", {}, {"TAVELON.LIB"}, {}, "idle\nbreak\nwait 1500", 0, kFarewell},
+        Reason{"MenuQuitLine", {}, {}, {}, kMenu + "key q", 0, kFarewell}),
+    test_support::CaseNames());
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/graphics_library.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/keyboard.h"
+#include "platform/machine/last_message.h"
 #include "platform/machine/mouse_device.h"
 #include "platform/machine/power_on.h"
 #include "platform/machine/speaker.h"
@@ -23,6 +24,7 @@ namespace test_support {
 // A mouse driver is installed, as on the player's machine; C: is not mounted.
 inline void ResetToPowerOn() {
   platform::ResetClock();
+  platform::ForgetLastMessage();
   crt::ResetConsole();
   platform::keyboard::ResetKeyboard();
   sys::ResetSystem();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine/last_message.h"
 #include "platform/machine/power_on.h"
 #include "platform/machine/start_settings.h"
 #include "platform/video_bios.h"
@@ -140,6 +141,8 @@ TEST_P(MessageTextTest, LineIsCentredWithItsNumber) {
   // Nothing but blanks before it inside the frame.
   EXPECT_EQ(row.substr(9, static_cast<std::size_t>(c.column - 10)),
             std::string(static_cast<std::size_t>(c.column - 10), ' '));
+  // The line as the host repeats it when the run fails.
+  EXPECT_EQ(platform::LastMessage(), c.line.substr(0, c.line.find_last_not_of(' ') + 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -222,7 +222,7 @@ void StopForSignal() {
   if (g.finish != nullptr) {
     g.finish();
   }
-  CopyFinalTextToStderr();
+  CopyFinalTextToStderr(g.ended && status != 0);
   throw platform::RunEnded{status};
 }
 

@@ -1,9 +1,10 @@
-// Text-screen reading for the protocol's screen command and the copy to stderr at the end of a run.
+// Text-screen reading for the protocol's screen command and the copy to stderr at the end of a run, after the reason of a failure.
 #include "host/common/text_screen.h"
 
 #include <cstdio>
 
 #include "platform/machine/codepage.h"
+#include "platform/machine/last_message.h"
 #include "platform/machine/video_state.h"
 
 namespace host {
@@ -38,7 +39,11 @@ std::vector<std::string> FinalTextRows() {
   return rows;
 }
 
-void CopyFinalTextToStderr() {
+void CopyFinalTextToStderr(bool failed) {
+  // The message screen is cleared before the program halts: its reason would be lost.
+  if (failed && !platform::LastMessage().empty()) {
+    std::fprintf(stderr, "%s\n", platform::LastMessage().c_str());
+  }
   for (const auto& row : FinalTextRows()) {
     std::fprintf(stderr, "%s\n", row.c_str());
   }

@@ -12,7 +12,8 @@ std::vector<std::string> TextScreenRows();
 // The non-blank rows, trimmed, when the display is in text mode (else none).
 std::vector<std::string> FinalTextRows();
 
-// Copies FinalTextRows to the host's stderr.
-void CopyFinalTextToStderr();
+// Copies FinalTextRows to the host's stderr; when the program ended with a
+// failure (a status other than 0), the last message screen's line first.
+void CopyFinalTextToStderr(bool failed);
 
 }  // namespace host

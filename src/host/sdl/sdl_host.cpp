@@ -239,7 +239,7 @@ int ProgramEnded(int code) {
     code = protocol::ProgramEnded(code);
   }
   Finish();
-  CopyFinalTextToStderr();
+  CopyFinalTextToStderr(code != 0);
   return code;
 }
 

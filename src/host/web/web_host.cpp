@@ -172,7 +172,7 @@ int ProgramEnded(int code) {
     // The rest of the commands still look at the final state.
     code = protocol::ProgramEnded(code);
   }
-  CopyFinalTextToStderr();
+  CopyFinalTextToStderr(code != 0);
   return code;
 }
 
