@@ -161,6 +161,7 @@ struct FlashFigures {
   double cpu_most = -1;
   double changes_per_second = -1;  // over the sampling
   int most_in_a_second = -1;       // the most changes seen within any one second
+  double shortest_gap_ms = -1;     // between two changes seen (a sample's time apart at worst)
 };
 
 FlashFigures MeasureFlashing(const std::string& flashing) {
@@ -217,6 +218,10 @@ FlashFigures MeasureFlashing(const std::string& flashing) {
     for (std::size_t i = 0, j = 0; j < changes.size(); ++j) {
       while (changes[j] - changes[i] > std::chrono::seconds(1)) ++i;
       f.most_in_a_second = std::max(f.most_in_a_second, static_cast<int>(j - i + 1));
+      if (j > 0) {
+        const double gap = std::chrono::duration<double, std::milli>(changes[j] - changes[j - 1]).count();
+        f.shortest_gap_ms = f.shortest_gap_ms < 0 ? gap : std::min(f.shortest_gap_ms, gap);
+      }
     }
   }
   Stop(pid);
@@ -324,10 +329,13 @@ int main() {
               cpu(period).c_str(), "period at most 4");
   std::printf("%-58s %-16s %-16s %s\n", "full-screen changes shown per second (X server, 5 s)",
               Figure(calm.changes_per_second, "%.1f").c_str(), Figure(period.changes_per_second, "%.1f").c_str(),
-              "calm at most 3");
+              "calm at most 1");
   std::printf("%-58s %-16s %-16s %s\n", "most full-screen changes shown in any one second",
               Figure(calm.most_in_a_second, "%.0f").c_str(), Figure(period.most_in_a_second, "%.0f").c_str(),
-              "calm at most 3, period at least 10");
+              "calm 1, period at least 10");
+  std::printf("%-58s %-16s %-16s %s\n", "shortest time between two changes shown (ms)",
+              Figure(calm.shortest_gap_ms, "%.0f").c_str(), Figure(period.shortest_gap_ms, "%.0f").c_str(),
+              "calm about 1000 or more");
   std::printf("\nwhere the CPU goes during the deal (software path, perf, symbols over 3%%):\n%s",
               w[0].profile.empty() ? "    (not measured)\n" : w[0].profile.c_str());
   return 0;

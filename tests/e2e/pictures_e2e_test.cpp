@@ -179,7 +179,8 @@ TEST_P(ExitByAdapter, TheExitPictureThenTheFarewellScreen) {
     ExpectFarewell(r, farewell);
     EXPECT_EQ(Value(r, farewell + 27), "ok 1 23 1 0 14");
   }
-  EXPECT_EQ(r.err, "Thanks for playing TAVELON\n");
+  // The failure says why before the farewell.
+  EXPECT_EQ(r.err, std::string(c.library ? "" : "Fichier TAVELON.LIB absent !\n") + "Thanks for playing TAVELON\n");
   // "/?" is a normal end; the missing library, a failure.
   EXPECT_EQ(r.status, c.library ? 0 : 1);
 }

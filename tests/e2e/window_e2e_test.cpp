@@ -402,12 +402,13 @@ struct SeenChange {
   std::chrono::steady_clock::time_point after, by;
 };
 
-// The start picture's colour cycle shown for a while: calm shows no four
-// full-screen changes in any one second, period at least ten in one. The
-// samples bound when each change was shown, so that a slow sampler on a
-// busy machine can only make the bounds wider: a calm second counts as
-// broken only when four changes surely fell in it, a period second as
-// good only when ten surely did.
+// The start picture's colour cycle shown for a while: calm shows about one
+// full-screen change a second, never three in any one second (the bound is
+// loose: a busy machine may show one late, close to the next), period at
+// least ten in one. The samples bound when each change was shown, so that a
+// slow sampler on a busy machine can only make the bounds wider: a calm
+// second counts as broken only when three changes surely fell in it, a
+// period second as good only when ten surely did.
 TEST_F(WindowE2E, TheStartPictureFlashesOnlyInPeriodMode) {
   for (const auto& entry : fs::directory_iterator(e2e::BundledData())) {
     if (entry.is_regular_file()) fs::copy_file(entry.path(), dir_.path / entry.path().filename());
@@ -448,11 +449,11 @@ TEST_F(WindowE2E, TheStartPictureFlashesOnlyInPeriodMode) {
   std::this_thread::sleep_for(std::chrono::seconds(1));
   const std::vector<SeenChange> calm =
       sample(std::chrono::seconds(6), [](const std::vector<SeenChange>&) { return false; });
-  EXPECT_GE(calm.size(), 4u) << "the calm picture's colours change too, now and then";
+  EXPECT_GE(calm.size(), 3u) << "the calm picture's colours change too, now and then";
   std::size_t crowded = 0;
-  while (crowded + 3 < calm.size() && calm[crowded + 3].by - calm[crowded].after > std::chrono::seconds(1)) ++crowded;
-  EXPECT_EQ(crowded + 3 < calm.size() ? crowded : calm.size(), calm.size())
-      << "four full-screen changes within a second, from change " << crowded << " of " << calm.size();
+  while (crowded + 2 < calm.size() && calm[crowded + 2].by - calm[crowded].after > std::chrono::seconds(1)) ++crowded;
+  EXPECT_EQ(crowded + 2 < calm.size() ? crowded : calm.size(), calm.size())
+      << "three full-screen changes within a second, from change " << crowded << " of " << calm.size();
   kill(pid_, SIGKILL);
   waitpid(pid_, nullptr, 0);
   // The next window is looked for once this one has gone from the server.

@@ -1,10 +1,11 @@
-// The picture a window or page shows: full-screen colour changes at most three a second in calm, every one in period; drawing never held back.
+// The picture a window or page shows: full-screen colour changes at most one a second in calm, every one in period; drawing never held back.
 #include "host/common/presentation.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -50,19 +51,22 @@ platform::Frame MachinePicture() {
 struct CycleSeen {
   int shown_flashes = 0;
   int most_in_a_second = 0;
+  WallMicros shortest_gap = std::numeric_limits<WallMicros>::max();  // between two flashes shown
 };
 
 // Frames at the display's rate for seconds, the background colour changing
-// every frame, as the start picture's colour cycle does.
-CycleSeen CycleColours(Presentation& p, double seconds) {
+// every frame, as the start picture's colour cycle does; the clock is the
+// test's, one frame a step.
+CycleSeen CycleColours(Presentation& p, double seconds, WallMicros first_flash = 0) {
   CycleSeen run;
-  std::deque<WallMicros> flashes;
+  std::deque<WallMicros> flashes{first_flash};
   platform::Frame before = p.shown;
-  for (WallMicros wall = 0; wall < static_cast<WallMicros>(seconds * 1e6); wall += kFrameUs) {
+  for (WallMicros wall = kFrameUs; wall < static_cast<WallMicros>(seconds * 1e6); wall += kFrameUs) {
     bios::SetCgaColour(0, static_cast<std::uint8_t>((wall / kFrameUs) % 16));
     const host::ShownChange change = host::TakePicture(p, true, wall);
     if (!change.Empty() && host::IsFlash(before, p.shown, {0, p.shown.height})) {
       ++run.shown_flashes;
+      run.shortest_gap = std::min(run.shortest_gap, wall - flashes.back());
       flashes.push_back(wall);
       while (flashes.front() <= wall - 1000000) flashes.pop_front();
       run.most_in_a_second = std::max(run.most_in_a_second, static_cast<int>(flashes.size()));
@@ -72,13 +76,14 @@ CycleSeen CycleColours(Presentation& p, double seconds) {
   return run;
 }
 
-TEST(Presentation, CalmShowsAtMostThreeFlashesInAnySecond) {
+TEST(Presentation, CalmShowsNoTwoFlashesWithinASecond) {
   SetUpCgaPicture();
   Presentation p;
-  host::TakePicture(p, true, 0);
-  const CycleSeen run = CycleColours(p, 5.0);
-  EXPECT_LE(run.most_in_a_second, 3);
-  EXPECT_GE(run.shown_flashes, 10) << "the colours still change, calmly";
+  host::TakePicture(p, true, 0);  // the first picture: a flash too
+  const CycleSeen run = CycleColours(p, 10.0);
+  EXPECT_GE(run.shortest_gap, 1000000);
+  EXPECT_EQ(run.most_in_a_second, 1);
+  EXPECT_GE(run.shown_flashes, 9) << "the colours still change, once a second";
 }
 
 TEST(Presentation, PeriodShowsEveryFrame) {
@@ -132,44 +137,44 @@ TEST(Presentation, DrawingIsNeverHeldBackAndAWaitingFlashComesWhenDue) {
   EXPECT_TRUE(SamePicture(p.shown, MachinePicture()));
 }
 
-// A program's start: a text screen, a mode set and its picture a few frames
-// apart, then a colour cycle. The three first changes are shown as they come;
-// then the cycle waits for the window, and goes at kFlashGapUs.
-TEST(Presentation, AStartIsShownAtOnceAndTheCycleAfterItCalmly) {
+// A program's start: a black text screen, then a mode set and its picture,
+// then a colour cycle. The back end showed black before: the text screen is
+// no flash, so the picture is shown at once; the cycle then waits its
+// second, and goes at a change a second.
+TEST(Presentation, AStartIsShownAtOnceAndTheCycleAfterItOneASecond) {
   platform::ResetClock();
   bios::SetMode(3);
   Presentation p;
   ASSERT_FALSE(host::TakePicture(p, true, 0).Empty());
   SetUpCgaPicture();
-  ASSERT_FALSE(host::TakePicture(p, true, kFrameUs).Empty()) << "the mode set";
   bios::SetCgaColour(0, 1);
-  ASSERT_FALSE(host::TakePicture(p, true, 3 * kFrameUs).Empty()) << "the picture";
+  ASSERT_FALSE(host::TakePicture(p, true, kFrameUs).Empty()) << "the mode set and the picture";
   EXPECT_TRUE(SamePicture(p.shown, MachinePicture()));
   bios::SetCgaColour(0, 2);
-  EXPECT_TRUE(host::TakePicture(p, true, 4 * kFrameUs).Empty()) << "a fourth one waits";
-  EXPECT_EQ(host::FlashDueAt(p), host::kFlashWindowUs);
+  EXPECT_TRUE(host::TakePicture(p, true, 2 * kFrameUs).Empty()) << "the cycle's first change waits";
+  EXPECT_EQ(host::FlashDueAt(p), kFrameUs + host::kFlashGapUs);
 
-  std::deque<WallMicros> flashes{0, kFrameUs, 3 * kFrameUs};
-  std::size_t most = flashes.size();
-  platform::Frame before = p.shown;
-  for (WallMicros wall = 5 * kFrameUs; wall < 5000000; wall += kFrameUs) {
-    bios::SetCgaColour(0, static_cast<std::uint8_t>((wall / kFrameUs) % 16));
-    if (!host::TakePicture(p, true, wall).Empty() && host::IsFlash(before, p.shown, {0, p.shown.height})) {
-      EXPECT_GE(wall - flashes.back(), host::kFlashGapUs) << "at " << wall;
-      flashes.push_back(wall);
-      while (flashes.front() <= wall - 1000000) flashes.pop_front();
-      most = std::max(most, flashes.size());
-    }
-    before = p.shown;
-  }
-  EXPECT_LE(most, 3U);
-  EXPECT_GE(flashes.size(), 2U) << "the cycle goes on";
+  const CycleSeen run = CycleColours(p, 6.0, kFrameUs);
+  EXPECT_GE(run.shortest_gap, host::kFlashGapUs);
+  EXPECT_GE(run.shown_flashes, 5) << "the cycle goes on";
 }
 
-// Bursts of flashes a frame apart, with quiet spells of several lengths
-// between: after a quiet spell of kFlashWindowUs, three are shown at once and
-// the fourth waits; no second holds more than three; the last of each burst
-// is shown in the end.
+// A first picture mostly in colours is a flash, as any other: the next one waits its second.
+TEST(Presentation, ALitFirstPictureIsAFlash) {
+  SetUpCgaPicture();
+  bios::SetCgaColour(0, 1);  // the left half blue too
+  Presentation p;
+  ASSERT_FALSE(host::TakePicture(p, true, 0).Empty());
+  bios::SetCgaColour(0, 2);
+  EXPECT_TRUE(host::TakePicture(p, true, kFrameUs).Empty());
+  EXPECT_EQ(host::FlashDueAt(p), host::kFlashGapUs);
+}
+
+// Bursts of four flashes a frame apart, with quiet spells of several lengths
+// between: the first frame of a burst that comes a second or more after the
+// last flash shown is shown at once, and the others wait; the last of each
+// burst is shown in the end, a second after the one before; no two flashes
+// shown are less than a second apart.
 TEST(Presentation, BurstsOfFlashesAfterQuietSpells) {
   SetUpCgaPicture();
   Presentation p;
@@ -177,7 +182,14 @@ TEST(Presentation, BurstsOfFlashesAfterQuietSpells) {
   std::vector<WallMicros> flashes{0};
   WallMicros wall = 0;
   int colour = 0;
-  for (const WallMicros quiet : {2000000, 200000, 500000, 1000000, 1200000, 100000, 1300000, 400000}) {
+  struct Spell {
+    WallMicros quiet;
+    const char* shown;  // x: the frame's flash shown at once, -: it waits
+  };
+  for (const Spell spell : {Spell{2000000, "x---"}, Spell{200000, "----"}, Spell{500000, "----"},
+                            Spell{1000000, "x---"}, Spell{1200000, "x---"}, Spell{100000, "----"},
+                            Spell{1300000, "x---"}, Spell{999999, "-x--"}, Spell{950000, "---x"}}) {
+    const WallMicros quiet = spell.quiet;
     const WallMicros burst = wall + quiet;
     std::string shown;
     for (int frame = 0; frame < 4; ++frame) {
@@ -191,21 +203,21 @@ TEST(Presentation, BurstsOfFlashesAfterQuietSpells) {
       shown += 'x';
       flashes.push_back(wall);
     }
-    if (quiet >= host::kFlashWindowUs) {
-      EXPECT_EQ(shown, "xxx-") << "after " << quiet;
-    }
-    if (quiet < host::kFlashGapUs) {
-      EXPECT_EQ(shown, "----") << "after " << quiet;
+    EXPECT_EQ(shown, spell.shown) << "after " << quiet;
+    if (shown.back() == 'x') {
+      EXPECT_FALSE(p.behind) << "nothing waits, after " << quiet;
+      continue;
     }
     // The program stops changing; the last of the burst is shown when its turn comes.
     wall = host::FlashDueAt(p);
+    EXPECT_EQ(wall, flashes.back() + host::kFlashGapUs) << "after " << quiet;
     ASSERT_TRUE(host::TakePicture(p, true, wall - 1).Empty()) << "shown before its time, after " << quiet;
     ASSERT_FALSE(host::TakePicture(p, true, wall).Empty()) << "after " << quiet;
     EXPECT_TRUE(SamePicture(p.shown, MachinePicture()));
     flashes.push_back(wall);
-    for (std::size_t i = 3; i < flashes.size(); ++i) {
-      EXPECT_GT(flashes[i] - flashes[i - 3], 1000000) << "four within a second, by " << flashes[i];
-    }
+  }
+  for (std::size_t i = 1; i < flashes.size(); ++i) {
+    EXPECT_GE(flashes[i] - flashes[i - 1], host::kFlashGapUs) << "two within a second, by " << flashes[i];
   }
 }
 
@@ -265,10 +277,10 @@ TEST_P(RecolourShare, CountsThePixelsOfTheColoursThatChange) {
   Presentation p;
   host::TakePicture(p, true, 0);
   change_y();
-  ASSERT_FALSE(host::TakePicture(p, true, 500000).Empty()) << "a flash, its own time";
+  ASSERT_FALSE(host::TakePicture(p, true, host::kFlashGapUs).Empty()) << "a flash, its own time";
   change_x();
   const platform::Frame before = p.shown;
-  EXPECT_EQ(host::TakePicture(p, true, 500000 + kFrameUs).Empty(), c.one_more);
+  EXPECT_EQ(host::TakePicture(p, true, host::kFlashGapUs + kFrameUs).Empty(), c.one_more);
   EXPECT_EQ(host::IsFlash(before, MachinePicture(), {0, before.height}), c.one_more) << "as pixel by pixel";
   if (c.one_more) {
     const host::ShownChange later = host::TakePicture(p, true, host::FlashDueAt(p));
@@ -297,9 +309,9 @@ TEST(Presentation, ANewDrawingIsCountedAnew) {
   Presentation p;
   host::TakePicture(p, true, 0);
   bios::SetCgaColour(1, v.cga_palette == 0 ? 1 : 0);
-  ASSERT_FALSE(host::TakePicture(p, true, 500000).Empty());
+  ASSERT_FALSE(host::TakePicture(p, true, host::kFlashGapUs).Empty());
   std::fill(v.b800.begin(), v.b800.end(), 0x00);  // all the background, number 0
-  ASSERT_TRUE(host::TakePicture(p, true, 500000 + kFrameUs).Empty());
+  ASSERT_TRUE(host::TakePicture(p, true, host::kFlashGapUs + kFrameUs).Empty());
   const WallMicros due = host::FlashDueAt(p);
   ASSERT_FALSE(host::TakePicture(p, true, due).Empty());
   bios::SetCgaColour(0,

@@ -159,7 +159,7 @@ constexpr OptionRow kOptions[] = {
        return std::string();
      }},
     {"--flashing", "MODE",
-     "full-screen colour changes: calm (default; at most three a second)\n"
+     "full-screen colour changes: calm (default; at most one a second)\n"
      "or period (every one, as on the PC: the start picture strobes, a\n"
      "risk for people with photosensitive epilepsy)",
      [](Options& o, const std::string& v) {

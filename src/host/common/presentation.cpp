@@ -68,12 +68,8 @@ bool IsFlash(const platform::Frame& shown, const platform::Frame& next, platform
 
 namespace {
 
-// The first moment from wall on when a flash may be shown: once the window
-// holds fewer than three, within the burst or kFlashGapUs after the last.
-WallMicros NextFlashAt(const Presentation& p, WallMicros wall) {
-  const WallMicros at = std::max(wall, p.flashes_us[0] + kFlashWindowUs);
-  return at < p.burst_us + kFlashGapUs ? at : std::max(at, p.flashes_us[2] + kFlashGapUs);
-}
+// The first moment from wall on when a flash may be shown: kFlashGapUs after the last.
+WallMicros NextFlashAt(const Presentation& p, WallMicros wall) { return std::max(wall, p.flash_us + kFlashGapUs); }
 
 }  // namespace
 
@@ -103,8 +99,17 @@ bool NumbersKept(const Presentation& p, const platform::Frame& next) {
   return p.same_numbers && SameSize(p.shown, next) && next.indices.size() == next.rgb.size();
 }
 
+// Whether a first picture flashes: the back end shows black before it, so
+// more than 1/kFlashShare of it must be in other colours (a program's black
+// text screen is no flash, and the picture after it is shown at once).
+bool FirstFlashes(const platform::Frame& next) {
+  const auto lit = std::count_if(next.rgb.begin(), next.rgb.end(), [](std::uint32_t rgb) { return rgb != 0; });
+  return static_cast<std::size_t>(lit) > next.rgb.size() / kFlashShare;
+}
+
 // IsFlash for the picture shown and the machine's.
 bool Flashes(Presentation& p, const platform::Frame& next, platform::RowSpan rows) {
+  if (p.shown.rgb.empty()) return FirstFlashes(next);
   return NumbersKept(p, next) ? RecolourFlashes(p, next.palette) : IsFlash(p.shown, next, rows);
 }
 
@@ -140,8 +145,7 @@ ShownChange Take(Presentation& p, bool blink_on, WallMicros wall, bool still) {
     if (Hold(p, wall, still)) {
       return {};
     }
-    if (wall >= p.flashes_us[2] + kFlashWindowUs) p.burst_us = wall;
-    p.flashes_us = {p.flashes_us[1], p.flashes_us[2], wall};
+    p.flash_us = wall;
   }
   // The same colour numbers as shown: only the palette changed, however many frames a flash waited.
   const bool recoloured = p.same_numbers && SameSize(p.shown, next);

@@ -1,4 +1,4 @@
-// What a window or page shows of the machine's picture: every change at once, but full-screen colour changes at most three a second unless the period look is asked for.
+// What a window or page shows of the machine's picture: every change at once, but full-screen colour changes at most one a second unless the period look is asked for.
 #pragma once
 
 #include <array>
@@ -19,11 +19,8 @@ struct Presentation {
   platform::Frame shown;  // the picture the back end shows; stays put between changes
   bool behind = false;    // a flash waits: shown is not the machine's picture
   static constexpr WallMicros kLongAgo = std::numeric_limits<WallMicros>::min() / 2;
-  // When the last three flashes were shown, the newest last, and the first
-  // after the last quiet spell.
-  std::array<WallMicros, 3> flashes_us{kLongAgo, kLongAgo, kLongAgo};
-  WallMicros burst_us = kLongAgo;
-  WallMicros due_us = 0;  // while behind: when the flash that waits may be shown
+  WallMicros flash_us = kLongAgo;  // when the last flash was shown
+  WallMicros due_us = 0;           // while behind: when the flash that waits may be shown
   // Whether shown has the machine's colour numbers (only the palette may
   // differ), and how many of its pixels have each number, once counted.
   bool same_numbers = false;
