@@ -12,7 +12,7 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_icons import library  # noqa: E402
-from make_picture import cga_colour, decode  # noqa: E402
+from make_picture import PICTURES, cga_colour, decode  # noqa: E402
 from make_samples import SAMPLES  # noqa: E402
 from palette import RGB, icon_record  # noqa: E402
 
@@ -54,27 +54,28 @@ def check(data):
                     if v == 1 and not 13 <= x <= 76:
                         fault(f"TAVELON.PFT: pixel ({x}, {r}) lies off the card")
 
-    pcz = open(os.path.join(data, "TAVELON.PCZ"), "rb").read()
-    manufacturer, version, encoding, bpp, x0, y0, x1, y1 = struct.unpack("<BBBBHHHH", pcz[:12])
-    planes, per_line = pcz[65], struct.unpack("<H", pcz[66:68])[0]
-    if (manufacturer, version, encoding, bpp, x0, y0, x1, y1, planes, per_line) != (10, 5, 1, 8, 0, 0, 319, 199, 1, 320):
-        fault("TAVELON.PCZ: header is not that of a 320x200 single-plane 8-bit RLE PCX, version 5")
-    if pcz[len(pcz) - 769] != 12:
-        fault("TAVELON.PCZ: no palette marker 0Ch at size - 769")
-    im = Image.open(os.path.join(data, "TAVELON.PCZ"))
-    pixels, pal = decode(pcz)
-    if im.format != "PCX" or im.size != (320, 200) or list(im.getdata()) != [v for row in pixels for v in row]:
-        fault("TAVELON.PCZ: Pillow reads other pixels than ours")
-    read = im.getpalette() or []
-    if [tuple(read[3 * i:3 * i + 3]) for i in range(256)] != pal:
-        fault("TAVELON.PCZ: Pillow reads another palette")
-    used = {v for row in pixels for v in row}
-    if used & {0, 5, 251, 255}:
-        fault(f"TAVELON.PCZ: uses {sorted(used & {0, 5, 251, 255})}, which the CGA form maps apart")
-    if any(row[319] != row[318] for row in pixels):
-        fault("TAVELON.PCZ: column 319 differs from column 318, which the readers show in its place")
-    if {cga_colour(v) for v in used} != {0, 1, 2, 3}:
-        fault("TAVELON.PCZ: the CGA form does not use all four colours")
+    for picture in PICTURES:
+        pcz = open(os.path.join(data, picture), "rb").read()
+        manufacturer, version, encoding, bpp, x0, y0, x1, y1 = struct.unpack("<BBBBHHHH", pcz[:12])
+        planes, per_line = pcz[65], struct.unpack("<H", pcz[66:68])[0]
+        if (manufacturer, version, encoding, bpp, x0, y0, x1, y1, planes, per_line) != (10, 5, 1, 8, 0, 0, 319, 199, 1, 320):
+            fault(f"{picture}: header is not that of a 320x200 single-plane 8-bit RLE PCX, version 5")
+        if pcz[len(pcz) - 769] != 12:
+            fault(f"{picture}: no palette marker 0Ch at size - 769")
+        im = Image.open(os.path.join(data, picture))
+        pixels, pal = decode(pcz)
+        if im.format != "PCX" or im.size != (320, 200) or list(im.getdata()) != [v for row in pixels for v in row]:
+            fault(f"{picture}: Pillow reads other pixels than ours")
+        read = im.getpalette() or []
+        if [tuple(read[3 * i:3 * i + 3]) for i in range(256)] != pal:
+            fault(f"{picture}: Pillow reads another palette")
+        used = {v for row in pixels for v in row}
+        if used & {0, 5, 251, 255}:
+            fault(f"{picture}: uses {sorted(used & {0, 5, 251, 255})}, which the CGA form maps apart")
+        if any(row[319] != row[318] for row in pixels):
+            fault(f"{picture}: column 319 differs from column 318, which the readers show in its place")
+        if {cga_colour(v) for v in used} != {0, 1, 2, 3}:
+            fault(f"{picture}: the CGA form does not use all four colours")
 
     for name in SAMPLES:
         path = os.path.join(data, "samples", name.upper()[:8] + ".ICO")

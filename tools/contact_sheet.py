@@ -3,7 +3,8 @@
 
 It shows the title screen (28 library icons dealt face up, the title blocks in their V, the
 card back with the logo at slot 22), every library icon with its record number, the logo card
-enlarged, and the start picture in its VGA form and in its CGA form with both CGA palettes.
+enlarged, the start picture in its VGA form and in its CGA form with both CGA palettes, and the
+English start picture.
 Game-screen pixels are drawn as stored; on a 4:3 monitor the 640x350 screen's pixels are
 1.37 times as tall as wide, and the 320x200 picture's 1.2 times.
 """
@@ -167,6 +168,13 @@ def main():
         dp.text((x, y + 2), label, fill=(0, 0, 0))
         pics.paste(im.resize((640, 400), Image.NEAREST), (x, y + 16))
     sections.append(("TAVELON.PCZ, the start picture, 2x", pics))
+    english = picture_forms(os.path.join(args.data, "TAVELON.PCE"))
+    pics = Image.new("RGB", (2 * 640 + 16, 400 + 20), (255, 255, 255))
+    dp = ImageDraw.Draw(pics)
+    for i, (label, im) in enumerate(english[:2]):
+        dp.text((i * 656, 2), label, fill=(0, 0, 0))
+        pics.paste(im.resize((640, 400), Image.NEAREST), (i * 656, 16))
+    sections.append(("TAVELON.PCE, the start picture with the English texts, 2x", pics))
 
     height = sum(im.height + 30 for _, im in sections) + 10
     sheet = Image.new("RGB", (width, height), (255, 255, 255))

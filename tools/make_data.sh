@@ -1,7 +1,7 @@
 #!/bin/sh
 # Rebuilds every shipped data file from the art in tools/art, byte for byte the same on every run,
 # and checks each against its format (tools/check_data.py) and the icons' distinctness.
-#   tools/make_data.sh          build data/TAVELON.{LIB,NDX,PFT,PCZ}, data/samples/*.ICO, docs/contact_sheet.png
+#   tools/make_data.sh          build data/TAVELON.{LIB,NDX,PFT,PCZ,PCE}, data/samples/*.ICO, docs/contact_sheet.png
 #   tools/make_data.sh --check  build into a scratch folder and compare with the committed files
 #   tools/make_data.sh --fetch  also install the Twemoji package into tools/.cache (needed only by
 #                               tools/import_twemoji.py, which drafts new icon art)
@@ -48,7 +48,7 @@ case "$1" in
     trap 'rm -rf "$scratch"' EXIT
     build "$scratch" "$scratch/contact_sheet.png"
     status=0
-    for f in TAVELON.LIB TAVELON.NDX TAVELON.PFT TAVELON.PCZ; do
+    for f in TAVELON.LIB TAVELON.NDX TAVELON.PFT TAVELON.PCZ TAVELON.PCE; do
       cmp -s "$scratch/$f" "../data/$f" || { echo "differs: data/$f" >&2; status=1; }
     done
     for f in "$scratch"/samples/*.ICO; do

@@ -1,5 +1,8 @@
 #!/usr/bin/python3
-"""Builds TAVELON.PCZ, the 320x200 start picture, as a 256-colour ZSoft PCX (version 5, RLE, palette at the end).
+"""Builds the 320x200 start pictures as 256-colour ZSoft PCX files (version 5, RLE, palette at the end).
+
+TAVELON.PCZ says JEU DE MÉMOIRE under the cards (French and Greek); TAVELON.PCE, for the English
+texts, says MEMORY GAME. Everything else of the two is the same drawing.
 
 The picture is drawn for two readers. The CGA reader keeps two bits of every pixel (0 -> 3,
 5 -> 2, 251 -> 1, 255 -> 0, any other value its low two bits) and shows them with CGA palette 0
@@ -232,7 +235,11 @@ def lettering(c, text, top, sx=2, sy=2):
         c.rect(left + cx * sx, top + cy * sy, left + cx * sx + sx - 1, top + cy * sy + sy - 1, LETTERING)
 
 
-def draw():
+# Each picture file and the words under its cards.
+PICTURES = {"TAVELON.PCZ": "JEU DE MÉMOIRE", "TAVELON.PCE": "MEMORY GAME"}
+
+
+def draw(words):
     c = Canvas()
     sky(c)
     title(c)
@@ -243,7 +250,7 @@ def draw():
         x = left + i * (w + gap)
         y = 84 + lift[i]
         (card_face if i in (1, 3) else card_back)(c, x, y, w, h)
-    lettering(c, "JEU DE MÉMOIRE", 172)
+    lettering(c, words, 172)
     for row in c.px:                      # readers repeat pixel 318 into 319: make it so already
         row[319] = row[318]
     return c.px
@@ -297,14 +304,15 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--out", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data"))
     args = ap.parse_args()
-    pixels = draw()
     pal = palette()
-    used = {v for row in pixels for v in row}
-    clash = used & {0, 5, 251, 255}
-    if clash:
-        raise SystemExit(f"indices {sorted(clash)} have a CGA colour of their own; the plan avoids them")
-    with open(os.path.join(args.out, "TAVELON.PCZ"), "wb") as f:
-        f.write(pcx(pixels, pal))
+    for name, words in PICTURES.items():
+        pixels = draw(words)
+        used = {v for row in pixels for v in row}
+        clash = used & {0, 5, 251, 255}
+        if clash:
+            raise SystemExit(f"indices {sorted(clash)} have a CGA colour of their own; the plan avoids them")
+        with open(os.path.join(args.out, name), "wb") as f:
+            f.write(pcx(pixels, pal))
 
 
 if __name__ == "__main__":

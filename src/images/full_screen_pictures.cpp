@@ -171,12 +171,12 @@ void LoadVgaPalette(dos::Handle file) {
 
 }  // namespace
 
-void ShowCgaPicture(const std::string& name) {
+bool ShowCgaPicture(const std::string& name) {
   constexpr std::size_t kReadBuffer = 8192;
   constexpr std::size_t kLineBuffer = 512;
   dos::Handle file = -1;
   if (OpenToRead(name, file) != dos::kOk) {
-    return;
+    return false;
   }
   bios::SetMode(bios::kCga320x200);
   bios::SetCgaColour(1, 0);
@@ -209,15 +209,16 @@ void ShowCgaPicture(const std::string& name) {
   bios::SetCgaColour(1, 0);
   bios::SetCgaColour(0, 0);
   bios::SetMode(bios::kText80x25);
+  return true;
 }
 
-void ShowVgaPicture(const std::string& name) {
+bool ShowVgaPicture(const std::string& name) {
   constexpr std::size_t kReadBuffer = 4096;
   constexpr std::size_t kLineBuffer = 4002;
   constexpr int kLongestLine = static_cast<int>(kLineBuffer) - kLongestOverrun;  // 3,940
   dos::Handle file = -1;
   if (OpenToRead(name, file) != dos::kOk) {
-    return;
+    return false;
   }
   std::array<std::uint8_t, kHeaderSize> header{};
   std::uint32_t got = 0;
@@ -227,7 +228,7 @@ void ShowVgaPicture(const std::string& name) {
   const auto length = static_cast<std::int16_t>(header[65] * (header[66] | (header[67] << 8)));
   if (length <= 0 || length > kLongestLine) {
     dos::Close(file);
-    return;
+    return false;
   }
   PictureDecoder d = MakeDecoder(file, kReadBuffer, kLineBuffer);
   bios::SetMode(bios::kVga320x200);
@@ -240,4 +241,5 @@ void ShowVgaPicture(const std::string& name) {
   dos::Close(file);
   while (!WantedKey(assist::ReadKeyOrClick())) {
   }
+  return true;
 }

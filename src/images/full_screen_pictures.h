@@ -7,10 +7,12 @@
 // background cycle until Enter, Escape or Space (with the assist, a click
 // too); returns in 80x25 colour text
 // mode. A file that cannot be opened for reading and writing (missing or
-// read-only) shows nothing and leaves the display as it was.
-void ShowCgaPicture(const std::string& name);
+// read-only) shows nothing and leaves the display as it was. Whether the
+// picture was shown.
+bool ShowCgaPicture(const std::string& name);
 // Mode 13h with the file's own palette, until Enter, Escape or Space (with
 // the assist, a click too); the
 // mode stays on. Shows nothing, as for a file that cannot be opened, when the
-// header's line length does not fit the line buffer.
-void ShowVgaPicture(const std::string& name);
+// header's line length does not fit the line buffer. Whether the picture
+// was shown.
+bool ShowVgaPicture(const std::string& name);

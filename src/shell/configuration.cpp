@@ -60,9 +60,17 @@ void ReadConfiguration() {
   }
   UseGreekFont = LanguageCode == "GR";
   // The start picture is the CGA form on every adapter.
-  ShowCgaPicture(ProgramName + ".PCZ");
+  ShowLanguagePicture(false);
   CheckAdapterCode(AdapterCode);
   if (AdapterCode == 9) {
     ResetVgaTextScreen();
   }
+}
+
+void ShowLanguagePicture(bool vga) {
+  const auto show = [vga](const std::string& name) { return vga ? ShowVgaPicture(name) : ShowCgaPicture(name); };
+  if (TextLanguage() == Language::kEnglish && show(ProgramName + ".PCE")) {
+    return;
+  }
+  show(ProgramName + ".PCZ");
 }

@@ -5,3 +5,9 @@
 // and leaves a text screen. Ends the program with "/?" (after the driver
 // choice) and when the adapter named is unknown.
 void ReadConfiguration();
+
+// The start or exit picture in its CGA form, or its 256-colour form (vga):
+// with the English texts their own picture, ProgramName + ".PCE", and
+// ProgramName + ".PCZ" when that cannot be shown; in the other languages
+// ProgramName + ".PCZ".
+void ShowLanguagePicture(bool vga);

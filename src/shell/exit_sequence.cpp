@@ -7,6 +7,7 @@
 #include "images/full_screen_pictures.h"
 #include "platform/console.h"
 #include "platform/graphics_library.h"
+#include "shell/configuration.h"
 #include "shell/main_line.h"
 #include "toolkit/keys.h"
 #include "toolkit/message_screen.h"
@@ -50,11 +51,10 @@ void FinishShellExit() {
 void ShellExitProc() {
   NoteHaltFailure();
   sys::SetExitProc(FinishShellExit);
-  const std::string picture = ProgramName + ".PCZ";
   if (AdapterCode == 1 || AdapterCode == 3) {
-    ShowCgaPicture(picture);
+    ShowLanguagePicture(false);
   } else if (AdapterCode == 9) {
-    ShowVgaPicture(picture);
+    ShowLanguagePicture(true);
   }
   FinishShellExit();
 }
