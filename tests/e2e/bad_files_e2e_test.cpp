@@ -116,9 +116,8 @@ class BadDataFile : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(BadDataFile, GivesItsOutcomeAndNothingElse) {
   const BadFile& c = GetParam();
-  if (c.damage == Damage::kUnreadable && ::geteuid() == 0) {
-    GTEST_SKIP() << "root reads a file of mode 000";
-  }
+  // Root reads a file of mode 000: an ordinary user meets it.
+  const bool as_user = c.damage == Damage::kUnreadable;
   const e2e::TempDir dir;
   for (const auto& entry : fs::directory_iterator(e2e::BundledData())) {
     if (entry.is_regular_file()) fs::copy_file(entry.path(), dir.path / entry.path().filename());
@@ -130,6 +129,7 @@ TEST_P(BadDataFile, GivesItsOutcomeAndNothingElse) {
     dir.Write(c.file, SampleContent(c.file));
   }
   Spoil(dir.path / c.file, c);
+  if (as_user) e2e::GiveToOrdinaryUser(dir.path);
   const auto before = Snapshot(dir.path);
   const auto mode_before = fs::status(dir.path / c.file).permissions();
 
@@ -144,9 +144,9 @@ TEST_P(BadDataFile, GivesItsOutcomeAndNothingElse) {
   // ends the run, and Enter passes the exit picture or a message after it.
   // A huge setting file without a line end is read to its end, a block at a
   // time as DOS would: that takes emulated minutes, so the waits are long.
-  const auto r =
-      e2e::RunTavelon(args, "idle 1200000\nscreen\nshot " + shot(1) + "\nkey enter\nidle 1200000\nscreen\nshot " +
-                                shot(2) + "\nbreak\nwait 1500\nkey enter\nwait 1500\nkey enter\nwait 1500\n");
+  const auto run = as_user ? e2e::RunTavelonAsOrdinaryUser : e2e::RunTavelon;
+  const auto r = run(args, "idle 1200000\nscreen\nshot " + shot(1) + "\nkey enter\nidle 1200000\nscreen\nshot " +
+                               shot(2) + "\nbreak\nwait 1500\nkey enter\nwait 1500\nkey enter\nwait 1500\n");
   ASSERT_FALSE(r.out.empty());
 
   // The screens looked at: the first, and the second when the first was the start picture.
@@ -413,9 +413,8 @@ class BadIconFile : public ::testing::TestWithParam<BadIcon> {};
 
 TEST_P(BadIconFile, ImportGivesItsOutcomeAndNothingElse) {
   const BadIcon& c = GetParam();
-  if (c.damage == Damage::kUnreadable && ::geteuid() == 0) {
-    GTEST_SKIP() << "root reads a file of mode 000";
-  }
+  // Root reads a file of mode 000: an ordinary user meets it.
+  const bool as_user = c.damage == Damage::kUnreadable;
   const e2e::TempDir dir;
   const std::string icon = ReadAll(e2e::BundledData() / "samples" / "KITE.ICO");
   dir.Write("X.ICO", icon);
@@ -428,11 +427,13 @@ TEST_P(BadIconFile, ImportGivesItsOutcomeAndNothingElse) {
   Spoil(dir.path / c.file, spoil);
   const std::string icon_now = fs::is_regular_file(dir.path / "X.ICO") ? ReadAll(dir.path / "X.ICO") : "";
   const auto mode_before = fs::status(dir.path / c.file).permissions();
+  if (as_user) e2e::GiveToOrdinaryUser(dir.path);
 
   // A message waits for its own key; else Escape waits from the start.
-  const auto r = e2e::RunTavelon({"--dir", dir.path.string(), "--", "!ICO"},
-                                 *c.message != '\0' ? "idle 8000\nscreen\nkey enter\nwait 2000\n"
-                                                    : "key esc\nwait 20000\ntones\nkey enter\nwait 2000\n");
+  const auto run = as_user ? e2e::RunTavelonAsOrdinaryUser : e2e::RunTavelon;
+  const auto r = run({"--dir", dir.path.string(), "--", "!ICO"},
+                     *c.message != '\0' ? "idle 8000\nscreen\nkey enter\nwait 2000\n"
+                                        : "key esc\nwait 20000\ntones\nkey enter\nwait 2000\n");
   // The import ended by its key is a normal end; its message, a failure.
   EXPECT_EQ(r.status, *c.message != '\0' ? 1 : 0);
   EXPECT_NE(r.err.find("Thanks for playing TAVELON"), std::string::npos) << r.err;

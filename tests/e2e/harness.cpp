@@ -3,6 +3,7 @@
 
 #include <png.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -38,6 +39,48 @@ RunResult RunTavelon(const std::vector<std::string>& args, const std::string& sc
   return RunBinary(TAVELON_BINARY, args, script);
 }
 
+namespace {
+
+// The ordinary user root hands files to: nobody.
+constexpr uid_t kOrdinaryUid = 65534;
+constexpr gid_t kOrdinaryGid = 65534;
+
+// A copy of the game that the ordinary user may run: the build tree may lie
+// below a directory only root may enter.
+const std::string& BinaryForOrdinaryUser() {
+  static const TempDir dir("ordinary_user");  // every run of the process shares it
+  static const std::string copy = [] {
+    fs::permissions(dir.path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    const fs::path p = dir.path / "tavelon";
+    fs::copy_file(TAVELON_BINARY, p);
+    return p.string();
+  }();
+  return copy;
+}
+
+// Runs `COMMAND --headless ARGS` through the shell, COMMAND as given, with the script on stdin.
+RunResult RunCommand(const std::string& command_words, const std::vector<std::string>& args, const std::string& script);
+
+}  // namespace
+
+RunResult RunTavelonAsOrdinaryUser(const std::vector<std::string>& args, const std::string& script) {
+  if (::geteuid() != 0) return RunTavelon(args, script);
+  // setpriv: the binary alone changes user; the shell around it keeps root for the script and answers.
+  return RunCommand("setpriv --reuid=" + std::to_string(kOrdinaryUid) + " --regid=" + std::to_string(kOrdinaryGid) +
+                        " --clear-groups -- " + Quote(BinaryForOrdinaryUser()),
+                    args, script);
+}
+
+void GiveToOrdinaryUser(const fs::path& dir) {
+  if (::geteuid() != 0) return;
+  const auto give = [](const fs::path& p) {
+    if (::lchown(p.c_str(), kOrdinaryUid, kOrdinaryGid) != 0) ADD_FAILURE() << "cannot give " << p << " away";
+  };
+  give(dir);
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) give(entry.path());
+}
+
 RunResult RunProbe(const std::vector<std::string>& args, const std::string& script) {
   return RunBinary(PROBE_BINARY, args, script);
 }
@@ -47,11 +90,18 @@ RunResult RunProgramProbe(const std::vector<std::string>& args, const std::strin
 }
 
 RunResult RunBinary(const std::string& binary, const std::vector<std::string>& args, const std::string& script) {
+  return RunCommand(Quote(binary), args, script);
+}
+
+namespace {
+
+RunResult RunCommand(const std::string& command_words, const std::vector<std::string>& args,
+                     const std::string& script) {
   const TempDir io;
   const fs::path in = io.Write("script.txt", script);
   const fs::path out = io.path / "out.txt";
   const fs::path err = io.path / "err.txt";
-  std::string command = Quote(binary) + " --headless";
+  std::string command = command_words + " --headless";
   for (const auto& a : args) {
     command += " " + Quote(a);
   }
@@ -66,6 +116,8 @@ RunResult RunBinary(const std::string& binary, const std::vector<std::string>& a
   r.err = ReadAll(err);
   return r;
 }
+
+}  // namespace
 
 std::vector<std::string> ScreenRows(const RunResult& r, std::size_t from) {
   std::vector<std::string> rows;

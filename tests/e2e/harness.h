@@ -22,6 +22,14 @@ struct RunResult {
 RunResult RunBinary(const std::string& binary, const std::vector<std::string>& args, const std::string& script);
 // The game.
 RunResult RunTavelon(const std::vector<std::string>& args, const std::string& script);
+// The game run as an ordinary user would run it, where the tests run as
+// root (who reads a file of mode 000): as nobody, from a copy of the binary
+// that nobody may run wherever the build tree lies. The directories it is
+// given must be handed to that user first (GiveToOrdinaryUser).
+RunResult RunTavelonAsOrdinaryUser(const std::vector<std::string>& args, const std::string& script);
+// Gives dir and everything in it to the user RunTavelonAsOrdinaryUser runs
+// as (nothing to do when the tests do not run as root).
+void GiveToOrdinaryUser(const std::filesystem::path& dir);
 // The platform's test program (its first parameter names the scenario).
 RunResult RunProbe(const std::vector<std::string>& args, const std::string& script);
 // The test program made of the game's own procedures (likewise).
