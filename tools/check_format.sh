@@ -1,6 +1,6 @@
 #!/bin/sh
 # Whether every C++ file of the tree follows .clang-format (generated tables aside).
-# Exit 0: it does; 1: it does not (the files are named); 77: no clang-format 14 here.
+# Exit 0: it does; 1: it does not (the files are named); 77: no clang-format 14 here (a failure under CI).
 cd "$(dirname "$0")/.." || exit 1
 format=$(command -v clang-format-14 || command -v clang-format) || { echo "no clang-format here"; exit 77; }
 # Versions lay code out differently: the house's is Debian 12's.

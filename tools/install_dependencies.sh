@@ -2,6 +2,12 @@
 # Installs the Debian packages the build and the tests need, when they are missing and we may.
 # `install_dependencies.sh play`: only what building the game and playing it need (make run, make package).
 set -e
+# Under CI=true what cannot be installed is a failure: every test area must run there.
+cannot() {
+  echo "$*" >&2
+  [ "${CI:-}" = true ] && exit 1
+  return 0
+}
 packages="cmake g++ make pkg-config libsdl2-dev libpng-dev"
 if [ "${1:-}" != play ]; then
   # The tests, benchmarks and the virtual X server the window tests use.
@@ -38,9 +44,9 @@ web_node_modules() {
   [ "${TAVELON_WEB:-}" = 1 ] || return 0
   dir="$(dirname "$0")/../tests/web"
   [ -d "$dir/node_modules/playwright-core" ] && return 0
-  command -v npm >/dev/null 2>&1 || return 0
+  command -v npm >/dev/null 2>&1 || { cannot "no npm: the page test will be skipped"; return 0; }
   (cd "$dir" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error) ||
-    echo "npm ci in tests/web failed: the page test will be skipped" >&2
+    cannot "npm ci in tests/web failed: the page test will be skipped"
 }
 if [ -z "$missing" ]; then
   web_node_modules
@@ -51,7 +57,7 @@ if [ "$(id -u)" = 0 ]; then
 elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
   SUDO="sudo -n"
 else
-  echo "Missing packages:$missing (install them with apt-get, or run as root)" >&2
+  cannot "Missing packages:$missing (install them with apt-get, or run as root)"
   exit 0
 fi
 echo "Installing:$missing"

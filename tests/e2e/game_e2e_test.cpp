@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/area_skip.h"
 #include "support/named_cases.h"
 
 #ifdef TAVELON_WINDOW_TESTS
@@ -1088,9 +1089,9 @@ std::string WindowName(Display* display, Window window) {
 
 // The title follows a game played in the window by a script, and the win is kept in the player's results file.
 TEST_F(Results, TheWindowTitleShowsTheTurnDuringAGameAndTheResultAfterTheWin) {
-  if (!test_support::OnPath("xdotool")) GTEST_SKIP() << "no Xvfb or xdotool here";
+  if (!test_support::OnPath("xdotool")) TAVELON_SKIP_WHERE_MISSING("no Xvfb or xdotool here");
   test_support::VirtualDisplay x = test_support::StartVirtualDisplay("1280x1024x24", "results");
-  if (x.display == nullptr) GTEST_SKIP() << "no Xvfb here (tools/install_dependencies.sh installs it)";
+  if (x.display == nullptr) TAVELON_SKIP_WHERE_MISSING("no Xvfb here (tools/install_dependencies.sh installs it)");
   const Variant v{"PairsOf16", '1', '1', 8, 2, false};
   ReadDeal(v);
   if (HasFatalFailure()) return;
@@ -1140,6 +1141,10 @@ TEST_F(Results, TheWindowTitleShowsTheTurnDuringAGameAndTheResultAfterTheWin) {
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("\t1.1\tFR\twon\t9\t1\t"), std::string::npos) << lines[0];
+}
+#else
+TEST_F(Results, TheWindowTitleShowsTheTurnDuringAGameAndTheResultAfterTheWin) {
+  TAVELON_SKIP_WHERE_MISSING("built without SDL2 or X11: no window to test");
 }
 #endif
 

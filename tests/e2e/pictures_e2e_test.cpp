@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/area_skip.h"
 #include "support/named_cases.h"
 #include "support/pcx_files.h"
 
@@ -368,7 +369,8 @@ TEST(PictureBreak, TheCloseButtonDuringTheStartPictureEndsTheRun) {
 
 // A picture written by ImageMagick's PCX writer: four bands of colours it chose the palette order for.
 TEST(ForeignPicture, ImageMagicksPcxIsShownWithItsColours) {
-  if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+  if (std::system("command -v convert >/dev/null 2>&1") != 0)
+    TAVELON_SKIP_WHERE_MISSING("ImageMagick's convert is not installed");
   const TempDir dir;
   dir.Write("TAVELON.LIB", Records(28));
   const std::vector<std::uint32_t> bands = {0x123456, 0xFF8000, 0x20C040, 0xA010F0};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/area_skip.h"
 
 #ifdef TAVELON_WINDOW_TESTS
 #include <X11/Xatom.h>
@@ -471,7 +472,7 @@ TEST_F(WindowE2E, TheStartPictureFlashesOnlyInPeriodMode) {
 
 #else
 
-TEST(WindowE2E, NeedsTheWindowBackEnd) { GTEST_SKIP() << "built without SDL2 or X11: no window to test"; }
+TEST(WindowE2E, NeedsTheWindowBackEnd) { TAVELON_SKIP_WHERE_MISSING("built without SDL2 or X11: no window to test"); }
 
 #endif
 

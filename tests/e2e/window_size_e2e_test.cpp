@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/area_skip.h"
 
 #ifdef TAVELON_WINDOW_TESTS
 #include <X11/Xatom.h>
@@ -260,7 +261,9 @@ TEST_F(WindowSizeE2E, ADamagedSettingsFileIsIgnored) {
 
 #else
 
-TEST(WindowSizeE2E, NeedsTheWindowBackEnd) { GTEST_SKIP() << "built without SDL2 or X11: no window to test"; }
+TEST(WindowSizeE2E, NeedsTheWindowBackEnd) {
+  TAVELON_SKIP_WHERE_MISSING("built without SDL2 or X11: no window to test");
+}
 
 #endif
 

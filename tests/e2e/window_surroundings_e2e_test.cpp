@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/area_skip.h"
 
 #ifdef TAVELON_WINDOW_TESTS
 #include <X11/Xlib.h>
@@ -44,7 +45,7 @@ class WindowSurroundings : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!test_support::OnPath("Xvfb")) {
-      GTEST_SKIP() << "no Xvfb here (tools/install_dependencies.sh installs it)";
+      TAVELON_SKIP_WHERE_MISSING("no Xvfb here (tools/install_dependencies.sh installs it)");
     }
     for (const auto& entry : fs::directory_iterator(fs::path(TAVELON_SOURCE_DIR) / "data" / "samples")) {
       fs::copy_file(entry.path(), dir_.path / entry.path().filename());
@@ -175,7 +176,9 @@ INSTANTIATE_TEST_SUITE_P(Window, WindowStopSignal,
 
 #else
 
-TEST(WindowSurroundings, NeedsTheWindowBackEnd) { GTEST_SKIP() << "built without SDL2 or X11: no window to test"; }
+TEST(WindowSurroundings, NeedsTheWindowBackEnd) {
+  TAVELON_SKIP_WHERE_MISSING("built without SDL2 or X11: no window to test");
+}
 
 #endif
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/area_skip.h"
 #include "support/spawn.h"
 #include "support/temp_dir.h"
 #include "support/virtual_display.h"
@@ -32,7 +33,7 @@ class WindowSuite : public ::testing::Test {
 
   void SetUp() override {
     if (x_.display == nullptr) {
-      GTEST_SKIP() << "no Xvfb or xdotool here (tools/install_dependencies.sh installs them)";
+      TAVELON_SKIP_WHERE_MISSING("no Xvfb or xdotool here (tools/install_dependencies.sh installs them)");
     }
   }
 

@@ -19,7 +19,12 @@ export function check(ok, what) {
 export async function runPageTests(file, run) {
   const nativeBinary = process.argv[2];
   const missing = await missingTools();
-  if (missing) { console.log(`skipped: ${missing}`); process.exit(SKIP); }
+  if (missing) {
+    // CI runs every area: there a missing tool is a failure.
+    if (process.env.CI === 'true') { console.log(`failed: ${missing}, and CI runs every area`); process.exit(1); }
+    console.log(`skipped: ${missing}`);
+    process.exit(SKIP);
+  }
   if (!nativeBinary) { console.log(`usage: ${file} NATIVE_BINARY`); process.exit(2); }
   buildWeb();
   const work = mkdtempSync(join(tmpdir(), 'tavelon-web-'));
