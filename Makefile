@@ -6,6 +6,8 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_RUNS ?= 1000000
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8000
+# Where each ctest run leaves its results, for the list of skipped tests (relative to its build).
+CTEST_RESULTS = Testing/results.xml
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
@@ -38,15 +40,16 @@ run: setup-play
 	@tools/build_quietly.sh $(BUILD) $(JOBS) tavelon
 	@./$(BUILD)/tavelon $(ARGS)
 
-# Every test: the normal build, then the sanitizer build.
+# Every test: the normal build, then the sanitizer build; last, what either skipped.
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) --output-junit $(CTEST_RESULTS)
 	@$(MAKE) --no-print-directory test-asan
+	@python3 tools/skipped_tests.py $(BUILD) $(ASAN_BUILD)
 
 test-asan: setup
 	@cmake -S . -B $(ASAN_BUILD) -DTAVELON_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@ctest --test-dir $(ASAN_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	@ctest --test-dir $(ASAN_BUILD) --output-on-failure --no-tests=error -j $(JOBS) --output-junit $(CTEST_RESULTS)
 
 data: setup
 	@tools/make_data.sh
