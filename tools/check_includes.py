@@ -6,7 +6,10 @@ machine/ or private/); a unit may include only the units the table names. The
 program runs down shell > images > game > library > graphics > toolkit > mouse
 onto the platform's program-facing headers (src/platform/*.h); the platform
 includes only the platform; the hosts include the hosts below them and the
-platform's top level and machine/. Exits 1 with one line an offending include.
+platform's top level and machine/. The program, and the platform's headers that it
+includes, see only the standard headers of PROGRAM_STANDARD: no files, clocks,
+threads, environment or output of their own, which are the machine's to give.
+Exits 1 with one line an offending include.
 
   check_includes.py [--root DIR]   (DIR holds src/; default: the repository)
 """
@@ -18,6 +21,14 @@ import sys
 
 PROGRAM = ["shell", "images", "game", "library", "graphics", "toolkit", "mouse"]
 PLATFORM = "platform"
+# What the program may take from the standard library: containers, text and
+# arithmetic. Files, time, threads, the environment and output come through
+# the platform, as they came through DOS and the BIOS.
+PROGRAM_STANDARD = {
+    "algorithm", "array", "bitset", "cctype", "climits", "cstddef", "cstdint", "cstring", "functional",
+    "initializer_list", "iterator", "limits", "memory", "new", "numeric", "optional", "span", "string",
+    "string_view", "type_traits", "utility", "vector",
+}
 MACHINE = "platform/machine"
 PRIVATE = "platform/private"
 
@@ -51,6 +62,11 @@ def unit_of(relative):
     if parts[0] in (PLATFORM, "host") and len(parts) > 2:
         return parts[0] + "/" + parts[1]
     return parts[0]
+
+
+def sees_program_standard_only(unit, path):
+    """The program's files and the platform's program-facing headers, which the program includes."""
+    return unit in PROGRAM or (unit == PLATFORM and path.suffix == ".h")
 
 
 def label(unit):
@@ -89,6 +105,9 @@ def check(root):
             where = f"src/{relative}:{number}: #include {quote}{target}{'>' if quote == '<' else quote}"
             first = target.split("/")[0]
             if quote == "<" and first not in folders:
+                if sees_program_standard_only(unit, path) and target not in PROGRAM_STANDARD:
+                    errors.append(f"{where}: the program sees only the standard headers of PROGRAM_STANDARD "
+                                  "in tools/check_includes.py")
                 continue  # a system or library header
             if quote == '"' and ("/" not in target or ".." in target.split("/")):
                 errors.append(f"{where}: a project include names its file from src/ (folder/file.h)")

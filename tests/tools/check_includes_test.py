@@ -77,9 +77,23 @@ class IncludeCheck(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         self.assertIn("src/game/x.cpp:1: #include <host/common/protocol.h>: game may include only", result.stderr)
 
-    def test_system_headers_pass(self):
-        result = check_tree({"game/x.cpp": "#include <cstdint>\n#include <gtest/gtest.h>\n"})
-        self.assertEqual(result.returncode, 0, result.stderr)
+    def test_the_program_sees_only_its_standard_headers(self):
+        # (file, header, refused): the program and the platform's program-facing headers are held to the list;
+        # the platform's sources and the hosts are not.
+        cases = [
+            ("game/x.cpp", "fstream", True), ("toolkit/x.h", "filesystem", True), ("shell/x.cpp", "cstdlib", True),
+            ("images/x.cpp", "thread", True), ("mouse/x.cpp", "chrono", True), ("platform/x.h", "cstdio", True),
+            ("game/x.cpp", "cstdint", False), ("library/x.h", "string_view", False),
+            ("platform/x.cpp", "fstream", False), ("host/common/x.cpp", "chrono", False),
+        ]
+        for source, header, refused in cases:
+            with self.subTest(f"{source} includes <{header}>"):
+                result = check_tree({source: f"// A file.\n#include <{header}>\n"})
+                if refused:
+                    self.assertEqual(result.returncode, 1)
+                    self.assertIn(f"src/{source}:2: #include <{header}>: the program sees only", result.stderr)
+                else:
+                    self.assertEqual(result.returncode, 0, result.stderr)
 
 
 if __name__ == "__main__":
