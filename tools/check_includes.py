@@ -19,7 +19,13 @@ import pathlib
 import re
 import sys
 
-PROGRAM = ["shell", "images", "game", "library", "graphics", "toolkit", "mouse"]
+def program_folders():
+    """The program's folders, in their order, from the one line the build reads too."""
+    text = (pathlib.Path(__file__).resolve().parent.parent / "cmake" / "program_folders.cmake").read_text()
+    return re.search(r"set\(TAVELON_PROGRAM_FOLDERS ([^)]+)\)", text).group(1).split()
+
+
+PROGRAM = program_folders()
 PLATFORM = "platform"
 # What the program may take from the standard library: containers, text and
 # arithmetic. Files, time, threads, the environment and output come through
