@@ -7,21 +7,24 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/graphics_library.h"
+
 namespace host {
 namespace {
 
+// The driver codes the detection gives; "none" is no adapter at all, the code 0 that asks for detection.
 constexpr std::array<std::pair<std::string_view, int>, 11> kAdapters{{
-    {"none", 0},
-    {"cga", 1},
-    {"mcga", 2},
-    {"ega", 3},
-    {"ega64", 4},
-    {"egamono", 5},
-    {"ibm8514", 6},
-    {"hercules", 7},
-    {"att400", 8},
-    {"vga", 9},
-    {"pc3270", 10},
+    {"none", bgi::kDetect},
+    {"cga", bgi::kCGA},
+    {"mcga", bgi::kMCGA},
+    {"ega", bgi::kEGA},
+    {"ega64", bgi::kEGA64},
+    {"egamono", bgi::kEGAMono},
+    {"ibm8514", bgi::kIBM8514},
+    {"hercules", bgi::kHercMono},
+    {"att400", bgi::kATT400},
+    {"vga", bgi::kVGA},
+    {"pc3270", bgi::kPC3270},
 }};
 
 // The driver code an adapter's name (any letter case) stands for.
