@@ -56,8 +56,11 @@ TEST(Pacing, FramesAtMostOncePerRefreshButAtOnceAfterInput) {
   EXPECT_EQ(NextPresentAt(c), 101'000 + 16'667 - 1'000);
 }
 
-// The loop's hooks, counting their calls: a frame due 5 ms on, input when asked.
+// The loop's hooks, counting their calls: a frame due 5 ms on, input when asked; and the
+// loop's wall clock, which only the waits move (by wait_lasts, else by the time asked).
 struct LoopSeen {
+  host::WallMicros now = 0;
+  host::WallMicros wait_lasts = 0;
   int presents = 0;
   std::vector<host::WallMicros> waits;
   bool input = false;
@@ -74,10 +77,13 @@ host::Presented CountPresent(host::WallMicros) {
 
 bool CountWait(host::WallMicros us) {
   g_seen.waits.push_back(us);
+  g_seen.now += g_seen.wait_lasts > 0 ? g_seen.wait_lasts : us;
   return g_seen.input || (g_seen.input_at > 0 && g_seen.waits.size() >= g_seen.input_at);
 }
 
-constexpr host::RealTimeHooks kCounting{CountPresent, CountWait};
+host::WallMicros SeenNow() { return g_seen.now; }
+
+constexpr host::RealTimeHooks kCounting{CountPresent, CountWait, SeenNow};
 
 TEST(PresentOrWait, BehindTheWallClockPresentsOnceAndGoesOn) {
   g_seen = LoopSeen{};
@@ -102,8 +108,8 @@ TEST(PresentOrWait, AheadWaitsUntilTheNextFrameAndStopsAtInput) {
 TEST(PresentOrWait, AheadWithNoFrameDueWaitsForTheMachinesTimeThenPresentsAgain) {
   g_seen = LoopSeen{};
   g_seen.next_show = std::numeric_limits<host::WallMicros>::max();
-  // The wall time given lies long past, so that the clock read after the wait is past the due time.
-  const host::WallMicros wall = host::WallNow() - 10'000'000;
+  g_seen.now = 3'000'000;
+  const host::WallMicros wall = g_seen.now;
   Pacer p;
   PaceDelay(p, wall, 0);
   EXPECT_TRUE(host::PresentOrWait(p, kCounting, wall, 1'000'000));
@@ -117,15 +123,18 @@ TEST(PresentOrWait, IdleSleepsLongerAndInputFindsTheMachineOnTime) {
   g_seen = LoopSeen{};
   g_seen.next_show = std::numeric_limits<host::WallMicros>::max();
   g_seen.input = true;
+  g_seen.now = 3'000'000;
+  g_seen.wait_lasts = 10'000'000;  // input came after ten seconds
   platform::ResetClock();
-  const host::WallMicros wall = host::WallNow() - 10'000'000;
+  const host::WallMicros wall = g_seen.now;
   Pacer p;
   PaceDelay(p, wall, 0);
   EXPECT_TRUE(host::PresentOrWait(p, kCounting, wall, 2'400, true));
   EXPECT_EQ(g_seen.waits, std::vector<host::WallMicros>{2'400 + host::kIdleSlackUs});
-  // Ten seconds of wall time had passed since time 0 was due: the machine is there now.
-  EXPECT_GE(platform::Now(), 10'000'000 - 1'000'000);
-  EXPECT_LE(host::WallNow() - host::DueAt(p, platform::Now()), 1'000'000);
+  // Ten seconds of wall time had passed since time 0 was due: the machine is there now, but for the 2.4 ms it
+  // had been ahead.
+  EXPECT_EQ(platform::Now(), 10'000'000 - 2'400);
+  EXPECT_EQ(g_seen.now - host::DueAt(p, platform::Now()), 2'400);
   platform::ResetClock();
 }
 
@@ -138,7 +147,8 @@ TEST(PresentOrWait, IdleEndsAtAFrameShownAfterTheWait) {
     g_seen.frames = true;
     g_seen.input_at = 2;
     platform::ResetClock();
-    const host::WallMicros wall = host::WallNow();
+    g_seen.now = 3'000'000;
+    const host::WallMicros wall = g_seen.now;
     g_seen.next_show = wall + 5'000;
     Pacer p;
     PaceDelay(p, wall, 0);
@@ -165,12 +175,13 @@ TEST(IdleWatch, WaitsFromAnEmptyPollUntilInputOrASound) {
   EXPECT_TRUE(host::StillWaiting(w, true, false));
   platform::ResetClock();
   Pacer p;
-  PaceDelay(p, host::WallNow() - 40'000, 0);  // the machine 40 ms behind
-  host::SoundMade(w, p);
+  const host::WallMicros wall = 3'000'000;
+  PaceDelay(p, wall - 40'000, 0);  // the machine 40 ms behind
+  host::SoundMade(w, p, wall);
   EXPECT_FALSE(w.waiting);
-  EXPECT_LE(host::WallNow() - host::DueAt(p, platform::Now()), 5'000) << "the backlog is dropped";
+  EXPECT_EQ(host::DueAt(p, platform::Now()), wall) << "the backlog is dropped";
   const host::WallMicros anchor = p.anchor_us;
-  host::SoundMade(w, p);
+  host::SoundMade(w, p, wall + 10'000);
   EXPECT_EQ(p.anchor_us, anchor) << "a sound while running changes nothing";
 }
 

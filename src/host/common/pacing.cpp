@@ -67,12 +67,12 @@ bool StillWaiting(IdleWatch& watch, bool idle_reason, bool input) {
   return watch.waiting;
 }
 
-void SoundMade(IdleWatch& watch, Pacer& pacer) {
+void SoundMade(IdleWatch& watch, Pacer& pacer, WallMicros wall_us) {
   if (!watch.waiting) {
     return;
   }
   watch.waiting = false;
-  const WallMicros lag = WallNow() - DueAt(pacer, platform::Now());
+  const WallMicros lag = wall_us - DueAt(pacer, platform::Now());
   if (pacer.started && lag > 0) {
     pacer.anchor_us += lag;
   }
@@ -88,7 +88,7 @@ bool PresentOrWait(Pacer& pacer, const RealTimeHooks& hooks, WallMicros wall_us,
     }
     const bool input = hooks.wait(std::min(until, presented.next_show_us) - wall_us);
     waited = true;
-    wall_us = WallNow();
+    wall_us = hooks.now();
     if (input) {
       if (idle) {
         // The machine answers now, not after running the polls it slept through

@@ -76,6 +76,8 @@ struct RealTimeHooks {
   // Hands control to the host's events for up to us of wall time; true when
   // input arrived that the program is to answer at once.
   bool (*wait)(WallMicros us);
+  // The wall clock, read after each wait (a test gives a clock of its own).
+  WallMicros (*now)() = WallNow;
 };
 
 // Whether the program only waits for input: from a sync at which it polled
@@ -90,8 +92,9 @@ struct IdleWatch {
 bool StillWaiting(IdleWatch& watch, bool idle_reason, bool input);
 // The program makes a sound: it no longer only waits, and a machine left
 // behind by the longer sleeps drops that backlog, so that the sound is
-// stamped at the present moment and plays whole.
-void SoundMade(IdleWatch& watch, Pacer& pacer);
+// stamped at the present moment and plays whole. wall_us: the wall clock now.
+void SoundMade(IdleWatch& watch, Pacer& pacer, WallMicros wall_us);
+inline void SoundMade(IdleWatch& watch, Pacer& pacer) { SoundMade(watch, pacer, WallNow()); }
 
 // At a sync point, the wall clock showing wall_us and the machine at emulated
 // time emulated_us: presents and waits, in turn, until that time is due or
