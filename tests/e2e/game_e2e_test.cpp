@@ -1,6 +1,7 @@
 // The game end to end: the menus' keys and clicks, and whole games played from the faces read off the screen during the show time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -1050,18 +1051,24 @@ TEST_F(Results, DamagedLinesAreSkippedAndTheNextGameStartsALineOfItsOwn) {
 
 TEST_F(Results, ARunKilledInTheMiddleOfAGameLeavesOnlyTheWholeLinesOfTheGamesBefore) {
   // One game abandoned, then another begun and held there in a very long wait.
-  const auto script = dir.Write("script.txt", e2e::ToMainMenu() + AbandonedGame() +
-                                                  "key 1\nidle 60000\nclick 56 51\nidle 60000\nwait 1000000000\n");
+  const std::string before_wait = e2e::ToMainMenu() + AbandonedGame() + "key 1\nidle 60000\nclick 56 51\nidle 60000\n";
+  const auto script = dir.Write("script.txt", before_wait + "wait 1000000000\n");
   std::vector<std::string> argv = {TAVELON_BINARY, "--headless", "--script", script.string()};
   for (const auto& a : ResultsArgs()) argv.push_back(a);
-  const pid_t pid = test_support::Spawn(argv, {}, "/dev/null", Path("err.txt"));
+  const std::string out = Path("out.txt");
+  const pid_t pid = test_support::Spawn(argv, {}, out, Path("err.txt"));
   ASSERT_GT(pid, 0);
+  // Each command before the long wait answers one line: once they all have, the second game is dealt and
+  // waits for its second card.
+  const auto answered = [&] {
+    const std::string text = e2e::ReadAll(out);
+    return std::count(text.begin(), text.end(), '\n') == std::count(before_wait.begin(), before_wait.end(), '\n');
+  };
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (Lines().empty() && std::chrono::steady_clock::now() < end) {
+  while (!answered() && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  // The second game is dealt and waits for its second card by now, whatever the load.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(answered()) << e2e::ReadAll(out);
   int status = 0;
   EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the run ended by itself";
   kill(pid, SIGKILL);
