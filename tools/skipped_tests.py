@@ -33,7 +33,7 @@ def main() -> int:
             name = case.get("name", "?").split("  #")[0]
             skipped.append(f"  {build}: {name}: {reason(case.findtext('system-out') or '')}")
     if skipped:
-        print(f"Skipped, {len(skipped)} tests (install what they name to run them):")
+        print(f"Skipped, {len(skipped)} test{'s' if len(skipped) > 1 else ''}:")
         print("\n".join(skipped))
     else:
         print("No test was skipped.")
