@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <thread>
 
+#include "support/margin_reading.h"
 #include "support/spawn.h"
 #include "support/virtual_display.h"
 #include "support/window_suite.h"
@@ -257,6 +259,132 @@ TEST_F(WindowSizeE2E, ADamagedSettingsFileIsIgnored) {
   EXPECT_EQ(g.w, 1280);
   EXPECT_EQ(g.h, 960);
   Quit();
+}
+
+// The words of a text, in order, whatever stands between them (blanks, line ends, " - ").
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) {
+    if (word != "-") words.push_back(word);
+  }
+  return words;
+}
+
+// In full screen, on a screen wider than the picture, the progress line the
+// title shows is lettered in the margin left of the picture, read back here
+// from the X server's pixels; nothing of it lies over the picture, and the
+// right margin stays black. Out of full screen there is no margin line.
+TEST_F(WindowSizeE2E, FullScreenShowsTheProgressLineInTheMargin) {
+  for (const auto& entry : fs::directory_iterator(e2e::BundledData())) {
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), dir_.path / entry.path().filename());
+  }
+  // The first game of pairs, its cards turned down: its first turn waits, the hand in the corner.
+  const std::string game = e2e::ToMainMenu() + "key 1\nidle 60000\nkey 1\nwait 1600\nidle 60000\nmouse 0 0\nidle\n";
+  std::ofstream(dir_.path / "game.txt") << game;
+  struct Shot {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> rgb;
+    std::uint32_t At(int x, int y) const {
+      return x >= 0 && y >= 0 && x < w && y < h
+                 ? rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)]
+                 : 0u;
+    }
+  };
+  const auto screenshot = [&] {
+    Shot shot;
+    const Geometry g = Size();
+    XImage* image = g.w > 0 ? XGetImage(x_.display, window_, 0, 0, static_cast<unsigned>(g.w),
+                                        static_cast<unsigned>(g.h), AllPlanes, ZPixmap)
+                            : nullptr;
+    if (image == nullptr) return shot;
+    shot.w = g.w;
+    shot.h = g.h;
+    for (int y = 0; y < g.h; ++y) {
+      for (int x = 0; x < g.w; ++x) shot.rgb.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+    }
+    XDestroyImage(image);
+    return shot;
+  };
+  const auto title = [&] {
+    char* name = nullptr;
+    std::string text;
+    if (XFetchName(x_.display, window_, &name) != 0 && name != nullptr) {
+      text = name;
+      XFree(name);
+    }
+    return text;
+  };
+  const fs::path still = dir_.path / "still.png";
+  e2e::RunTavelon({"--dir", dir_.path.string()}, game + "shot " + still.string() + "\n");
+  const e2e::Picture picture = e2e::ReadPng(still);
+  ASSERT_EQ(picture.width, 640);
+  for (const char* renderer : {"software", "gpu"}) {
+    SCOPED_TRACE(renderer);
+    const std::vector<std::string> args = {
+        TAVELON_BINARY, "--dir",  dir_.path.string(), "--fullscreen",
+        "--renderer",   renderer, "--script",         (dir_.path / "game.txt").string()};
+    pid_ = test_support::Spawn(args, Environment(), dir_.path / "out.txt", dir_.path / "err.txt");
+    ASSERT_GT(pid_, 0);
+    window_ = FindWindow();
+    ASSERT_NE(window_, 0u) << "no window appeared";
+    ASSERT_EQ(AwaitSize(1920, 1080).w, 1920);
+    // The 4:3 picture in the middle: 1440 x 1080 from x 240.
+    constexpr int kPictureX = 240, kPictureRight = 1680;
+    // The picture is the game's as a headless run of the script shows it (all
+    // cards face down, whatever the deal): nothing of the margin over it.
+    const auto unlike = [&](const Shot& s) {
+      int count = 0;
+      for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+          const std::uint32_t a =
+              s.At(kPictureX + (2 * x + 1) * 1440 / (2 * picture.width), (2 * y + 1) * 1080 / (2 * picture.height));
+          const std::uint32_t b = picture.At(x, y);
+          for (int bits : {0, 8, 16}) {
+            if (std::abs(static_cast<int>((a >> bits) & 0xFF) - static_cast<int>((b >> bits) & 0xFF)) > 16) {
+              ++count;
+              break;
+            }
+          }
+        }
+      }
+      return count;
+    };
+    // The X pointer at the picture's top left corner: the hand there, as in the headless run.
+    XWarpPointer(x_.display, None, window_, 0, 0, 0, 0, kPictureX, 0);
+    XFlush(x_.display);
+    std::string line;
+    std::vector<std::string> read;
+    Shot shot;
+    for (const auto end = std::chrono::steady_clock::now() + 2 * kPatience; std::chrono::steady_clock::now() < end;) {
+      const std::string t = title();
+      line = t.rfind("TAVELON - ", 0) == 0 ? t.substr(10) : "";
+      shot = screenshot();
+      read = test_support::ReadMargin([&](int x, int y) { return shot.At(x, y); }, kPictureX, 0, shot.h);
+      std::string joined;
+      for (const auto& l : read) joined += l + "\n";
+      if (!line.empty() && Words(joined) == Words(line) && unlike(shot) == 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_NE(line.find("turn 1"), std::string::npos) << "no game in the title: " << title();
+    std::string joined;
+    for (const auto& l : read) joined += l + "\n";
+    EXPECT_EQ(Words(joined), Words(line)) << "the margin reads:\n" << joined;
+    EXPECT_GT(read.size(), 1u) << "the line's parts on lines of their own";
+    int right = 0;
+    for (int y = 0; y < shot.h; ++y) {
+      for (int x = kPictureRight; x < shot.w; ++x) right += shot.At(x, y) != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(unlike(shot), 0);
+    EXPECT_EQ(right, 0);
+    // Out of full screen: a 4:3 window, all picture.
+    Key("alt+Return");
+    ASSERT_EQ(AwaitSize(1280, 960).w, 1280);
+    EXPECT_TRUE(FillsTheWindow());
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
 }
 
 #else

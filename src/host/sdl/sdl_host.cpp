@@ -264,11 +264,12 @@ void FinishHook() { Finish(); }
   std::_Exit(1);
 }
 
-// The title bar follows the game: the variant, the turn, the groups found, the best so far.
+// The title bar follows the game (the variant, the turn, the groups found, the best so far), and so does a full screen's margin.
 void GameEvent(const platform::GameEvent& event) {
   progress::Note(event, platform::Now());
   if (!g->closing) {
     SetWindowTitle(progress::WindowTitle());
+    SetMarginLine(progress::Line());
   }
 }
 

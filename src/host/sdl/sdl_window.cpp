@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/common/margin_line.h"
 #include "host/common/sharp_scaler.h"
 #include "host/sdl/window_icon.h"
 #include "host/sdl/x11_desktop.h"
@@ -53,6 +54,14 @@ struct Screen {
   bool window_manager = true;
   bool covers_screen = false;
   SDL_Point windowed_at{0, 0};
+  // The progress line beside the picture in full screen, and its pixels as
+  // last lettered (for the margin of that size and picture).
+  std::string margin_line;
+  host::MarginLayout margin;
+  std::vector<std::uint32_t> margin_rgb;
+  std::string margin_made_for;
+  std::unique_ptr<SDL_Texture, DestroyTexture> margin_texture;
+  bool margin_texture_current = false;
 };
 
 std::unique_ptr<Screen> g_screen;
@@ -108,6 +117,52 @@ std::unique_ptr<SDL_Texture, DestroyTexture> MakeTexture(int access, int w, int 
   return t;
 }
 
+bool Fullscreen() {
+  const Screen& s = *g_screen;
+  return (SDL_GetWindowFlags(s.window.get()) & SDL_WINDOW_FULLSCREEN) != 0 || s.covers_screen;
+}
+
+// The margin beside the picture pic in an output of out_w x out_h, lettered
+// anew only when the line or the sizes changed: whether it has any.
+bool LetterMargin(int out_w, int out_h, const host::Rect& pic) {
+  Screen& s = *g_screen;
+  const std::string line = Fullscreen() ? s.margin_line : std::string();
+  const std::string key = line + '\n' + std::to_string(out_w) + ' ' + std::to_string(out_h) + ' ' +
+                          std::to_string(pic.x) + ' ' + std::to_string(pic.y) + ' ' + std::to_string(pic.w) + ' ' +
+                          std::to_string(pic.h);
+  if (key != s.margin_made_for) {
+    s.margin_made_for = key;
+    s.margin = host::LayOutMargin(line, out_w, out_h, pic);
+    s.margin_rgb = host::DrawMargin(s.margin);
+    s.margin_texture_current = false;
+  }
+  return s.margin.area.w > 0 && s.margin.area.h > 0;
+}
+
+// The GPU path: the margin's own texture, drawn beside the picture.
+void DrawGpuMargin(int out_w, int out_h, const host::Rect& pic) {
+  Screen& s = *g_screen;
+  if (!LetterMargin(out_w, out_h, pic)) {
+    return;
+  }
+  const host::Rect& a = s.margin.area;
+  int w = 0, h = 0;
+  if (!s.margin_texture || SDL_QueryTexture(s.margin_texture.get(), nullptr, nullptr, &w, &h) != 0 || w != a.w ||
+      h != a.h) {
+    s.margin_texture = MakeTexture(SDL_TEXTUREACCESS_STATIC, a.w, a.h, SDL_ScaleModeNearest);
+    s.margin_texture_current = false;
+  }
+  if (!s.margin_texture) {
+    return;
+  }
+  if (!s.margin_texture_current) {
+    SDL_UpdateTexture(s.margin_texture.get(), nullptr, s.margin_rgb.data(), a.w * 4);
+    s.margin_texture_current = true;
+  }
+  const SDL_Rect dest{a.x, a.y, a.w, a.h};
+  SDL_RenderCopy(s.renderer.get(), s.margin_texture.get(), nullptr, &dest);
+}
+
 void DrawGpu() {
   Screen& s = *g_screen;
   SDL_Renderer* r = s.renderer.get();
@@ -138,6 +193,7 @@ void DrawGpu() {
         SDL_RenderCopy(r, s.source.get(), nullptr, &dest);
       }
     }
+    DrawGpuMargin(s.out_w, s.out_h, pic);
   }
   SDL_RenderPresent(r);
 }
@@ -166,6 +222,20 @@ void ScaleIntoSurface(SDL_Surface* surface, host::OutputRows rows) {
   SDL_ConvertPixels(pic.w, rows.last - rows.first, SDL_PIXELFORMAT_RGB888, s.converted.data(), pic.w * 4, format,
                     base + static_cast<std::ptrdiff_t>(pic.y + rows.first) * surface->pitch + pic.x * bytes,
                     surface->pitch);
+}
+
+// The software path: the margin's letters into the surface (locked, if it must be); whether it has any.
+bool MarginIntoSurface(SDL_Surface* surface, const host::Rect& pic) {
+  Screen& s = *g_screen;
+  if (!LetterMargin(surface->w, surface->h, pic)) {
+    return false;
+  }
+  const host::Rect& a = s.margin.area;
+  SDL_ConvertPixels(a.w, a.h, SDL_PIXELFORMAT_RGB888, s.margin_rgb.data(), a.w * 4, surface->format->format,
+                    static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(a.y) * surface->pitch +
+                        static_cast<std::ptrdiff_t>(a.x) * surface->format->BytesPerPixel,
+                    surface->pitch);
+  return true;
 }
 
 // The software path: the source rows [top, bottom) changed (or everything,
@@ -212,6 +282,9 @@ void DrawSoftware(int top, int bottom, bool full, bool recoloured = false) {
   } else if (rows.last > rows.first) {
     ScaleIntoSurface(surface, rows);
     host::ForgetRuns(s.runs, top, bottom);
+  }
+  if (full) {
+    MarginIntoSurface(surface, pic);
   }
   if (SDL_MUSTLOCK(surface)) {
     SDL_UnlockSurface(surface);
@@ -339,6 +412,36 @@ void HideWindow() {
 void SetWindowTitle(const std::string& title) {
   if (g_screen) {
     SDL_SetWindowTitle(g_screen->window.get(), title.c_str());
+  }
+}
+
+void SetMarginLine(const std::string& line) {
+  if (!g_screen || g_display_lost || g_screen->margin_line == line) {
+    return;
+  }
+  Screen& s = *g_screen;
+  s.margin_line = line;
+  if (!Fullscreen()) {
+    return;
+  }
+  if (s.renderer) {
+    DrawGpu();
+    return;
+  }
+  SDL_Surface* surface = SDL_GetWindowSurface(s.window.get());
+  if (surface == nullptr || s.frame == nullptr || s.frame->width <= 0 || surface != s.scaled_into) {
+    return;  // the next whole drawing letters it
+  }
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+    return;
+  }
+  const bool drawn = MarginIntoSurface(surface, s.scaler.picture);
+  if (SDL_MUSTLOCK(surface)) {
+    SDL_UnlockSurface(surface);
+  }
+  if (drawn) {
+    const SDL_Rect band{s.margin.area.x, s.margin.area.y, s.margin.area.w, s.margin.area.h};
+    SDL_UpdateWindowSurfaceRects(s.window.get(), &band, 1);
   }
 }
 

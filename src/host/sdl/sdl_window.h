@@ -31,6 +31,9 @@ void HideWindow();
 void WatchDisplay(void (*lost)());
 // The title bar's text (UTF-8).
 void SetWindowTitle(const std::string& title);
+// The progress line (UTF-8), shown in full screen in the margin left of the
+// picture when the screen is wider than the picture (never over it).
+void SetMarginLine(const std::string& line);
 
 // Shows a frame of which rows changed since the last one shown (all of
 // them for a new frame size; recoloured: only its palette changed); Redraw
