@@ -47,7 +47,7 @@ std::int16_t PickCard(std::int16_t n) {
       // The hand stays put until the click's place is known.
       AwaitButtonChange(buttons, x, y);
       clicked = true;
-    } else if (crt::KeyPressed()) {
+    } else if (assist::KeyPressed()) {
       const std::uint8_t k = UpperCaseKey(GetKey());
       FlushKeyboard();
       if (IsQuitKey(k) || k == KeyEscape) {

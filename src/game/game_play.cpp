@@ -11,6 +11,7 @@
 #include "graphics/language.h"
 #include "mouse/hand_cursor.h"
 #include "mouse/mouse.h"
+#include "platform/assist.h"
 #include "platform/console.h"
 #include "platform/game_events.h"
 #include "platform/graphics_library.h"
@@ -25,6 +26,12 @@ std::int16_t VariantPath = 0;
 namespace {
 
 std::int16_t PickAt(int k) { return Picks[static_cast<std::size_t>(k)]; }
+
+// The turns are over: nothing pressed or typed for them counts after.
+void LeaveTheBoard() {
+  assist::DropKept();
+  assist::KeepKeys(assist::Keys::kNone);
+}
 
 }  // namespace
 
@@ -59,10 +66,15 @@ void PlayTurns(std::int16_t group_size, std::int16_t n, bool& completed) {
         Picks[static_cast<std::size_t>(k)] = slot;
         if (slot == 0) {
           HandTwoFingers = false;
+          LeaveTheBoard();
           platform::game_events::Abandoned();
           return;
         }
         if (IsNewPick(static_cast<std::int16_t>(k)) && SlotGroup[slot] != 0) break;
+      }
+      if (k == group_size && GroupMismatch(group_size)) {
+        // The turn fails: what was pressed or typed before its last card counts no more.
+        assist::DropKept();
       }
       ShowFace(slot);
     }
@@ -87,6 +99,7 @@ void PlayTurns(std::int16_t group_size, std::int16_t n, bool& completed) {
     ++GroupsFound;
     platform::game_events::GroupFound(GroupsFound);
     if (GroupsFound == n / group_size) {
+      LeaveTheBoard();
       platform::game_events::Won(GroupsFound);
       PlayTones(500, 500, 500, 3);
       completed = true;
@@ -122,6 +135,9 @@ void RingBell() { crt::Write("\a"); }
 void PlayGame(std::int16_t group_count, std::int16_t group_size, std::int16_t show_time, char deal_mode,
               char symmetry_mode) {
   const auto n = static_cast<std::int16_t>(group_count * group_size);
+  // The hand's moves typed from the deal on wait for the first pick.
+  assist::DropKept();
+  assist::KeepKeys(assist::Keys::kMoves);
   InitBoard(n);
   ClearInner(1, 1);
   if (deal_mode == 'R') {
@@ -131,6 +147,9 @@ void PlayGame(std::int16_t group_count, std::int16_t group_size, std::int16_t sh
   }
   if (symmetry_mode == 'I') MakeSymmetric(n);
   Pause(show_time);
+  // A press made while the cards turn down is the first pick.
+  assist::DropPresses();
+  assist::KeepKeys(assist::Keys::kBoard);
   HideAll(n);
   platform::game_events::Started(VariantPath, n, group_size, LanguageCode);
   bool completed = false;

@@ -60,6 +60,9 @@ std::int16_t RunMenu(const std::string& hot_keys, std::int16_t n) {
   }
   CardX = box_x;
   CardY = box_y;
+  // Nothing pressed or typed before the menu counts in it.
+  assist::DropKept();
+  assist::KeepKeys(assist::Keys::kBoard);
   ClearInner(box_x, box_y);
 
   auto DrawOptionBox = [&](int i, const std::string& text) {
@@ -99,6 +102,8 @@ std::int16_t RunMenu(const std::string& hot_keys, std::int16_t n) {
   DrawHandCursor();
 
   auto Leave = [&](int result) {
+    assist::DropKept();
+    assist::KeepKeys(assist::Keys::kNone);
     EraseHandCursor();
     ClearInner(box_x, box_y);
     return static_cast<std::int16_t>(result);
@@ -123,13 +128,13 @@ std::int16_t RunMenu(const std::string& hot_keys, std::int16_t n) {
     if (buttons > 0) {
       AwaitButtonChange(buttons, x, y);
       clicked = true;
-    } else if (crt::KeyPressed()) {
+    } else if (assist::KeyPressed()) {
       const std::uint8_t k = UpperCaseKey(GetKey());
       FlushKeyboard();
       const std::size_t p = hot_keys.find(static_cast<char>(k));
       if (p != std::string::npos) return Leave(static_cast<int>((p + 1) % hot_keys.size()));
       if (k != KeyEscape && IsQuitKey(k)) return Leave(0);
-      clicked = MoveHandByKey(AssistMove(k), options, assist::FromNowhere::kEnds);
+      clicked = MoveHandByKey(AssistMove(k), options, assist::FromNowhere::kRows);
       x = HandX;
       y = HandY;
     }

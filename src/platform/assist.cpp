@@ -1,20 +1,26 @@
-// Assist mode: the queue of button changes, the keyboard's moves between cards and boxes, clicks counted as keys.
+// Assist mode: the queues of button changes and of the board's keys, the keyboard's moves between cards and boxes, clicks counted as keys.
 #include "platform/assist.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <optional>
 
 #include "platform/console.h"
 #include "platform/machine/clock.h"
+#include "platform/machine/host_interface.h"
 #include "platform/machine/power_on.h"
 #include "platform/machine/start_settings.h"
 #include "platform/private/assist_buttons.h"
+#include "platform/private/assist_keys.h"
 
 namespace assist {
 namespace {
+
+using platform::keyboard::KeyWord;
 
 constexpr int kLeftButton = 1;
 constexpr int kRightButton = 2;
@@ -25,25 +31,39 @@ constexpr char kEscape = 27;
 // more while the program reads nothing are dropped, as a full keyboard
 // buffer drops keys.
 constexpr std::size_t kWaiting = 32;
+// The board's and the menus' keys kept: as many as the keyboard buffer holds
+// and one more; with room for the buffer's keys that join them.
+constexpr std::size_t kKeys = 16;
+constexpr std::size_t kQueue = 32;
+
+using KeptKey = platform::keyboard::TypedKey;
 
 struct State {
   bool on = false;
   std::array<ButtonState, kWaiting> waiting{};
-  // Kept before the last flush of the type-ahead: read, but no click to go on.
-  std::array<bool, kWaiting> flushed{};
   std::size_t first = 0;
   std::size_t count = 0;
+  // The buttons the host holds, and those held since the presses were last
+  // dropped: they read as up until released.
+  int held = 0;
+  int ignored = 0;
+  // The buttons of the last change kept (as the reads will see them).
+  int noted = 0;
   // The buttons as the program last learnt them (by a read, or by the wait for keys).
   int known = 0;
   // Buttons that went down while the program waited only for keys.
   int pressed_there = 0;
   // A click counted as a key and not read yet.
   std::optional<char> click_key;
+  // The board's and the menus' keys, oldest first.
+  Keys keeping = Keys::kNone;
+  std::array<KeptKey, kQueue> keys{};
+  std::size_t key_count = 0;
+  // The board or a menu is looking for a key: the oldest kept one is handed over.
+  bool board_read = false;
 };
 
 State g_state;
-
-bool OldestFlushed() { return g_state.flushed[g_state.first]; }
 
 ButtonState TakeOldest() {
   const ButtonState oldest = g_state.waiting[g_state.first];
@@ -55,11 +75,10 @@ ButtonState TakeOldest() {
 // The changes waiting, taken by the wait for keys up to the first click.
 void LookForClick() {
   while (!g_state.click_key && g_state.count > 0) {
-    const bool flushed = OldestFlushed();
     const int buttons = TakeOldest().buttons;
     const int released = g_state.known & ~buttons;
     const int clicked = released & g_state.pressed_there;
-    const int pressed = flushed ? 0 : buttons & ~g_state.known;
+    const int pressed = buttons & ~g_state.known;
     g_state.pressed_there = (g_state.pressed_there & ~released) | pressed;
     g_state.known = buttons;
     if ((clicked & kLeftButton) != 0) {
@@ -82,6 +101,27 @@ bool KeyWaiting() {
   return key;
 }
 
+// What the board and the menus do with a key: move the hand, or click where it is.
+enum class KeyRole { kOther, kMove, kClick };
+
+KeyRole RoleOf(KeyWord key) {
+  const auto ascii = static_cast<std::uint8_t>(key & 0xFF);
+  const auto scan = static_cast<std::uint8_t>(key >> 8);
+  switch (ascii) {
+    case 0:
+      // Up, Down, Left, Right, Home, End.
+      return scan == 72 || scan == 80 || scan == 75 || scan == 77 || scan == 71 || scan == 79 ? KeyRole::kMove
+                                                                                              : KeyRole::kOther;
+    // Ctrl-K, Ctrl-J and Ctrl-U have the arrows' codes.
+    case 11:
+    case 10:
+    case 21: return KeyRole::kMove;
+    case 13:
+    case 32: return KeyRole::kClick;
+    default: return KeyRole::kOther;
+  }
+}
+
 long long SquaredDistance(int x1, int y1, int x2, int y2) {
   const long long dx = x2 - x1;
   const long long dy = y2 - y1;
@@ -95,17 +135,27 @@ bool On() { return g_state.on; }
 void SetOn(bool on) { g_state.on = on; }
 
 void NoteButtons(const ButtonState& state) {
-  if (!g_state.on || g_state.count == kWaiting) {
+  g_state.held = state.buttons;
+  if (!g_state.on) {
     return;
   }
-  const std::size_t last = (g_state.first + g_state.count) % kWaiting;
-  g_state.waiting[last] = state;
-  g_state.flushed[last] = false;
+  g_state.ignored &= state.buttons;
+  const int buttons = state.buttons & ~g_state.ignored;
+  if (buttons == g_state.noted || g_state.count == kWaiting) {
+    return;
+  }
+  g_state.waiting[(g_state.first + g_state.count) % kWaiting] = {buttons, state.x, state.y};
   ++g_state.count;
+  g_state.noted = buttons;
 }
 
 ButtonState NextRead(const ButtonState& now) {
-  const ButtonState read = g_state.count > 0 ? TakeOldest() : now;
+  ButtonState read = now;
+  if (g_state.count > 0) {
+    read = TakeOldest();
+  } else {
+    read.buttons &= ~g_state.ignored;
+  }
   g_state.known = read.buttons;
   // The program reads the buttons itself: it no longer waits for keys only.
   g_state.pressed_there = 0;
@@ -115,17 +165,89 @@ ButtonState NextRead(const ButtonState& now) {
 
 bool ReadsPending() { return g_state.count > 0; }
 
-void FlushClicks() {
-  for (std::size_t i = 0; i < g_state.count; ++i) g_state.flushed[(g_state.first + i) % kWaiting] = true;
-  g_state.pressed_there = 0;
-  g_state.click_key.reset();
+void KeyboardFlushed() {
+  if (g_state.keeping == Keys::kNone) {
+    DropPresses();
+  }
 }
 
 void ForgetButtons() {
   g_state.count = 0;
   g_state.known = 0;
+  g_state.noted = g_state.held & ~g_state.ignored;
   g_state.pressed_there = 0;
   g_state.click_key.reset();
+}
+
+bool KeepKey(KeyWord key, std::uint64_t order) {
+  if (!g_state.on || g_state.keeping == Keys::kNone) {
+    return false;
+  }
+  const KeyRole role = RoleOf(key);
+  if (role == KeyRole::kOther || (role == KeyRole::kClick && g_state.keeping != Keys::kBoard)) {
+    return false;
+  }
+  if (g_state.key_count >= kKeys) {
+    platform::Host().bell();  // as the keyboard buffer does when full
+    return true;
+  }
+  g_state.keys[g_state.key_count++] = {key, order};
+  return true;
+}
+
+void KeepKeys(Keys keys) { g_state.keeping = keys; }
+
+void DropPresses() {
+  g_state.count = 0;
+  g_state.ignored = g_state.held;
+  g_state.noted = 0;
+  g_state.known = 0;
+  g_state.pressed_there = 0;
+  g_state.click_key.reset();
+}
+
+void DropKept() {
+  DropPresses();
+  g_state.key_count = 0;
+}
+
+bool KeyPressed() {
+  if (!g_state.on) {
+    return crt::KeyPressed();
+  }
+  g_state.board_read = true;
+  const bool pressed = crt::KeyPressed();
+  g_state.board_read = false;
+  return pressed;
+}
+
+void HandKeptKey() {
+  if (!g_state.board_read || g_state.key_count == 0) {
+    return;
+  }
+  const std::optional<std::uint64_t> typed = platform::keyboard::OldestOrder();
+  if (typed && *typed < g_state.keys[0].order) {
+    return;
+  }
+  // The keys typed after the kept one wait behind it, each in its place, so
+  // that the flush after the program's read keeps them too.
+  while (g_state.key_count < kQueue) {
+    const std::optional<KeptKey> later = platform::keyboard::TakeFirst();
+    if (!later) {
+      break;
+    }
+    std::size_t at = g_state.key_count;
+    while (at > 0 && g_state.keys[at - 1].order > later->order) {
+      g_state.keys[at] = g_state.keys[at - 1];
+      --at;
+    }
+    g_state.keys[at] = *later;
+    ++g_state.key_count;
+  }
+  platform::keyboard::PutFirst(g_state.keys[0]);
+  std::copy(g_state.keys.begin() + 1, g_state.keys.begin() + static_cast<std::ptrdiff_t>(g_state.key_count),
+            g_state.keys.begin());
+  --g_state.key_count;
 }
 
 bool IsOn(const Area& a, int x, int y) { return a.left < x && x < a.right && a.top < y && y < a.bottom; }
@@ -152,8 +274,20 @@ int MoveTo(Move move, std::span<const Area> areas, FromNowhere from_nowhere, int
       on = i;
     }
   }
-  if (on == 0 && from_nowhere == FromNowhere::kEnds) {
-    return move == Move::kDown ? 1 : move == Move::kUp ? count : 0;
+  if (on == 0 && from_nowhere == FromNowhere::kRows) {
+    if (move == Move::kDown) {
+      for (int i = 1; i <= count; ++i) {
+        if (at(i).top > y) return i;
+      }
+      return 1;
+    }
+    if (move == Move::kUp) {
+      for (int i = count; i >= 1; --i) {
+        if (at(i).top < y) return i;
+      }
+      return count;
+    }
+    return 0;
   }
   int best = 0;
   if (on == 0) {

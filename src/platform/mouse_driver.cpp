@@ -15,6 +15,8 @@ namespace {
 struct DriverState {
   bool installed = true;
   int x = 0, y = 0;
+  // Where the player put the pointer (or the program placed it), before the range clamps it: where a kept press was made.
+  int place_x = 0, place_y = 0;
   int buttons = 0;
   int min_x = 0, max_x = 639, min_y = 0, max_y = 199;
   int cursor_counter = -1;  // shown when 0
@@ -49,8 +51,8 @@ Registers Call(int function, int cx, int dx) {
       g_state.max_x = 639;
       g_state.min_y = 0;
       g_state.max_y = CoordinateHeight() - 1;
-      g_state.x = 320;
-      g_state.y = CoordinateHeight() / 2;
+      g_state.x = g_state.place_x = 320;
+      g_state.y = g_state.place_y = CoordinateHeight() / 2;
       g_state.cursor_counter = -1;
       g_state.position_changed = true;
       assist::ForgetButtons();
@@ -79,6 +81,8 @@ Registers Call(int function, int cx, int dx) {
       g_state.x = cx;
       g_state.y = dx;
       Clamp();
+      g_state.place_x = g_state.x;
+      g_state.place_y = g_state.y;
       g_state.position_changed = true;
       break;
     case 7:
@@ -97,14 +101,14 @@ Registers Call(int function, int cx, int dx) {
 }
 
 void HostMove(int x, int y) {
-  g_state.x = x;
-  g_state.y = y;
+  g_state.x = g_state.place_x = x;
+  g_state.y = g_state.place_y = y;
   Clamp();
 }
 
 void HostButtons(int mask) {
   if (g_state.installed && (mask & 7) != g_state.buttons) {
-    assist::NoteButtons({mask & 7, g_state.x, g_state.y});
+    assist::NoteButtons({mask & 7, g_state.place_x, g_state.place_y});
   }
   g_state.buttons = mask & 7;
 }

@@ -336,9 +336,11 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Assist, MenuKeys,
     ::testing::Values(
-        MenuCase{"DownEnter", "key down\nidle 60000\nkey enter", 1, nullptr, true},
-        MenuCase{"DownDownSpace", "key down\nidle 60000\nkey down\nidle 60000\nkey space", 2, nullptr, true},
-        MenuCase{"UpFromNoBoxIsTheLast", "key up\nidle 60000\nkey space", -1, nullptr, true},
+        // From where the menu puts the hand, just below box 2: Down to box 3, Up to box 2.
+        MenuCase{"DownEnter", "key down\nidle 60000\nkey enter", 3, nullptr, true},
+        MenuCase{"DownDownSpace", "key down\nidle 60000\nkey down\nidle 60000\nkey space", -1, nullptr, true},
+        MenuCase{"UpFromNoBoxIsTheOneAbove", "key up\nidle 60000\nkey space", 2, nullptr, true},
+        MenuCase{"UpUpEnter", "key up\nidle 60000\nkey up\nidle 60000\nkey enter", 1, nullptr, true},
         MenuCase{"EndUpEnter", "key end\nidle 60000\nkey up\nidle 60000\nkey enter", 3, nullptr, true},
         MenuCase{"NoWrapAboveTheFirst", "key home\nidle 60000\nkey up\nidle 60000\nkey enter", 1, nullptr, true},
         MenuCase{"EnterOnNoBox", "key enter", 0, nullptr, true},

@@ -96,16 +96,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     OptionBoxes, MoveTo,
-    ::testing::Values(MoveCase{"DownToTheNext", Boxes(), FromNowhere::kEnds, 2, 0, 0, Move::kDown, 3},
-                      MoveCase{"UpToThePrevious", Boxes(), FromNowhere::kEnds, 2, 0, 0, Move::kUp, 1},
-                      MoveCase{"NoWrapBelowTheLast", Boxes(), FromNowhere::kEnds, 4, 0, 0, Move::kDown, 0},
-                      MoveCase{"NoWrapAboveTheFirst", Boxes(), FromNowhere::kEnds, 1, 0, 0, Move::kUp, 0},
-                      MoveCase{"SidewaysNothing", Boxes(), FromNowhere::kEnds, 2, 0, 0, Move::kRight, 0},
-                      // The hand where the menu puts it, between boxes 2 and 3.
-                      MoveCase{"NowhereDownIsTheFirst", Boxes(), FromNowhere::kEnds, 0, 320, 170, Move::kDown, 1},
-                      MoveCase{"NowhereUpIsTheLast", Boxes(), FromNowhere::kEnds, 0, 320, 170, Move::kUp, 4},
-                      MoveCase{"NowhereSidewaysNothing", Boxes(), FromNowhere::kEnds, 0, 320, 170, Move::kLeft, 0},
-                      MoveCase{"NowhereEnd", Boxes(), FromNowhere::kEnds, 0, 320, 170, Move::kLast, 4}),
+    ::testing::Values(MoveCase{"DownToTheNext", Boxes(), FromNowhere::kRows, 2, 0, 0, Move::kDown, 3},
+                      MoveCase{"UpToThePrevious", Boxes(), FromNowhere::kRows, 2, 0, 0, Move::kUp, 1},
+                      MoveCase{"NoWrapBelowTheLast", Boxes(), FromNowhere::kRows, 4, 0, 0, Move::kDown, 0},
+                      MoveCase{"NoWrapAboveTheFirst", Boxes(), FromNowhere::kRows, 1, 0, 0, Move::kUp, 0},
+                      MoveCase{"SidewaysNothing", Boxes(), FromNowhere::kRows, 2, 0, 0, Move::kRight, 0},
+                      // The hand where the menu puts it, just below box 2.
+                      MoveCase{"NowhereDownIsTheNextBelow", Boxes(), FromNowhere::kRows, 0, 320, 170, Move::kDown, 3},
+                      MoveCase{"NowhereUpIsTheLastAbove", Boxes(), FromNowhere::kRows, 0, 320, 170, Move::kUp, 2},
+                      // On box 2's bottom row and on box 3's top row: outside both.
+                      MoveCase{"OnABottomRowDown", Boxes(), FromNowhere::kRows, 0, 320, 169, Move::kDown, 3},
+                      MoveCase{"OnABottomRowUp", Boxes(), FromNowhere::kRows, 0, 320, 169, Move::kUp, 2},
+                      MoveCase{"OnATopRowDown", Boxes(), FromNowhere::kRows, 0, 320, 186, Move::kDown, 4},
+                      MoveCase{"OnATopRowUp", Boxes(), FromNowhere::kRows, 0, 320, 186, Move::kUp, 2},
+                      // Beside the boxes, level with box 3.
+                      MoveCase{"BesideDown", Boxes(), FromNowhere::kRows, 0, 100, 200, Move::kDown, 4},
+                      MoveCase{"BesideUp", Boxes(), FromNowhere::kRows, 0, 100, 200, Move::kUp, 3},
+                      // Nothing that way: the first or the last box.
+                      MoveCase{"AboveAllUpIsTheLast", Boxes(), FromNowhere::kRows, 0, 320, 104, Move::kUp, 4},
+                      MoveCase{"BelowAllDownIsTheFirst", Boxes(), FromNowhere::kRows, 0, 100, 240, Move::kDown, 1},
+                      MoveCase{"NowhereSidewaysNothing", Boxes(), FromNowhere::kRows, 0, 320, 170, Move::kLeft, 0},
+                      MoveCase{"NowhereEnd", Boxes(), FromNowhere::kRows, 0, 320, 170, Move::kLast, 4}),
     test_support::CaseNames());
 
 // The driver's reads and the waits for keys, on the machine.
@@ -259,9 +270,10 @@ TEST_F(AssistKeys, UpDownAndEnterOrSpaceChooseAMenuOption) {
     std::vector<platform::keyboard::KeyWord> keys;
     int result;
   } cases[] = {
-      {"Down Enter", true, {kDown, key::kEnter}, 1},
-      {"Down Down Space", true, {kDown, kDown, kSpace}, 2},
-      {"Up from no box is the last", true, {key::kUp, key::kEnter}, 0},
+      {"Down Enter", true, {kDown, key::kEnter}, 3},
+      {"Down Up Space", true, {kDown, key::kUp, kSpace}, 2},
+      {"Up from no box is the one above", true, {key::kUp, key::kEnter}, 2},
+      {"Up Up Space", true, {key::kUp, key::kUp, kSpace}, 1},
       {"End Up", true, {kEnd, key::kUp, kSpace}, 3},
       {"no wrap above the first", true, {kHome, key::kUp, key::kEnter}, 1},
       {"Enter on no box, then a hot key", true, {key::kEnter, MakeKey(3, '2')}, 2},
@@ -272,6 +284,93 @@ TEST_F(AssistKeys, UpDownAndEnterOrSpaceChooseAMenuOption) {
     Keys(c.keys);
     EXPECT_EQ(RunMenu("123Q", 4), c.result) << c.name;
   }
+}
+
+// Keys typed all at once while the board keeps them: each is taken, in the order typed.
+TEST_F(AssistKeys, KeysTypedAtOnceAreEachTakenInTheOrderTyped) {
+  const auto kA = MakeKey(0x1E, 'a');
+  const struct {
+    const char* name;
+    std::vector<platform::keyboard::KeyWord> keys;
+    bool dropped_first;  // the keys typed are dropped before the pick begins
+    int slot;
+  } cases[] = {
+      {"moves and Enter", {kRight, kRight, kDown, key::kEnter}, false, 18},
+      {"a letter among them, discarded in its turn", {kRight, kA, kRight, kDown, kSpace}, false, 18},
+      {"Escape after the moves", {kRight, kDown, key::kEscape, key::kEnter}, false, 0},
+      {"Enter after Escape", {key::kEscape, kRight, key::kEnter}, false, 0},
+      {"dropped: the hand stays, the Enter typed later picks there", {kRight, kRight, key::kEnter}, true, 9},
+  };
+  assist::SetOn(true);
+  for (const auto& c : cases) {
+    SetMousePosition(144, 134);
+    assist::KeepKeys(assist::Keys::kBoard);
+    for (const auto k : c.keys) Press(k);
+    if (c.dropped_first) {
+      assist::DropKept();
+      At(platform::Now() + 500 * kMs, [] { Press(key::kEnter); });
+    }
+    EXPECT_EQ(PickCard(28), c.slot) << c.name;
+    assist::DropKept();
+  }
+}
+
+// The show time keeps the moves out of its pause; Enter still ends it.
+TEST_F(AssistKeys, MovesTypedInTheShowTimeDoNotEndItAndWaitForThePick) {
+  assist::SetOn(true);
+  // Enter first: the pause's steps grow with each pass, and the next pause of
+  // the same length starts from the grown step.
+  for (const bool enter : {true, false}) {
+    SetMousePosition(144, 134);
+    assist::KeepKeys(assist::Keys::kMoves);
+    const platform::Micros start = platform::Now();
+    At(start + 100 * kMs, [enter] {
+      Press(kRight);
+      Press(kDown);
+      if (enter) Press(key::kEnter);
+    });
+    Pause(200);
+    const platform::Micros lasted = platform::Now() - start;
+    if (enter) {
+      EXPECT_LT(lasted, 400 * kMs) << "Enter ends the show time";
+    } else {
+      EXPECT_GE(lasted, 2000 * kMs) << "the moves do not";
+    }
+    assist::KeepKeys(assist::Keys::kBoard);
+    if (!enter) At(platform::Now() + 100 * kMs, [] { Press(key::kEnter); });
+    EXPECT_EQ(PickCard(28), 17) << "Right then Down from slot 9, then Enter";
+    assist::DropKept();
+  }
+}
+
+// Presses dropped while a button is held: that button counts once it is up and pressed again.
+TEST_F(AssistMachine, AButtonHeldWhenThePressesAreDroppedCountsOnlyWhenPressedAgain) {
+  assist::SetOn(true);
+  mouse33::Call(0);
+  TapAt(100, 50);
+  mouse33::HostMove(200, 90);
+  mouse33::HostButtons(1);
+  assist::DropPresses();
+  EXPECT_EQ(Read(), (std::vector<int>{0, 200, 90})) << "the tap is gone, the held button reads as up";
+  mouse33::HostButtons(0);
+  EXPECT_EQ(Read(), (std::vector<int>{0, 200, 90}));
+  TapAt(300, 120);
+  EXPECT_EQ(Read(), (std::vector<int>{1, 300, 120}));
+  EXPECT_EQ(Read(), (std::vector<int>{0, 300, 120}));
+}
+
+// A press is kept where it was made, even outside the range set then (a tap on
+// a card while the menu's range still holds), and read inside the range of the read.
+TEST_F(AssistMachine, AKeptPressIsWhereItWasMadeNotWhereTheRangeThenHeldThePointer) {
+  assist::SetOn(true);
+  mouse33::Call(0);
+  mouse33::Call(7, 112, 527);
+  mouse33::Call(8, 104, 245);
+  TapAt(56, 51);
+  mouse33::Call(7, 24, 620);
+  mouse33::Call(8, 19, 330);
+  EXPECT_EQ(Read(), (std::vector<int>{1, 56, 51}));
+  EXPECT_EQ(Read(), (std::vector<int>{0, 56, 51}));
 }
 
 }  // namespace

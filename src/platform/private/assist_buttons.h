@@ -11,19 +11,21 @@ struct ButtonState {
   friend bool operator==(const ButtonState&, const ButtonState&) = default;
 };
 
-// The host changed the buttons: state holds the new buttons and the pointer's
-// place at that moment. With the assist on the change waits for a read.
+// The host changed the buttons: state holds the new buttons and the place the
+// player made the change at (before the driver's range clamps it). With the
+// assist on the change waits for a read.
 void NoteButtons(const ButtonState& state);
 // What the next read reports when now is the buttons and place at this
 // moment: with the assist on, the oldest change no read has reported yet (so
 // a press that begins and ends between two reads is down at its place at the
-// next read and up at the read after); otherwise now.
+// next read and up at the read after); otherwise now. A button held since the
+// presses were last dropped reads as up.
 ButtonState NextRead(const ButtonState& now);
 // Changes wait for a read.
 bool ReadsPending();
-// The keyboard's flush of the type-ahead (DOS 0Ch): clicks made so far no
-// longer count as keys, as keys typed so far are gone; the reads still get them.
-void FlushClicks();
+// The keyboard's flush of the type-ahead (DOS 0Ch): outside the board and the
+// menus the presses kept so far are dropped, as keys typed so far are gone.
+void KeyboardFlushed();
 // The driver's reset forgets every change waiting.
 void ForgetButtons();
 
