@@ -151,7 +151,7 @@ void PlayGame(std::int16_t group_count, std::int16_t group_size, std::int16_t sh
   assist::DropPresses();
   assist::KeepKeys(assist::Keys::kBoard);
   HideAll(n);
-  platform::game_events::Started(VariantPath, n, group_size, LanguageCode);
+  platform::game_events::Started(VariantPath, n, group_size, TextLanguageCode());
   bool completed = false;
   PlayTurns(group_size, n, completed);
   if (completed) {

@@ -9,6 +9,11 @@ Language TextLanguage() {
   return Language::kFrench;
 }
 
+const char* TextLanguageCode() {
+  constexpr PerLanguage<const char*> kCodes = {"FR", "GR", "EN"};
+  return InLanguage(kCodes);
+}
+
 std::string NamedText(const PerLanguage<NamedMessage>& message, const std::string& name) {
   const NamedMessage& m = InLanguage(message);
   return m.before + name + m.after;

@@ -13,6 +13,8 @@ inline constexpr std::size_t LanguageCount = 3;
 
 // Greek for "GR", English for "EN", letter case included; French for any other code.
 Language TextLanguage();
+// The code of the language the texts are in: "FR", "GR" or "EN", whatever LanguageCode holds.
+const char* TextLanguageCode();
 
 // A text, or a table of texts, for each language.
 template <typename T>

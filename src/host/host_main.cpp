@@ -115,8 +115,60 @@ int Run(const platform::HostInterface* host, host::ProgramEntry program) {
     std::fputs("tavelon: out of memory\n", stderr);  // even the exit chain had none
     status = 1;
   }
+  host::progress::WriteLeftGames();
   // A run that ran out of memory, or whose recording could not be written whole, failed.
   return status == 0 && (out_of_memory || host::recorder::Failed()) ? 1 : status;
+}
+
+// The --stats table of file: 0, or 1 with a line on stderr when the file
+// cannot be read or holds something else than results.
+int PrintStats(const std::filesystem::path& file) {
+  std::string error;
+  const host::results::Content content = host::results::WhatFileHolds(file, error);
+  if (content == host::results::Content::kOther) {
+    return Fail("tavelon: " + file.string() + " is not a results file", 1);
+  }
+  host::ResultsTally tally;
+  const bool read = content == host::results::Content::kResults &&
+                    host::results::ForEachGame(
+                        file, [&tally](const host::results::Game& g) { tally.Add(g); }, error);
+  host::EndIfStopped();
+  if (!read) {
+    return Fail("tavelon: cannot read the results file " + file.string() + ": " + error, 1);
+  }
+  std::cout << host::ResultsTable(tally);
+  return 0;
+}
+
+// False, with the line to say, for a file that holds something else than
+// results; one that cannot be read is said when the run starts, and the run goes on.
+bool ResultsFileUsable(const std::filesystem::path& file, std::string& error) {
+  std::string why;
+  if (host::results::WhatFileHolds(file, why) != host::results::Content::kOther) {
+    return true;
+  }
+  error = "tavelon: --results " + file.string() + ": the file holds something else than results";
+  return false;
+}
+
+// Follows the games with the best of the games in file; a file that cannot
+// be read, or holds something else, keeps no games this run.
+void StartResults(const std::filesystem::path& file) {
+  std::string error;
+  const host::results::Content content = host::results::WhatFileHolds(file, error);
+  host::progress::Start({}, content == host::results::Content::kResults ? file : std::filesystem::path());
+  if (content == host::results::Content::kOther) {
+    std::fprintf(stderr, "tavelon: %s holds something else than results; no game is kept this run\n",
+                 file.string().c_str());
+    return;
+  }
+  if (content == host::results::Content::kResults &&
+      host::results::ForEachGame(file, host::progress::KeepPast, error)) {
+    return;
+  }
+  std::fprintf(stderr, "tavelon: cannot read the results file %s (%s); no game is kept this run\n",
+               file.string().c_str(), error.c_str());
+  host::progress::Start({}, {});
 }
 
 }  // namespace
@@ -124,6 +176,9 @@ int Run(const platform::HostInterface* host, host::ProgramEntry program) {
 namespace host {
 
 int HostMain(int argc, char** argv, ProgramEntry program) {
+  // First of all: from here a stop signal ends the run as the close button
+  // does, whole (a command that is no run ends as the signal asks).
+  host::InstallStopSignals();
 #ifdef SIGXFSZ
   // A file-size limit then fails the write (the program sees a full disk)
   // instead of killing the process in the middle of a file.
@@ -144,15 +199,14 @@ int HostMain(int argc, char** argv, ProgramEntry program) {
     return 0;
   }
   if (o.stats) {
-    const std::filesystem::path file =
-        o.results.empty() ? host::results::DefaultFile() : std::filesystem::path(o.results);
-    std::cout << host::ResultsTable(host::results::ReadFile(file));
-    return 0;
+    return PrintStats(o.results.empty() ? host::results::DefaultFile() : std::filesystem::path(o.results));
+  }
+  // A file named for the results that holds something else is never written to.
+  if (std::string error; !o.results.empty() && !ResultsFileUsable(o.results, error)) {
+    return Fail(error);
   }
   // Other games may share the game directory: their writers wait for each other.
   host::InstallFileLocks();
-  // From here a stop signal ends the run as the close button does, whole.
-  host::InstallStopSignals();
   if (const std::string error = SetUpMachine(o, argv[0]); !error.empty()) {
     return Fail(error);
   }
@@ -160,7 +214,7 @@ int HostMain(int argc, char** argv, ProgramEntry program) {
     return Fail(error);
   }
   if (const std::filesystem::path file = ResultsFile(o); !file.empty()) {
-    host::progress::Start(host::results::ReadFile(file), file);
+    StartResults(file);
   }
   if (o.headless) {
     if (o.script.empty()) {

@@ -75,6 +75,9 @@ struct State {
   std::array<std::unique_ptr<OpenFile>, kFileSlots> files;
   Listing listing;
   std::uint64_t written_closed = 0;
+  // The host file the latest open found missing, until the next open or
+  // create: a create right after it makes the file that open looked for.
+  fs::path found_missing;
 };
 
 State& Dos() {
@@ -447,6 +450,15 @@ void ChargeOn(Handle handle, double cost) {
   }
 }
 
+// A stop requested while a writer waited for another process's lock: the
+// host takes it now, and the program halts here as at any operation. What is
+// returned is seen only should the program be halting already.
+int StopAtOnce() {
+  platform::RequestHostSync();
+  platform::Charge(platform::Micros{0});
+  return kAccessDenied;
+}
+
 // Before a handle open for writing learns the file's size or changes it:
 // other processes' writers are kept out, and the handle reads the file as it
 // is now (another process may have replaced it since the open).
@@ -459,6 +471,10 @@ int HoldLock(OpenFile& file) {
   LetLocksGo();
   const fs::path target = WrittenFile(file);
   file.lock = host->lock(target);
+  if (file.lock == platform::kLockStopped) {
+    file.lock = -1;
+    return StopAtOnce();
+  }
   if (file.lock < 0) {
     return kOk;
   }
@@ -645,6 +661,7 @@ int ChangeDirectory(std::string_view dos_path) {
 
 int Open(std::string_view dos_path, OpenMode mode, Handle& handle) {
   platform::Charge(platform::Speed().file_open);
+  Dos().found_missing.clear();
   const auto slot = FreeSlot();
   if (!slot) {
     return kTooManyOpenFiles;
@@ -654,10 +671,22 @@ int Open(std::string_view dos_path, OpenMode mode, Handle& handle) {
     return error;
   }
   if (!target.entry) {
+    Dos().found_missing = target.host;
     return kFileNotFound;
   }
   // Checked here, not left to the host: a process running as root may write anything.
-  if (target.entry->directory || (mode != OpenMode::kRead && IsReadOnly(target.host))) {
+  if (target.entry->directory) {
+    return kAccessDenied;
+  }
+  if (mode == OpenMode::kReadWriteOrRead) {
+    // One call for the program: for reading alone where writing is refused.
+    if (!IsReadOnly(target.host) &&
+        OpenHost(target.host, OpenMode::kReadWrite, std::ios::in | std::ios::out, *slot, handle) == kOk) {
+      return kOk;
+    }
+    return OpenHost(target.host, OpenMode::kRead, std::ios::in, *slot, handle);
+  }
+  if (mode != OpenMode::kRead && IsReadOnly(target.host)) {
     return kAccessDenied;
   }
   const auto host_mode = mode == OpenMode::kRead ? std::ios::in : std::ios::in | std::ios::out;
@@ -666,6 +695,8 @@ int Open(std::string_view dos_path, OpenMode mode, Handle& handle) {
 
 int Create(std::string_view dos_path, Handle& handle) {
   platform::Charge(platform::Speed().file_open);
+  const fs::path found_missing = std::move(Dos().found_missing);
+  Dos().found_missing.clear();
   const auto slot = FreeSlot();
   if (!slot) {
     return kTooManyOpenFiles;
@@ -674,23 +705,55 @@ int Create(std::string_view dos_path, Handle& handle) {
   if (const int error = FindTarget(dos_path, kPathNotFound, target); error != kOk) {
     return error;
   }
+  // Made or emptied under the writers' lock of its directory, looked up again
+  // under it: another process's writer may have made the file meanwhile.
+  int lock = -1;
+  if (const platform::HostFiles* host = platform::InstalledHostFiles(); host != nullptr) {
+    LetLocksGo();
+    lock = host->lock(target.host);
+    if (lock == platform::kLockStopped) {
+      return StopAtOnce();
+    }
+    if (const int error = FindTarget(dos_path, kPathNotFound, target); error != kOk) {
+      if (lock >= 0) host->unlock(lock);
+      return error;
+    }
+  }
+  const auto refuse = [&lock](int error) {
+    if (lock >= 0) platform::InstalledHostFiles()->unlock(lock);
+    return error;
+  };
+  // The file the open just before found missing has been made since by
+  // another process: it is the file, kept as it is; on DOS no one else could
+  // have come between the two calls.
+  bool empty_it = true;
   if (target.entry) {
     if (target.entry->directory || IsReadOnly(target.host)) {
-      return kAccessDenied;
+      return refuse(kAccessDenied);
     }
+    empty_it = found_missing.empty() || found_missing != target.host;
   } else {
     // Something DOS cannot see (a pipe, a dangling link) is never replaced.
     std::error_code ec;
     if (fs::symlink_status(target.host, ec).type() != fs::file_type::not_found) {
-      return kAccessDenied;
+      return refuse(kAccessDenied);
     }
+    // Made without emptying: a writer that takes no lock may have made it this instant.
+    std::ofstream(target.host, std::ios::binary | std::ios::app);
+    empty_it = false;
   }
-  const int result =
-      OpenHost(target.host, OpenMode::kReadWrite, std::ios::in | std::ios::out | std::ios::trunc, *slot, handle);
-  if (result == kOk) {
-    FileOf(handle)->changed = true;
+  const auto host_mode = std::ios::in | std::ios::out | (empty_it ? std::ios::trunc : std::ios::openmode{});
+  const int result = OpenHost(target.host, OpenMode::kReadWrite, host_mode, *slot, handle);
+  if (result != kOk) {
+    return refuse(result);
   }
-  return result;
+  OpenFile* file = FileOf(handle);
+  file->changed = true;
+  file->lock = lock;
+  if (lock >= 0) {
+    RemoveStaleCopies(target.where.host_directory);
+  }
+  return kOk;
 }
 
 int Close(Handle handle) {
@@ -953,6 +1016,7 @@ void ResetDos() {
   }
   UnmountAll();
   dos.current_drive = kDefaultDrive;
+  dos.found_missing.clear();
 }
 
 }  // namespace dos

@@ -38,12 +38,16 @@ std::string CurrentDirectory();
 // Changes directory; a drive letter also makes that drive current.
 int ChangeDirectory(std::string_view dos_path);
 
-// Open modes of a file handle.
-enum class OpenMode { kRead, kWrite, kReadWrite };
+// Open modes of a file handle. kReadWriteOrRead asks for reading and writing
+// and takes reading alone where writing is refused (a read-only file or
+// medium), in one call.
+enum class OpenMode { kRead, kWrite, kReadWrite, kReadWriteOrRead };
 using Handle = int;
 
 // Opens an existing file; kAccessDenied when write access is asked of a
 // read-only file or a directory. Returns an error code, handle set on success.
+// A create right after an open that found no file makes that file: where
+// another process made it in between, it is opened as it is, not emptied.
 int Open(std::string_view dos_path, OpenMode mode, Handle& handle);
 // Creates a file or empties an existing one (kAccessDenied when read-only).
 int Create(std::string_view dos_path, Handle& handle);

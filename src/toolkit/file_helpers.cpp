@@ -164,11 +164,7 @@ std::int16_t OpenDataFile(DataFile& file, std::string_view name, std::string_vie
 }
 
 int OpenToRead(std::string_view name, dos::Handle& handle) {
-  const int code = dos::Open(name, dos::OpenMode::kReadWrite, handle);
-  if (code != dos::kAccessDenied) {
-    return code;
-  }
-  return dos::Open(name, dos::OpenMode::kRead, handle);
+  return dos::Open(name, dos::OpenMode::kReadWriteOrRead, handle);
 }
 
 std::uint16_t ReadBlock(DataFile& file, std::span<std::uint8_t> buffer, std::uint16_t count) {

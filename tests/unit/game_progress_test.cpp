@@ -5,6 +5,8 @@
 
 #include "host/common/results_table.h"
 
+#include <sstream>
+
 namespace {
 
 using platform::GameEvent;
@@ -125,13 +127,31 @@ TEST(ResultsTable, OneRowPerVariantInMenuOrder) {
       {"2026-12-25T01:10:00", 22, "FR", true, 9, 5, 70},
       {"2026-12-25T01:15:00", 22, "FR", false, 1, 1, 5},
   };
-  EXPECT_EQ(host::ResultsTable(games),
+  host::ResultsTally tally;
+  for (const Game& g : games) tally.Add(g);
+  EXPECT_EQ(host::ResultsTable(tally),
             "variant                     games  wins  best turns  best time  average turns\n"
             "1.1 pairs, identical            1     0           -          -              -\n"
             "2.2 quadruplets, symmetric      3     2           9       1:05           10.5\n");
-  EXPECT_EQ(host::ResultsTable({}),
+  EXPECT_EQ(host::ResultsTable(host::ResultsTally{}),
             "variant                     games  wins  best turns  best time  average turns\n"
             "no games yet\n");
+}
+
+// At 100,000 games and more the figures stay under their headings: each
+// column as wide as its widest entry, every row as long as the header.
+TEST(ResultsTable, ColumnsStayAlignedAtManyGames) {
+  host::ResultsTally tally;
+  tally.by_variant[11] = {1234567, 1000000, 8, 15, 9000000};
+  tally.by_variant[33] = {3, 1, 30, 600000, 30};
+  const std::string table = host::ResultsTable(tally);
+  std::istringstream lines(table);
+  std::vector<std::string> rows;
+  for (std::string row; std::getline(lines, row);) rows.push_back(row);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], "variant                       games     wins  best turns  best time  average turns");
+  EXPECT_EQ(rows[1], "1.1 pairs, identical        1234567  1000000           8       0:15            9.0");
+  EXPECT_EQ(rows[2], "3.3 septuplets, identical         3        1          30   10000:00           30.0");
 }
 
 }  // namespace

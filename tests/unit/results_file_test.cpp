@@ -1,8 +1,11 @@
 // The results file: lines written and read back, damaged lines skipped, a line appended whole or not at all.
 #include "host/common/results_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -26,6 +29,18 @@ std::string Read(const fs::path& p) {
 }
 
 Game Won22() { return Game{"2026-12-25T01:35:04", 22, "FR", true, 12, 8, 65}; }
+
+// The games of a file, as the readers see them one by one.
+std::vector<Game> ReadGames(const fs::path& file) {
+  std::vector<Game> games;
+  std::string error;
+  EXPECT_TRUE(host::results::ForEachGame(
+      file, [&games](const Game& g) { games.push_back(g); }, error))
+      << error;
+  return games;
+}
+
+bool Written(const host::results::AppendResult& r) { return r.outcome == host::results::Appended::kWritten; }
 
 TEST(ResultsLine, HoldsTheSevenFieldsAndReadsBack) {
   EXPECT_EQ(host::results::Line(Won22()), "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\n");
@@ -77,6 +92,74 @@ TEST(ResultsParse, SkipsDamagedAndOverlongLinesAndTakesCarriageReturns) {
   EXPECT_FALSE(games[1].won);
 }
 
+TEST(ResultsLine, LaterKeyValueFieldsAreTakenAndIgnored) {
+  const std::string line = "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65";
+  EXPECT_EQ(host::results::ParseLine(line + "\tplayer=Anna\tlevel=hard"), Won22());
+  EXPECT_EQ(host::results::ParseLine(line + "\tnote="), Won22());
+  EXPECT_FALSE(host::results::ParseLine(line + "\tplayer=Anna\t1"));
+  EXPECT_FALSE(host::results::ParseLine(line + "\t=Anna"));
+  EXPECT_FALSE(host::results::ParseLine(line + "\tPlayer=Anna"));
+}
+
+// Lines that straddle the reader's blocks, overlong ones among them, read as
+// the whole text parses.
+TEST(ResultsRead, ABigFileReadsLineByLineAsItsTextParses) {
+  const test_support::TempDir temp{"results"};
+  std::string text;
+  for (int i = 0; i < 3000; ++i) {
+    text += host::results::Line(Game{"2026-12-25T01:35:04", 11 + (i % 3), "GR", i % 2 == 0, 9 + i % 7, 3, i});
+    if (i % 250 == 0) text += std::string(70000 + i, 'x') + "\n";
+    if (i % 400 == 0) text += "2026-12-25T01:35:04\t1.1\tFR\t";  // a line cut short by the next
+  }
+  text += "2026-12-25T01:35:04\t3.3\tEN\tabandoned\t1\t1\t2";  // the last, without its newline
+  const fs::path file = temp.Write("results.tsv", text);
+  const std::vector<Game> games = ReadGames(file);
+  EXPECT_EQ(games, host::results::Parse(text));
+  EXPECT_EQ(games.size(), 3001u - 8);  // each cut line takes the next with it
+}
+
+// A file that fails to read says why and is never an exception.
+TEST(ResultsRead, AReadErrorIsReturned) {
+  std::string error;
+  EXPECT_FALSE(host::results::ForEachGame(
+      "/proc/self/mem", [](const Game&) {}, error));
+  EXPECT_EQ(error, "Input/output error");
+  EXPECT_EQ(host::results::WhatFileHolds("/proc/self/mem", error), host::results::Content::kUnreadable);
+}
+
+struct ContentCase {
+  const char* name;
+  std::string text;  // the file's bytes; "<dir>" a directory, "<none>" no file
+  host::results::Content content;
+};
+class ResultsContent : public ::testing::TestWithParam<ContentCase> {};
+
+TEST_P(ResultsContent, IsToldFromTheFilesStart) {
+  const test_support::TempDir temp{"results"};
+  const fs::path file = temp.path / "file";
+  if (GetParam().text == "<dir>") {
+    fs::create_directory(file);
+  } else if (GetParam().text != "<none>") {
+    temp.Write("file", GetParam().text);
+  }
+  std::string error;
+  EXPECT_EQ(host::results::WhatFileHolds(file, error), GetParam().content);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResultsContent,
+    ::testing::Values(ContentCase{"Missing", "<none>", host::results::Content::kResults},
+                      ContentCase{"Empty", "", host::results::Content::kResults},
+                      ContentCase{"OneLine", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\n",
+                                  host::results::Content::kResults},
+                      ContentCase{"ADamagedLineFirst", "garbage\n2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\n",
+                                  host::results::Content::kResults},
+                      ContentCase{"ALineCutAfterItsDate", "2026-12-25T01:35:04\t2.", host::results::Content::kResults},
+                      ContentCase{"Text", "Dear diary,\ntoday I won.\n", host::results::Content::kOther},
+                      ContentCase{"Binary", std::string("\0\0\x12\x34 icons", 10), host::results::Content::kOther},
+                      ContentCase{"ADirectory", "<dir>", host::results::Content::kOther}),
+    test_support::CaseNames());
+
 class ResultsAppend : public ::testing::Test {
  protected:
   test_support::TempDir temp_{"results"};
@@ -85,20 +168,20 @@ class ResultsAppend : public ::testing::Test {
 };
 
 TEST_F(ResultsAppend, CreatesTheFileThenAddsOneLineAGame) {
-  ASSERT_TRUE(host::results::Append(file_, Won22()));
+  ASSERT_TRUE(Written(host::results::Append(file_, Won22())));
   Game second = Won22();
   second.turns = 9;
-  ASSERT_TRUE(host::results::Append(file_, second));
+  ASSERT_TRUE(Written(host::results::Append(file_, second)));
   EXPECT_EQ(Read(file_), host::results::Line(Won22()) + host::results::Line(second));
-  EXPECT_EQ(host::results::ReadFile(file_), (std::vector<Game>{Won22(), second}));
+  EXPECT_EQ(ReadGames(file_), (std::vector<Game>{Won22(), second}));
 }
 
 TEST_F(ResultsAppend, ALastLineLeftWithoutItsNewlineStaysOneDamagedLine) {
   const std::string cut = "2026-12-25T01:35:04\t2.2\tFR\two";
   std::ofstream(file_, std::ios::binary) << cut;
-  ASSERT_TRUE(host::results::Append(file_, Won22()));
+  ASSERT_TRUE(Written(host::results::Append(file_, Won22())));
   EXPECT_EQ(Read(file_), cut + "\n" + host::results::Line(Won22()));
-  EXPECT_EQ(host::results::ReadFile(file_), std::vector<Game>{Won22()});
+  EXPECT_EQ(ReadGames(file_), std::vector<Game>{Won22()});
 }
 
 TEST_F(ResultsAppend, AFullDiskLeavesTheFileAsItWas) {
@@ -108,19 +191,46 @@ TEST_F(ResultsAppend, AFullDiskLeavesTheFileAsItWas) {
     // Room for a few bytes of the next line, not for all of it.
     test_support::FileSizeLimit limit(before.size() + 10);
     ASSERT_TRUE(limit.ok());
-    EXPECT_FALSE(host::results::Append(file_, Won22()));
+    EXPECT_FALSE(Written(host::results::Append(file_, Won22())));
   }
   EXPECT_EQ(Read(file_), before);
 }
 
 TEST_F(ResultsAppend, ADirectoryOrAPipeOfThatNameIsRefusedAtOnce) {
   fs::create_directories(dir_ / "a directory");
-  EXPECT_FALSE(host::results::Append(dir_ / "a directory", Won22()));
+  EXPECT_FALSE(Written(host::results::Append(dir_ / "a directory", Won22())));
   ASSERT_EQ(mkfifo((dir_ / "a pipe").c_str(), 0644), 0);
-  EXPECT_FALSE(host::results::Append(dir_ / "a pipe", Won22()));
-  EXPECT_TRUE(host::results::ReadFile(dir_ / "a pipe").empty());
+  EXPECT_FALSE(Written(host::results::Append(dir_ / "a pipe", Won22())));
+  std::string error;
+  EXPECT_FALSE(host::results::ForEachGame(
+      dir_ / "a pipe", [](const Game&) { ADD_FAILURE(); }, error));
 }
 
-TEST_F(ResultsAppend, AMissingFileReadsAsNoGames) { EXPECT_TRUE(host::results::ReadFile(dir_ / "none.tsv").empty()); }
+TEST_F(ResultsAppend, AMissingFileReadsAsNoGames) { EXPECT_TRUE(ReadGames(dir_ / "none.tsv").empty()); }
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResultsAppend, AFileOfSomethingElseIsNeverWritten) {
+  const std::string icons(2048, '\x42');
+  std::ofstream(file_, std::ios::binary) << icons;
+  const host::results::AppendResult r = host::results::Append(file_, Won22());
+  EXPECT_EQ(r.outcome, host::results::Appended::kFailed);
+  EXPECT_FALSE(r.reason.empty());
+  EXPECT_EQ(Read(file_), icons);
+}
+
+// Another writer holding the file: nothing written, and no wait.
+TEST_F(ResultsAppend, AFileAnotherWriterHoldsIsBusy) {
+  std::ofstream(file_, std::ios::binary).close();
+  const int other = ::open(file_.c_str(), O_RDONLY);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  EXPECT_EQ(host::results::Append(file_, Won22()).outcome, host::results::Appended::kBusy);
+  EXPECT_EQ(Read(file_), "");
+  ::close(other);
+  EXPECT_TRUE(Written(host::results::Append(file_, Won22())));
+}
 
 }  // namespace

@@ -2,9 +2,11 @@
 #include "host/common/game_progress.h"
 
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <utility>
 
+#include "host/common/stop_signals.h"
 #include "host/common/variant_names.h"
 
 namespace host::progress {
@@ -25,10 +27,18 @@ bool Better(const results::Game& g, const std::optional<Best>& best) {
 
 enum class Phase { kNone, kPlaying, kWon, kAbandoned };
 
+// Games kept for a file that another writer held when they ended, at most this many.
+constexpr std::size_t kMostPending = 1000;
+// How long the end of a run waits for such a file, at most (wall time).
+constexpr int kEndWaitMs = 5000;
+constexpr int kEndRetryMs = 50;
+constexpr int kSayWaitAfterMs = 1000;
+
 struct State {
   std::map<int, Best> best;  // by variant
   std::filesystem::path file;
   bool file_failed = false;
+  std::deque<results::Game> pending;  // oldest first
   Phase phase = Phase::kNone;
   results::Game game;
   int groups = 0;
@@ -60,6 +70,24 @@ std::string BestText(const std::optional<Best>& best) {
 // Emulated seconds from the start of play, rounded.
 int SecondsSince(Micros start, Micros now) { return static_cast<int>((now - start + 500'000) / 1'000'000); }
 
+void Failed(const std::string& reason) {
+  if (g.file_failed) return;
+  g.file_failed = true;
+  std::fprintf(stderr, "tavelon: cannot add the game to %s: %s\n", g.file.string().c_str(), reason.c_str());
+}
+
+// Writes the games kept for the file, oldest first, as long as it takes them
+// now; true when none is left. A game the file refuses is given up.
+bool WritePending() {
+  while (!g.pending.empty()) {
+    const results::AppendResult r = results::Append(g.file, g.pending.front());
+    if (r.outcome == results::Appended::kBusy) return false;
+    if (r.outcome == results::Appended::kFailed) Failed(r.reason);
+    g.pending.pop_front();
+  }
+  return true;
+}
+
 std::optional<results::Game> Finish(Phase phase, Micros now) {
   g.phase = phase;
   g.game.won = phase == Phase::kWon;
@@ -74,10 +102,12 @@ std::optional<results::Game> Finish(Phase phase, Micros now) {
   if (g.file.has_parent_path()) {
     std::filesystem::create_directories(g.file.parent_path(), ec);  // the data home of a first game
   }
-  if (!results::Append(g.file, g.game) && !g.file_failed) {
-    g.file_failed = true;
-    std::fprintf(stderr, "tavelon: cannot add the game to %s\n", g.file.string().c_str());
+  if (g.pending.size() == kMostPending) {
+    g.pending.pop_front();
+    Failed("another program has held it locked for too long");
   }
+  g.pending.push_back(g.game);
+  WritePending();
   return g.game;
 }
 
@@ -87,6 +117,26 @@ void Start(std::vector<results::Game> past, std::filesystem::path results_file) 
   g = State{};
   g.file = std::move(results_file);
   for (const auto& game : past) Keep(game);
+}
+
+void KeepPast(const results::Game& game) { Keep(game); }
+
+void WriteLeftGames() {
+  if (g.pending.empty()) return;
+  bool said = false;
+  for (int waited = 0; !WritePending(); waited += kEndRetryMs) {
+    if (waited >= kSayWaitAfterMs && !said) {
+      said = true;
+      std::fprintf(stderr, "tavelon: waiting for another TAVELON run that is writing %s\n", g.file.string().c_str());
+    }
+    if (waited >= kEndWaitMs || WaitForStop(kEndRetryMs)) {
+      const std::size_t left = g.pending.size();
+      g.pending.clear();
+      std::fprintf(stderr, "tavelon: %zu game%s not added to %s: another program holds it locked\n", left,
+                   left == 1 ? "" : "s", g.file.string().c_str());
+      return;
+    }
+  }
 }
 
 std::optional<results::Game> Note(const platform::GameEvent& event, Micros now) {

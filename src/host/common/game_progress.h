@@ -15,8 +15,16 @@ namespace host::progress {
 // Starts following games, with the games finished before (for each
 // variant's best). A finished game is appended to results_file (its
 // directory made when missing) unless it is empty; a file that cannot be
-// written is said once on stderr, never fatal.
+// written is said once on stderr, never fatal. A game is never held up by
+// the file: while another writer holds it, the game waits in memory and is
+// written with a later game or at the end of the run.
 void Start(std::vector<results::Game> past, std::filesystem::path results_file);
+// One game finished before, for its variant's best.
+void KeepPast(const results::Game& game);
+// At the end of the run: the games still waiting for the file are written,
+// waiting a few seconds at most (less when a stop is requested); those it
+// still cannot take are given up, said on stderr.
+void WriteLeftGames();
 
 // Notes one report at emulated time now. Returns the game when this report
 // finished it (won or abandoned), stamped with the local date and time, to be

@@ -62,6 +62,8 @@ struct State {
 };
 
 State g;
+// The script file the commands come from, when they come from one.
+std::string g_script_name;
 
 long long Ms(Micros us) { return static_cast<long long>(us / 1000); }
 
@@ -445,6 +447,10 @@ void ReadCommands() {
       case Outcome::kBadUsage: Answer("error usage: " + std::string(row->usage)); break;
     }
   }
+  if (g.in->bad()) {
+    std::fprintf(stderr, "tavelon: cannot read %s: %s\n",
+                 g_script_name.empty() ? "the commands" : ("the script " + g_script_name).c_str(), ReadError().c_str());
+  }
   if (!g.ended && StopRequested()) {
     StopForSignal();  // the input ended because of it
     return;
@@ -550,6 +556,7 @@ bool OpenScript(const std::string& path, std::ifstream& file) {
     return false;
   }
   file.open(path, std::ios::binary);
+  g_script_name = path;
   return file.is_open() && !file.bad();
 }
 

@@ -14,5 +14,8 @@ inline constexpr std::size_t kMaxLineBytes = 64 * 1024;
 // Reads one line without its newline: its first kMaxLineBytes bytes, and
 // too_long when there were more. False at the end of input with nothing read.
 bool ReadLine(std::istream& in, std::string& line, bool& too_long);
+// Reading that failed (an I/O error) ends the input with in's badbit set and
+// nothing of the broken line; ReadError then says why.
+const std::string& ReadError();
 
 }  // namespace host::protocol

@@ -34,6 +34,9 @@ class TeeBuffer : public std::streambuf {
     std::string line;
     bool too_long = false;
     if (!protocol::ReadLine(in_, line, too_long)) {
+      if (in_.bad()) {
+        throw std::ios_base::failure(protocol::ReadError());  // for the reader of this stream to see
+      }
       return traits_type::eof();
     }
     if (too_long) {

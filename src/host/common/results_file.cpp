@@ -1,4 +1,4 @@
-// The results file's lines: written with one call and cut back when the write fails, parsed field by field.
+// The results file's lines: written with one call and cut back when the write fails, parsed field by field, read a block at a time.
 #include "host/common/results_file.h"
 
 #include <fcntl.h>
@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <ctime>
-#include <fstream>
 
+#include "host/common/file_locks.h"
 #include "host/common/game_directory.h"
 #include "host/common/variant_names.h"
 
@@ -21,6 +23,12 @@ namespace fs = std::filesystem;
 
 // No line of the file is longer; a longer one is damaged and is skipped unkept.
 constexpr std::size_t kMaxLine = 256;
+// The fields every line holds; later ones are key=value pairs.
+constexpr std::size_t kFields = 7;
+constexpr std::size_t kWhenLength = 19;  // 2026-12-25T01:35:04
+// How much of a file's start tells whether it holds results.
+constexpr std::size_t kLookedAt = 4096;
+constexpr std::size_t kReadBlock = 64 * 1024;
 
 // A count of the file: digits only, at most nine of them.
 bool ParseCount(std::string_view text, int& value) {
@@ -60,16 +68,85 @@ std::string Line(const Game& game) {
          "\t" + std::to_string(game.seconds) + "\n";
 }
 
+namespace {
+
+// A later writer's field: a key of small letters, "=", a value without tabs.
+bool KeyValue(std::string_view field) {
+  const std::size_t equals = field.find('=');
+  if (equals == 0 || equals == std::string_view::npos) return false;
+  for (const char c : field.substr(0, equals)) {
+    if ((c < 'a' || c > 'z') && c != '_') return false;
+  }
+  return true;
+}
+
+// A results line begins with its date and time and a tab.
+bool BeginsLikeAResult(std::string_view line) {
+  return line.size() > kWhenLength && ValidWhen(line.substr(0, kWhenLength)) && line[kWhenLength] == '\t';
+}
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+// Reads up to size bytes at offset; the count read, or -1 with errno set.
+ssize_t ReadAt(int fd, char* bytes, std::size_t size, off_t offset) {
+  ssize_t n = 0;
+  do {
+    n = ::pread(fd, bytes, size, offset);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+// Whether the first bytes of a file are those of results: one of the lines
+// that begin in them has a result's beginning (a damaged line may come first).
+bool LooksLikeResults(std::string_view start) {
+  for (std::size_t at = 0; at < start.size();) {
+    const std::size_t end = std::min(start.find('\n', at), start.size());
+    if (BeginsLikeAResult(start.substr(at, end - at))) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+// Opens a file to read without waiting for a writer of a pipe; -1 with errno set.
+int OpenToRead(const fs::path& file) { return ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); }
+
+// What the file that fd opened holds, from its first bytes.
+Content ContentOf(int fd, std::string& error) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = ErrorText(errno);
+    return Content::kUnreadable;
+  }
+  if (!S_ISREG(st.st_mode)) return Content::kOther;
+  char start[kLookedAt];
+  const ssize_t n = ReadAt(fd, start, sizeof start, 0);
+  if (n < 0) {
+    error = ErrorText(errno);
+    return Content::kUnreadable;
+  }
+  if (n == 0) return Content::kResults;
+  return LooksLikeResults(std::string_view(start, static_cast<std::size_t>(n))) ? Content::kResults : Content::kOther;
+}
+
+}  // namespace
+
 std::optional<Game> ParseLine(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  std::vector<std::string_view> fields;
+  std::array<std::string_view, kFields> fields;
+  std::size_t count = 0;
   for (std::size_t at = 0;;) {
     const std::size_t tab = line.find('\t', at);
-    fields.push_back(line.substr(at, tab == std::string_view::npos ? std::string_view::npos : tab - at));
+    const std::string_view field = line.substr(at, tab == std::string_view::npos ? std::string_view::npos : tab - at);
+    if (count < kFields) {
+      fields[count] = field;
+    } else if (!KeyValue(field)) {
+      return std::nullopt;
+    }
+    ++count;
     if (tab == std::string_view::npos) break;
     at = tab + 1;
   }
-  if (fields.size() != 7) return std::nullopt;
+  if (count < kFields) return std::nullopt;
   Game g;
   g.when = std::string(fields[0]);
   g.variant = VariantPathOf(std::string(fields[1]));
@@ -96,57 +173,119 @@ std::vector<Game> Parse(std::string_view text) {
   return games;
 }
 
-std::vector<Game> ReadFile(const fs::path& file) {
-  std::vector<Game> games;
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return games;
-  std::ifstream in(file, std::ios::binary);
-  std::string line;
-  bool too_long = false;
-  std::streambuf* buffer = in.rdbuf();
-  // Line by line, so that no file can make the reader's memory grow.
-  for (int c = in ? buffer->sbumpc() : std::char_traits<char>::eof();; c = buffer->sbumpc()) {
-    const bool end = c == std::char_traits<char>::eof();
-    if (end || c == '\n') {
-      if (!too_long) {
-        if (auto g = ParseLine(line)) games.push_back(std::move(*g));
-      }
-      line.clear();
-      too_long = false;
-      if (end) break;
-    } else if (line.size() < kMaxLine) {
-      line.push_back(static_cast<char>(c));
-    } else {
-      too_long = true;
-    }
+Content WhatFileHolds(const fs::path& file, std::string& error) {
+  const int fd = OpenToRead(file);
+  if (fd < 0) {
+    if (errno == ENOENT) return Content::kResults;
+    error = ErrorText(errno);
+    return errno == EISDIR ? Content::kOther : Content::kUnreadable;
   }
-  return games;
+  const Content content = ContentOf(fd, error);
+  ::close(fd);
+  return content;
 }
 
-bool Append(const fs::path& file, const Game& game) {
+bool ForEachGame(const fs::path& file, const std::function<void(const Game&)>& visit, std::string& error) {
+  const int fd = OpenToRead(file);
+  if (fd < 0) {
+    if (errno == ENOENT) return true;
+    error = ErrorText(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? ErrorText(EISDIR) : "not a file";
+    ::close(fd);
+    return false;
+  }
+  // A block at a time and one line kept, so that no file can make the reader's memory grow.
+  std::vector<char> block(kReadBlock);
+  std::string line;
+  bool too_long = false;
+  const auto end_line = [&] {
+    if (!too_long) {
+      if (auto g = ParseLine(line)) visit(*g);
+    }
+    line.clear();
+    too_long = false;
+  };
+  bool ok = true;
+  for (off_t offset = 0;;) {
+    const ssize_t n = ReadAt(fd, block.data(), block.size(), offset);
+    if (n < 0) {
+      error = ErrorText(errno);
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    offset += n;
+    for (std::string_view rest(block.data(), static_cast<std::size_t>(n)); !rest.empty();) {
+      const std::size_t newline = rest.find('\n');
+      const std::string_view part = rest.substr(0, newline);
+      if (line.size() + part.size() <= kMaxLine) {
+        line.append(part);
+      } else {
+        too_long = true;
+      }
+      if (newline == std::string_view::npos) break;
+      end_line();
+      rest.remove_prefix(newline + 1);
+    }
+  }
+  if (ok && !line.empty()) end_line();
+  ::close(fd);
+  return ok;
+}
+
+AppendResult Append(const fs::path& file, const Game& game) {
+  AppendResult result;
   std::string line = Line(game);
   // Non-blocking, so that a pipe of that name fails at once instead of waiting for a reader.
-  const int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
-  if (fd < 0) return false;
-  bool ok = false;
-  struct stat st {};
+  const int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+  if (fd < 0) {
+    result.reason = ErrorText(errno);
+    return result;
+  }
   // One writer at a time: two games ending together keep their lines apart.
-  if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    char last = '\n';
-    if (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1) last = '\n';
-    if (last != '\n') line.insert(line.begin(), '\n');
-    ssize_t written = 0;
-    do {
-      written = ::write(fd, line.data(), line.size());
-    } while (written < 0 && errno == EINTR);
-    ok = written == static_cast<ssize_t>(line.size());
-    if (!ok && written > 0) {
+  // Where the file system has no locks, the line goes in without one.
+  const LockWait lock = LockDescriptor(fd, file, false);
+  if (lock == LockWait::kBusy) {
+    ::close(fd);
+    result.outcome = Appended::kBusy;
+    return result;
+  }
+  if (lock != LockWait::kHeld && lock != LockWait::kRefused) {
+    ::close(fd);
+    result.reason = "it cannot be locked";
+    return result;
+  }
+  result.without_lock = lock == LockWait::kRefused;
+  struct stat st {};
+  std::string error;
+  const Content content = ContentOf(fd, error);
+  if (content != Content::kResults || ::fstat(fd, &st) != 0) {
+    ::close(fd);
+    result.reason = content == Content::kUnreadable ? error : "it holds something else than results";
+    return result;
+  }
+  char last = '\n';
+  if (st.st_size > 0 && ReadAt(fd, &last, 1, st.st_size - 1) != 1) last = '\n';
+  if (last != '\n') line.insert(line.begin(), '\n');
+  ssize_t written = 0;
+  do {
+    written = ::write(fd, line.data(), line.size());
+  } while (written < 0 && errno == EINTR);
+  if (written == static_cast<ssize_t>(line.size())) {
+    result.outcome = Appended::kWritten;
+  } else {
+    result.reason = written < 0 ? ErrorText(errno) : ErrorText(ENOSPC);
+    if (written > 0) {
       // A disk that filled up in the middle of the line: the part goes again.
       [[maybe_unused]] const int cut = ::ftruncate(fd, st.st_size);
     }
   }
   ::close(fd);
-  return ok;
+  return result;
 }
 
 fs::path DefaultFile() {

@@ -1,15 +1,29 @@
 // The table that --stats prints: per variant, games, wins, best turns, best time, average turns of the won games.
 #pragma once
 
+#include <map>
 #include <string>
-#include <vector>
 
 #include "host/common/results_file.h"
 
 namespace host {
 
-// The header, then one row per variant played in menu order; "no games yet"
-// under the header when there are none.
-std::string ResultsTable(const std::vector<results::Game>& games);
+// What the table needs of the games, counted one game at a time: its size
+// does not grow with the number of games.
+struct ResultsTally {
+  struct Totals {
+    long long games = 0;
+    long long wins = 0;
+    int best_turns = 0;
+    int best_seconds = 0;
+    long long won_turns = 0;
+  };
+  std::map<int, Totals> by_variant;  // menu paths sort in menu order
+  void Add(const results::Game& game);
+};
+
+// The header, then one row per variant played in menu order, each column as
+// wide as its widest entry; "no games yet" under the header when there are none.
+std::string ResultsTable(const ResultsTally& tally);
 
 }  // namespace host

@@ -2,10 +2,12 @@
 #include "host/common/stop_signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 
 #include "platform/machine/clock.h"
 
@@ -13,11 +15,16 @@ namespace host {
 namespace {
 
 std::atomic<bool> g_stop{false};
+std::atomic<int> g_signal{0};
 static_assert(std::atomic<bool>::is_always_lock_free, "the flag is set from a signal handler");
+static_assert(std::atomic<int>::is_always_lock_free, "the signal is noted from a signal handler");
 int g_wake[2] = {-1, -1};
 
-// Only async-signal-safe work: a lock-free flag, one write to a pipe.
-void OnStopSignal(int) {
+constexpr int kStopSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// Only async-signal-safe work: lock-free atomics, one write to a pipe.
+void OnStopSignal(int signal_number) {
+  g_signal.store(signal_number, std::memory_order_relaxed);
   g_stop.store(true, std::memory_order_relaxed);
   if (g_wake[1] >= 0) {
     const char byte = 1;
@@ -39,13 +46,43 @@ void InstallStopSignals() {
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (const int signal_number : kStopSignals) {
     sigaction(signal_number, &action, nullptr);
+    sigaddset(&stops, signal_number);
   }
+  // A launcher that blocked them would make the run impossible to stop.
+  sigprocmask(SIG_UNBLOCK, &stops, nullptr);
 }
 
 bool StopRequested() { return g_stop.load(std::memory_order_relaxed); }
 
 int StopWakeDescriptor() { return g_wake[0]; }
+
+bool WaitForStop(int ms) {
+  if (StopRequested() || g_wake[0] < 0) {
+    if (!StopRequested() && ms > 0) {
+      poll(nullptr, 0, ms);
+    }
+    return StopRequested();
+  }
+  pollfd wake{g_wake[0], POLLIN, 0};
+  while (poll(&wake, 1, ms) < 0 && errno == EINTR && !StopRequested()) {
+  }
+  return StopRequested();
+}
+
+void EndIfStopped() {
+  const int signal_number = g_signal.load(std::memory_order_relaxed);
+  if (!StopRequested() || signal_number == 0) {
+    return;
+  }
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+  raise(signal_number);
+}
 
 }  // namespace host

@@ -10,12 +10,16 @@ namespace platform {
 struct HostFiles {
   // Keeps other processes' writers of this host file out until unlock, through
   // any renames meanwhile; waits while another process holds it. A negative
-  // token: no lock could be had, and the file goes on unlocked.
+  // token: no lock could be had, and the file goes on unlocked; but
+  // kLockStopped: the run was asked to stop while it waited, and the
+  // operation is not made.
   int (*lock)(const std::filesystem::path& file);
   void (*unlock)(int token);
   // Gives file the owner and group of model; false when they differ afterwards.
   bool (*keep_owner)(const std::filesystem::path& model, const std::filesystem::path& file);
 };
+
+inline constexpr int kLockStopped = -2;
 
 void InstallHostFiles(const HostFiles* files);
 const HostFiles* InstalledHostFiles();  // null when none is installed
