@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Finishes the browser build's site directory: the page learns the sizes of
 the program's files (for its progress bar), the service worker the list of
-the site's files (which it keeps for offline visits), and every file worth it
+the site's files with a hash of each (it keeps them for offline visits, and
+a new build is a new worker), and every file worth it
 gets precompressed copies beside it, NAME.gz (gzip) and NAME.br (Brotli, when
 the brotli encoder is installed), for a server that sends them as they are."""
 
 import argparse
 import gzip
+import hashlib
 import json
 import os
 import re
@@ -43,10 +45,22 @@ def site_files(site):
                   and not n.endswith((".gz", ".br", ".tmp")) and n != "sw.js")
 
 
+def content_hash(path):
+    """The start of the file's SHA-256, as the service worker computes it to check a copy."""
+    digest = hashlib.sha256()
+    with open(path, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            digest.update(block)
+    return digest.hexdigest()[:32]
+
+
 def stamp_file_list(site):
     worker = os.path.join(site, "sw.js")
     if os.path.exists(worker):
-        rewrite(worker, r"const FILES = \[[^\]]*\];", "const FILES = " + json.dumps(site_files(site)) + ";")
+        files = {name: content_hash(os.path.join(site, name)) for name in site_files(site)}
+        listed = json.dumps(files, sort_keys=True)
+        rewrite(worker, r"const FILES = \{[^}]*\};", "const FILES = " + listed + ";")
+        rewrite(worker, r"const BUILD = '[^']*';", f"const BUILD = '{hashlib.sha256(listed.encode()).hexdigest()[:16]}';")
 
 
 def up_to_date(source, target):

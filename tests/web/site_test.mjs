@@ -322,8 +322,9 @@ async function offline(work) {
   const browser = await startChromium({ serviceWorkers: 'allow' });
   const kept = (page) => page.evaluate(async () => {
     const worker = await navigator.serviceWorker.ready;
-    const cache = await caches.open('tavelon');
-    const names = (await cache.keys()).map((r) => new URL(r.url).pathname.slice(1));
+    // The worker's build has a cache of its own.
+    const builds = (await caches.keys()).filter((key) => key.startsWith('tavelon'));
+    const names = builds.length === 1 ? (await (await caches.open(builds[0])).keys()).map((r) => new URL(r.url).pathname.slice(1)) : [];
     return { active: worker.active !== null, controlled: navigator.serviceWorker.controller !== null, names };
   });
   // The page is up and the start picture waits for Enter: a key goes on to the game's picture.

@@ -1,6 +1,7 @@
 // What the browser build's test and benchmark share: finding the tools, building the page, serving it, starting Chromium, reading PNG files.
 import { spawn, spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { appendFileSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { createServer, connect } from 'node:net';
 import { createInterface } from 'node:readline';
 import { tmpdir } from 'node:os';
 import { delimiter, dirname, join, resolve } from 'node:path';
@@ -50,18 +51,65 @@ export function buildWeb(targets = ['tavelon', 'tavelon_page', 'platform_probe']
 
 // Serves the page (and the test program beside it) with the site's own server (make serve) on the loopback
 // interface; resolves with its address and a close().
-// A port may be given (the same origin again after a restart).
-export function serve(dirs = [join(WEB_BUILD, 'site'), join(WEB_BUILD, 'probe')], port = 0) {
-  const child = spawn('python3', [join(ROOT, 'tools', 'serve_web.py'), '--port', String(port), '--quiet', ...dirs], { stdio: ['ignore', 'pipe', 'inherit'] });
+// A port may be given (the same origin again after a restart). With log, the server's line per request is kept:
+// requests holds { method, path, status } for each answer.
+export function serve(dirs = [join(WEB_BUILD, 'site'), join(WEB_BUILD, 'probe')], port = 0, { log = false } = {}) {
+  const child = spawn('python3', [join(ROOT, 'tools', 'serve_web.py'), '--port', String(port), ...(log ? [] : ['--quiet']), ...dirs],
+    { stdio: ['ignore', 'pipe', log ? 'pipe' : 'inherit'] });
   const lines = createInterface({ input: child.stdout });
+  const requests = [];
+  if (log) {
+    createInterface({ input: child.stderr }).on('line', (line) => {
+      const m = line.match(/"(GET|HEAD) (\S+) HTTP\/[\d.]+" (\d{3})/);
+      if (m) requests.push({ method: m[1], path: m[2], status: Number(m[3]) });
+      else process.stderr.write(line + '\n');
+    });
+  }
   return new Promise((ok, fail) => {
     child.on('exit', (code) => fail(new Error(`serve_web.py ended with ${code}`)));
     lines.once('line', (line) => {
       const url = line.match(/http:\/\/\S+/)[0];
       const closed = new Promise((done) => child.once('exit', done));
-      ok({ url, server: { close: () => { child.kill(); return closed; } } });
+      ok({ url, requests, server: { close: () => { child.kill(); return closed; } } });
     });
   });
+}
+
+// A relay on the loopback interface in front of a server, counting the bytes the server sends through it (headers
+// included: what the network would carry); resolves with its address, bytes() and close().
+export function countingRelay(target) {
+  const to = new URL(target);
+  let sent = 0;
+  const sockets = new Set();
+  const relay = createServer((client) => {
+    const upstream = connect(Number(to.port), to.hostname);
+    for (const s of [client, upstream]) {
+      sockets.add(s);
+      s.on('close', () => sockets.delete(s));
+      s.on('error', () => { client.destroy(); upstream.destroy(); });
+    }
+    upstream.on('data', (chunk) => { sent += chunk.length; });
+    client.pipe(upstream);
+    upstream.pipe(client);
+  });
+  return new Promise((ok) => {
+    relay.listen(0, '127.0.0.1', () => ok({
+      url: `http://127.0.0.1:${relay.address().port}/`,
+      bytes: () => sent,
+      close: () => { for (const s of sockets) s.destroy(); return new Promise((done) => relay.close(done)); },
+    }));
+  });
+}
+
+// A rebuild of a copy of the site in which the program changed: a custom section appended to tavelon.wasm (the
+// module still loads, its bytes differ), then the site finished again as the build does (the page told the new size,
+// the worker the new hashes, the copies compressed again).
+export function rebuildSite(site) {
+  const name = Buffer.from('rebuilt');
+  const payload = Buffer.from(String(Date.now()));
+  appendFileSync(join(site, 'tavelon.wasm'), Buffer.concat([Buffer.from([0, 1 + name.length + payload.length, name.length]), name, payload]));
+  const r = spawnSync('python3', [join(ROOT, 'tools', 'web_site.py'), site], { encoding: 'utf8' });
+  if (r.status !== 0) throw new Error(`web_site.py failed: ${r.stderr}`);
 }
 
 // Debian's Chromium, headless, on a fresh profile; never a downloaded browser.
