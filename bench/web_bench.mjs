@@ -1,7 +1,8 @@
-// The browser build's benchmark: time from navigation to the first drawn frame, a first visit's bytes and time on a slow link, and the page's CPU while the program waits for a key.
-import { readdirSync, statSync } from 'node:fs';
+// The browser build's benchmark: time from navigation to the first drawn frame, a first visit's bytes and time on a slow link, a phone's first picture and layout shift, the bytes of a first, second and after-a-rebuild visit with the service worker, and the page's CPU while the program waits for a key.
+import { cpSync, mkdtempSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { WEB_BUILD, browserCpuSeconds, buildWeb, missingTools, serve, startChromium } from '../tests/web/web_support.mjs';
+import { WEB_BUILD, browserCpuSeconds, buildWeb, countingRelay, missingTools, rebuildSite, serve, startChromium } from '../tests/web/web_support.mjs';
 
 const LOADS = 5;
 const IDLE_SECONDS = 5;
@@ -42,6 +43,106 @@ async function firstVisit(url, link) {
     return { bytes, ms };
   } finally {
     await fresh.close();
+  }
+}
+
+// A phone on a slow 4G link, as Lighthouse's mobile run sets it: a 412 x 823 screen at 1.75 device pixels per CSS
+// pixel, the CPU slowed four times, 150 ms round trip, 1.6 Mbit/s down and 750 kbit/s up. From navigation: the first
+// frame, the first picture in a graphics mode (the start picture), the largest contentful paint, and the layout
+// shift (the largest window of shifts, as Chromium's cumulative layout shift counts it) until 2 s after the picture.
+const PHONE = { viewport: { width: 412, height: 823 }, deviceScaleFactor: 1.75, isMobile: true, hasTouch: true };
+const SLOW_4G = { latency: 150, downloadThroughput: (1.6 * 1024 * 1024) / 8, uploadThroughput: (750 * 1024) / 8 };
+async function phoneVisit(url) {
+  const fresh = await startChromium({ serviceWorkers: 'block', ...PHONE });
+  try {
+    const page = await fresh.context.newPage();
+    const cdp = await fresh.context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, ...SLOW_4G });
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    await page.addInitScript(() => {
+      window.benchShifts = [];
+      window.benchPaint = 0;
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) {
+          if (!e.hadRecentInput) {
+            window.benchShifts.push({ at: e.startTime, value: e.value,
+              from: (e.sources || []).map((s) => (s.node && (s.node.id || s.node.nodeName)) || '?').join(' ') });
+          }
+        }
+      }).observe({ type: 'layout-shift', buffered: true });
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) window.benchPaint = e.startTime;
+      }).observe({ type: 'largest-contentful-paint', buffered: true });
+    });
+    await page.goto(url + 'index.html');
+    await page.waitForFunction(() => performance.getEntriesByName('tavelon-first-graphics-frame').length > 0, null, { timeout: 120000 });
+    await page.waitForTimeout(2000);
+    return await page.evaluate(() => {
+      const mark = (name) => performance.getEntriesByName(name)[0].startTime;
+      // Windows of shifts at most 1 s apart and 5 s long; the largest window's sum.
+      let largest = 0, sum = 0, start = -1, last = -1;
+      for (const s of window.benchShifts) {
+        if (start < 0 || s.at - last > 1000 || s.at - start > 5000) { start = s.at; sum = 0; }
+        sum += s.value;
+        last = s.at;
+        largest = Math.max(largest, sum);
+      }
+      return { frame: mark('tavelon-first-frame'), picture: mark('tavelon-first-graphics-frame'), paint: window.benchPaint,
+               shift: largest, shifts: window.benchShifts };
+    });
+  } finally {
+    await fresh.close();
+  }
+}
+
+// A player's visits with the service worker on, from a copy of the site through a relay that counts the bytes the
+// server sends: a first visit (nothing kept yet), a second one, and one after a rebuild in which the program changed
+// (tavelon.wasm, and with it the page that names its size). A visit lasts until its worker is in place and the server
+// has had no request for 1.5 s.
+async function workerVisits() {
+  const work = mkdtempSync(join(tmpdir(), 'tavelon-bench-'));
+  const site = join(work, 'site');
+  cpSync(join(WEB_BUILD, 'site'), site, { recursive: true, preserveTimestamps: true });
+  const { server, url, requests } = await serve([site], 0, { log: true });
+  const relay = await countingRelay(url);
+  const browser = await startChromium({ serviceWorkers: 'allow' });
+  const visit = async () => {
+    const bytes = relay.bytes(), from = requests.length;
+    const page = await browser.context.newPage();
+    await page.goto(relay.url);
+    await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0, null, { timeout: 30000 });
+    let seen = -1, quietSince = Date.now();
+    for (let i = 0; i < 300; i++) {
+      const settled = await page.evaluate(async () => {
+        const r = await navigator.serviceWorker.getRegistration();
+        return !!(r && r.active && !r.installing && !r.waiting && navigator.serviceWorker.controller);
+      });
+      if (requests.length !== seen) { seen = requests.length; quietSince = Date.now(); }
+      if (settled && Date.now() - quietSince >= 1500) break;
+      await page.waitForTimeout(100);
+    }
+    await page.close();
+    const answers = requests.slice(from);
+    const sent = new Map();
+    for (const a of answers.filter((a) => a.status === 200)) {
+      const file = a.path.split('?')[0];
+      sent.set(file, (sent.get(file) || 0) + 1);
+    }
+    return { bytes: relay.bytes() - bytes, answers: answers.length, full: answers.filter((a) => a.status === 200).length,
+             checked: answers.filter((a) => a.status === 304).length, twice: [...sent].filter(([, n]) => n > 1).map(([f]) => f) };
+  };
+  try {
+    const first = await visit();
+    const second = await visit();
+    rebuildSite(site);
+    const rebuilt = await visit();
+    return { first, second, rebuilt };
+  } finally {
+    await browser.close();
+    await relay.close();
+    await server.close();
+    rmSync(work, { recursive: true, force: true });
   }
 }
 
@@ -149,6 +250,23 @@ async function main() {
     const slow = await firstVisit(url, { kbits: 1600, rttMs: 150 });
     console.log(`web: a first visit on a fast 3G link (1.6 Mbit/s, 150 ms round trip): first picture after ${(slow.ms / 1000).toFixed(1)} s, ` +
                 `${kB(slow.bytes)} transferred`);
+    const PHONE_RUNS = 3;
+    const phone = [];
+    for (let i = 0; i < PHONE_RUNS; i++) phone.push(await phoneVisit(url));
+    const middle = (key) => { const v = phone.map((p) => p[key]).sort((x, y) => x - y); return { m: v[v.length >> 1], lo: v[0], hi: v[v.length - 1] }; };
+    const s = (k) => { const v = middle(k); return `${(v.m / 1000).toFixed(2)} s (${(v.lo / 1000).toFixed(2)}-${(v.hi / 1000).toFixed(2)})`; };
+    const shift = middle('shift');
+    const shifted = [...new Set(phone.flatMap((p) => p.shifts.map((x) => x.from)))].join(', ');
+    console.log(`web: a phone (412 x 823, CPU slowed 4 x) on slow 4G (150 ms, 1.6 Mbit/s), median of ${PHONE_RUNS}: ` +
+                `first frame ${s('frame')}, the first picture ${s('picture')} (target < 2 s), largest contentful paint ${s('paint')}`);
+    console.log(`web: the phone's layout shift until 2 s after the picture: ${shift.m.toFixed(3)} (${shift.lo.toFixed(3)}-${shift.hi.toFixed(3)}; ` +
+                `target < 0.05), moved: ${shifted || 'nothing'}`);
+    const { first, second, rebuilt } = await workerVisits();
+    const visitLine = (v) => `${kB(v.bytes)} (${v.answers} answers: ${v.full} files sent, ${v.checked} not modified` +
+      `${v.twice.length ? `; sent more than once: ${v.twice.join(' ')}` : ''})`;
+    console.log(`web: with the service worker, a first visit transfers ${visitLine(first)}`);
+    console.log(`web: a second visit transfers ${visitLine(second)}`);
+    console.log(`web: a visit after a rebuild (the program changed) transfers ${visitLine(rebuilt)}`);
     const cases = [
       ['the program blocks reading a key', 'program=platform_probe&args=KEYS'],
       ['the program blocks reading a key, the sound started by a click', 'program=platform_probe&args=KEYS', 'sound'],
