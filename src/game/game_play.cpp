@@ -55,7 +55,10 @@ void PlayTurns(std::int16_t group_size, std::int16_t n, bool& completed) {
   SetMousePosition(144, 134);
   completed = false;
   GroupsFound = 0;
-  if (group_size < 1 || group_size > MaxSlots) return;
+  if (group_size < 1 || group_size > MaxSlots) {
+    LeaveTheBoard();
+    return;
+  }
   while (true) {
     for (int k = 1; k <= group_size; ++k) {
       // One raised finger for the first card of a turn, two for the others.
