@@ -437,6 +437,12 @@ class Game : public GameRun {
       groups.clear();
       for (const auto& [record, members] : by_record) groups.push_back(members);
       show_ms = 100 * (i + 1);
+      // Back from there to the first picture of the show time.
+      dealt_ms = show_ms;
+      while (i > 0 && Picture("deal" + std::to_string(i - 1) + ".png").rgb == shot.rgb) {
+        --i;
+        dealt_ms -= 100;
+      }
       return;
     }
     FAIL() << "no picture shows every dealt card";
@@ -463,7 +469,8 @@ class Game : public GameRun {
   std::vector<Slot> slots;
   std::vector<std::vector<int>> groups;
   std::vector<Turn> turns;
-  int show_ms = 0;  // after the variant's key, a moment of the show time
+  int show_ms = 0;   // after the variant's key, a moment of the show time (its last picture)
+  int dealt_ms = 0;  // the first picture of the show time
 };
 
 class GameWon : public Game, public ::testing::WithParamInterface<Variant> {};
@@ -803,9 +810,9 @@ TEST_F(Game, WithTheAssistALeftClickLeavesTheBoardAfterAWin) {
   EXPECT_TRUE(SameInnerArea(Picture("menu.png"), Picture("sub.png"))) << "the same submenu again";
 }
 
-// A game won by keys alone: no mouse, the menus and the cards reached with
-// the arrows, Home and End, chosen with Enter or Space.
-class GameByKeys : public Game, public ::testing::WithParamInterface<Variant> {
+// Games by keys alone: no mouse, the menus and the cards reached with the
+// arrows, Home and End, chosen with Enter or Space.
+class ByKeys : public Game {
  protected:
   static std::string Key(const std::string& spec) { return "key " + spec + "\nidle 60000\n"; }
   // The menus: Home then Down to the main menu's box, End then Up to the
@@ -817,16 +824,24 @@ class GameByKeys : public Game, public ::testing::WithParamInterface<Variant> {
     for (char r = '4'; r > v.row; --r) lines += Key("up");
     return lines + "key space\n";
   }
-  // Home, then Down to the card's row and Right to its column; Enter for the
-  // first card of a group, Space for the others.
-  std::string PickByKeys(int slot, bool first) const {
+  // Home, then Down to the card's row and Right to its column.
+  std::vector<std::string> PathTo(int slot) const {
     const int per_row = slots.size() == 17 ? 4 : 7;
-    std::string lines = Key("home");
-    for (int r = 0; r < (slot - 1) / per_row; ++r) lines += Key("down");
-    for (int c = 0; c < (slot - 1) % per_row; ++c) lines += Key("right");
+    std::vector<std::string> keys = {"home"};
+    for (int r = 0; r < (slot - 1) / per_row; ++r) keys.emplace_back("down");
+    for (int c = 0; c < (slot - 1) % per_row; ++c) keys.emplace_back("right");
+    return keys;
+  }
+  // The path, then Enter for the first card of a group, Space for the others.
+  std::string PickByKeys(int slot, bool first) const {
+    std::string lines;
+    for (const auto& k : PathTo(slot)) lines += Key(k);
     return lines + Key(first ? "enter" : "space");
   }
 };
+
+// A game won by keys alone.
+class GameByKeys : public ByKeys, public ::testing::WithParamInterface<Variant> {};
 
 TEST_P(GameByKeys, IsWonWithTheAssistAndWithoutItNoCardTurns) {
   const Variant& v = GetParam();
@@ -1156,5 +1171,219 @@ TEST_F(Results, TheWindowTitleShowsTheTurnDuringAGameAndTheResultAfterTheWin) {
   TAVELON_SKIP_WHERE_MISSING("built without SDL2 or X11: no window to test");
 }
 #endif
+
+// ---- With the assist, each press and key counts once, where and when it was made ----
+
+// The first card and the last one to turn down, in ms after the variant's key, from pictures taken every 20 ms.
+struct TurningDown {
+  int first = -1;
+  int last = -1;
+};
+
+class AssistGame : public Game {
+ protected:
+  void SetUp() override {
+    Game::SetUp();
+    host_options = {"--assist"};
+  }
+  TurningDown FindTurningDown(const Variant& v) {
+    slots = Layout(v.groups * v.size);
+    const int n = v.groups * v.size;
+    Script timing(ToGame(v));
+    const std::size_t chosen = timing.Add("time");
+    timing.Add("idle 60000");
+    const std::size_t first_read = timing.Add("time");
+    const auto t = Answers(e2e::RunTavelon(Args(), timing.Text() + "quit\n"));
+    if (t.size() <= first_read) return {};
+    const int read_after = Ms(t[first_read]) - Ms(t[chosen]);
+    constexpr int kStep = 20;
+    const int from = read_after - 3500;
+    std::string shots = ToGame(v) + "wait " + std::to_string(from) + "\n";
+    const int count = 3500 / kStep;
+    for (int i = 0; i < count; ++i) shots += "wait 20\nshot " + Path("t" + std::to_string(i) + ".png") + "\n";
+    e2e::RunTavelon(Args(), shots + "quit\n");
+    const Face back = FaceAt(Picture("t" + std::to_string(count - 1) + ".png"), slots[1]);
+    TurningDown down;
+    for (int i = 0; i < count && down.last < 0; ++i) {
+      const Shot shot = Picture("t" + std::to_string(i) + ".png");
+      int face_down = 0;
+      for (int s = 1; s <= n; ++s) face_down += FaceAt(shot, slots[static_cast<std::size_t>(s)]) == back ? 1 : 0;
+      if (face_down > 0 && down.first < 0) down.first = from + kStep * (i + 1);
+      if (face_down == n) down.last = from + kStep * (i + 1);
+    }
+    return down;
+  }
+  // Taps made at once, each pressed and released between two reads of the mouse, as a touch screen's tap.
+  std::string Taps(const std::vector<int>& picks) const {
+    std::string lines;
+    for (const int s : picks)
+      lines += "mouse " + Centre(slots[static_cast<std::size_t>(s)]) + "\npress left\nrelease left\n";
+    return lines;
+  }
+};
+
+// A tap on a card while the cards turn down before the first turn is the first pick, at that card.
+struct Moment {
+  const char* name;
+  int percent;  // of the way from the first card turned down to the last
+};
+
+class TapWhileTurningDown : public AssistGame, public ::testing::WithParamInterface<Moment> {};
+
+TEST_P(TapWhileTurningDown, TurnsThatCardAndNoOther) {
+  const Variant v{"PairsOf16", '1', '1', 8, 2, false};
+  const TurningDown down = FindTurningDown(v);
+  ASSERT_GT(down.first, 0);
+  ASSERT_GT(down.last, down.first + 1000) << "the cards turn down one by one";
+  const int at = down.first + (down.last - down.first) * GetParam().percent / 100;
+  for (int s = 1; s <= 16; ++s) {
+    e2e::RunTavelon(Args(), ToGame(v) + "wait " + std::to_string(at) + "\n" + Taps({s}) + "idle 60000\n" + kHandAside +
+                                "shot " + Path("after.png") + "\nquit\n");
+    const Shot after = Picture("after.png");
+    const Face back = FaceAt(after, slots[s == 1 ? 2 : 1]);
+    for (int other = 1; other <= 16; ++other) {
+      if (other == s) {
+        ExpectFaceUp(after, s, kBlack);
+      } else {
+        ExpectFaceDown(after, back, other);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, TapWhileTurningDown,
+                         ::testing::Values(Moment{"AsTheFirstGoesDown", 0}, Moment{"AQuarterOfTheWay", 25},
+                                           Moment{"HalfWay", 50}, Moment{"ThreeQuarters", 75},
+                                           Moment{"AsTheLastGoesDown", 100}),
+                         test_support::CaseNames());
+
+// Taps made at once across the end of a turn: after a pair, the next tap is the next turn's first card; after a
+// failed turn, a tap made before its last card was picked counts no more.
+TEST_F(AssistGame, ATapAfterATurnsLastCardCountsOnlyWhenTheTurnMatched) {
+  const Variant v{"PairsOf16", '1', '1', 8, 2, false};
+  ReadDeal(v);
+  if (HasFatalFailure()) return;
+  const std::vector<int>& a = groups[0];
+  const std::vector<int>& b = groups[1];
+  const struct {
+    const char* name;
+    std::vector<int> taps;
+    std::vector<int> up;  // face up afterwards, found or in the turn
+  } cases[] = {
+      {"a pair, then one", {a[0], a[1], b[0]}, {a[0], a[1], b[0]}},
+      {"a miss, then one", {a[0], b[0], a[1]}, {}},
+      {"a miss, then a pair", {a[0], b[0], a[1], b[1]}, {}},
+  };
+  for (const auto& c : cases) {
+    e2e::RunTavelon(Args(),
+                    Opening(v) + Taps(c.taps) + "idle 60000\n" + kHandAside + "shot " + Path("after.png") + "\nquit\n");
+    const Shot hidden = Picture("hidden.png");
+    const Face back = FaceAt(hidden, slots[1]);
+    const Shot after = Picture("after.png");
+    for (int s = 1; s <= 16; ++s) {
+      const bool up = std::find(c.up.begin(), c.up.end(), s) != c.up.end();
+      SCOPED_TRACE(c.name);
+      if (up) {
+        EXPECT_NE(CardOf(FaceAt(after, slots[static_cast<std::size_t>(s)])).first, -1) << "slot " << s;
+      } else {
+        ExpectFaceDown(after, back, s);
+      }
+    }
+  }
+}
+
+// Clicks kept when the last pair is found are never seen after it: the board waits for the next input.
+TEST_F(AssistGame, ClicksMadeDuringAGameAreNeverSeenAfterIt) {
+  const Variant v{"PairsOf16", '1', '1', 8, 2, false};
+  ReadDeal(v);
+  if (HasFatalFailure()) return;
+  Script script(Opening(v));
+  for (std::size_t g = 0; g + 1 < groups.size(); ++g) script.Add(Clicks(groups[g]));
+  // The last pair's second card, and at once more taps: on found cards, between cards, on the menu's last box.
+  script.Add("click " + Centre(slots[static_cast<std::size_t>(groups.back()[0])]) + "\nidle 60000");
+  script.Add(Taps({groups.back()[1], groups[0][0], groups[1][1]}) + "mouse 96 200\npress left\nrelease left\n" +
+             "mouse 320 239\npress left\nrelease left\nidle 60000");
+  const std::size_t tones = script.Add("tones");
+  script.Add("wait 6000\n" + kHandAside + "shot " + Path("still.png") + "\nclick 300 300\nidle 60000\nmouse 320 170\n" +
+             "idle 60000\nshot " + Path("menu.png") + "\nquit");
+  const auto answers = Answers(e2e::RunTavelon(Args(), script.Text()));
+  ASSERT_GT(answers.size(), tones);
+  EXPECT_EQ(Sounds(answers[tones]).back().kind, "bell") << "the game was won";
+  const Shot still = Picture("still.png");
+  for (int s = 1; s <= 16; ++s) ExpectFaceUp(still, s, kGrey);
+  EXPECT_TRUE(SameInnerArea(Picture("menu.png"), Picture("sub.png"))) << "a click made after the win: the same submenu";
+}
+
+// During the show time the hand's moves are kept and do not end it; the first pick starts where they take the hand.
+TEST_F(AssistGame, AnArrowDuringTheShowTimeLeavesTheCardsUpAndMovesTheHandForTheFirstPick) {
+  const Variant v{"PairsOf16", '1', '1', 8, 2, false};
+  ReadDeal(v);
+  if (HasFatalFailure()) return;
+  ASSERT_GT(show_ms, dealt_ms + 1000);
+  const struct {
+    const char* name;
+    std::vector<std::string> keys;
+    bool ends;   // the show time ends at the keys
+    int picked;  // by the Enter typed once the first pick waits (the hand starts on slot 6)
+  } cases[] = {
+      {"Right", {"right"}, false, 7}, {"Down Left", {"down", "left"}, false, 9},
+      {"Home", {"home"}, false, 1},   {"End", {"end"}, false, 16},
+      {"Enter", {"enter"}, true, 6},
+  };
+  for (const auto& c : cases) {
+    std::string keys;
+    for (const auto& k : c.keys) keys += "key " + k + "\n";
+    const bool enter = c.keys.back() == "enter";
+    e2e::RunTavelon(Args(), ToGame(v) + "wait " + std::to_string(dealt_ms + 200) + "\n" + keys + "wait 300\nshot " +
+                                Path("show.png") + "\nidle 60000\n" + (enter ? "" : "key enter\nidle 60000\n") +
+                                kHandAside + "shot " + Path("after.png") + "\nquit\n");
+    const Shot show = Picture("show.png");
+    int up = 0;
+    for (int s = 1; s <= 16; ++s) up += CardOf(FaceAt(show, slots[static_cast<std::size_t>(s)])).first != -1 ? 1 : 0;
+    EXPECT_EQ(up == 16, !c.ends) << c.name << ": " << up << " cards up 0.3 s after the keys";
+    const Shot after = Picture("after.png");
+    SCOPED_TRACE(c.name);
+    ExpectFaceUp(after, c.picked, kBlack);
+  }
+}
+
+// A game by keys alone whose keys within a turn come quickly, each turn typed once the program waits for it: every
+// key counts, and the game is won in as many turns as it has groups, none missed.
+struct Gap {
+  const char* name;
+  int ms;  // between two keys of a turn, emulated
+};
+
+class QuickKeys : public ByKeys, public ::testing::WithParamInterface<Gap> {};
+
+TEST_P(QuickKeys, WinInAsManyTurnsAsGroups) {
+  const Variant v{"PairsOf16", '1', '1', 8, 2, false};
+  host_options = {"--assist"};
+  ReadDeal(v, Args(false), ToGameByKeys(v));
+  if (HasFatalFailure()) return;
+  const std::string pause = GetParam().ms > 0 ? "wait " + std::to_string(GetParam().ms) + "\n" : "";
+  std::string turns;
+  for (const auto& g : groups) {
+    std::vector<std::string> keys;
+    for (std::size_t m = 0; m < g.size(); ++m) {
+      const std::vector<std::string> path = PathTo(g[m]);
+      keys.insert(keys.end(), path.begin(), path.end());
+      keys.emplace_back(m == 0 ? "enter" : "space");
+    }
+    for (std::size_t k = 0; k < keys.size(); ++k) turns += (k > 0 ? pause : "") + "key " + keys[k] + "\n";
+    turns += "idle 60000\n";
+  }
+  std::vector<std::string> args = Args(false);
+  args.insert(args.end(), {"--results", Path("results.tsv")});
+  e2e::RunTavelon(args, ToGameByKeys(v) + "idle 60000\n" + turns + "key enter\nidle 60000\nquit\n");
+  // when, variant, language, won, turns, mismatches, seconds
+  const std::string line = e2e::ReadAll(dir.path / "results.tsv");
+  EXPECT_NE(line.find("\t1.1\tFR\twon\t8\t0\t"), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, QuickKeys,
+                         ::testing::Values(Gap{"AllAtOnce", 0}, Gap{"TwentyMsApart", 20}, Gap{"FiftyMsApart", 50},
+                                           Gap{"AHundredMsApart", 100}),
+                         test_support::CaseNames());
 
 }  // namespace

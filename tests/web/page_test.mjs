@@ -1,4 +1,4 @@
-// The browser build in headless Chromium: the page's picture against the headless build's for the same commands, the page as the browser scales it, keys and pointer from the page.
+// The browser build in headless Chromium: the page's picture against the headless build's for the same commands, the page as the browser scales it, keys and pointer from the page, games in assist mode.
 import { spawnSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
@@ -9,12 +9,13 @@ const nativeBinary = process.argv[2];
 // The page without the assist mode a touch screen turns on by default: the program as headless runs it.
 const openFaithful = (context, url, query) => open(context, url, query + '&assist=0');
 
-// The headless build's answers and shots for commands (a "shot" line takes a picture), with the program's parameters.
-function headlessRun(commands, work, parameters = []) {
+// The headless build's answers and shots for commands (a "shot" line takes a picture), with the program's parameters
+// and more host options.
+function headlessRun(commands, work, parameters = [], options = []) {
   mkdirSync(work, { recursive: true });
   const dir = gameDirectory(join(work, 'dir'));
   const lines = commands.map((c, i) => (c === 'shot' ? `shot ${join(work, `shot${i}.png`)}` : c));
-  const r = spawnSync(nativeBinary, ['--headless', '--clock', CLOCK, '--dir', dir, '--', ...parameters],
+  const r = spawnSync(nativeBinary, ['--headless', '--clock', CLOCK, '--dir', dir, ...options, '--', ...parameters],
                       { input: lines.join('\n') + '\n', encoding: 'utf8' });
   const answers = r.stdout.split('\n');
   return { answers, shot: (i) => readPngFile(join(work, `shot${i}.png`)) };
@@ -308,6 +309,80 @@ async function resultsUnderThePicture(context, url, start) {
   await page.close();
 }
 
+// The slots of the 16-card board as driver coordinates: each card's top-left corner.
+const cardCorner = (s) => ({ x: 24 + 88 * ((s - 1) % 4), y: 21 + 83 * Math.floor((s - 1) / 4) });
+
+// The pairs of a 16-card deal shown in a picture: slots of identical faces.
+function pairsShown(picture) {
+  const byFace = new Map();
+  for (let s = 1; s <= 16; s++) {
+    const { x, y } = cardCorner(s);
+    const face = [];
+    for (let dy = 0; dy < 64; dy++) for (let dx = 0; dx < 64; dx++) face.push(picture.rgb(x + dx, y + dy));
+    const key = face.join(',');
+    byFace.set(key, [...(byFace.get(key) || []), s]);
+  }
+  return [...byFace.values()];
+}
+
+// With the assist (a touch screen's default), games of pairs from the page: one by the page's keys 30 ms apart, one by
+// taps, the first pair tapped while the cards turn down. Each is won in as many turns as it has pairs.
+async function assistGames(context, url, work, start) {
+  const toGame = [...start.filter((c) => c !== 'shot'), 'wait 3000', 'key space', 'idle', 'key 1', 'idle', 'key 1'];
+  const reference = headlessRun([...toGame, 'time', 'wait 1000', 'shot', 'idle', 'time'], join(work, 'assist'), [], ['--assist']);
+  const pairs = pairsShown(reference.shot(toGame.length + 2));
+  check(pairs.length === 8 && pairs.every((p) => p.length === 2), `the deal read off the show time: ${JSON.stringify(pairs)}`);
+  // The answers end with those of the two "time" commands, four apart ("screen" answers have many lines).
+  const times = reference.answers.filter((a) => /^ok \d+$/.test(a)).map((a) => Number(a.slice(3)));
+  const [chosenAt, pickAt] = [times[times.length - 3], times[times.length - 1]];
+
+  // By keys: Home, then Down and Right to the card, Enter; each turn typed once the game waits for it.
+  const keys = await open(context, url, `automation&clock=${CLOCK}&assist=1`);
+  for (const c of [...toGame, 'idle']) await command(keys.page, c);
+  for (const pair of pairs) {
+    for (const s of pair) {
+      const path = ['Home', ...Array(Math.floor((s - 1) / 4)).fill('ArrowDown'), ...Array((s - 1) % 4).fill('ArrowRight'), 'Enter'];
+      for (const k of path) {
+        await keys.page.keyboard.press(k);
+        await command(keys.page, 'wait 30');
+      }
+    }
+    await command(keys.page, 'idle');
+  }
+  const byKeys = await keys.page.textContent('#progress');
+  check(/ - won in 8 turns, /.test(byKeys), `a game by the page's keys 30 ms apart: ${byKeys}`);
+  check(keys.errors.length === 0, `no script errors in the game by keys ${keys.errors.join('; ')}`);
+  await keys.page.close();
+
+  // By taps: the first pair while the cards turn down (the last of them goes down just before the first pick).
+  const taps = await open(context, url, `automation&clock=${CLOCK}&assist=1`);
+  const box = await taps.page.locator('#canvas').boundingBox();
+  const cdp = await context.newCDPSession(taps.page);
+  const tap = async (s) => {
+    const { x, y } = cardCorner(s);
+    const at = { x: box.x + ((x + 32.5) / 640) * box.width, y: box.y + ((y + 32.5) / 350) * box.height };
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at] });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await released(taps.page);
+  };
+  for (const c of toGame) await command(taps.page, c);
+  await command(taps.page, `wait ${pickAt - chosenAt - 1500}`);
+  await tap(pairs[0][0]);
+  await command(taps.page, 'wait 700');
+  await tap(pairs[0][1]);
+  await command(taps.page, 'idle');
+  for (const pair of pairs.slice(1)) {
+    for (const s of pair) {
+      await tap(s);
+      await command(taps.page, 'idle');
+    }
+  }
+  const byTaps = await taps.page.textContent('#progress');
+  check(/ - won in 8 turns, /.test(byTaps), `a game by taps, the first pair tapped while the cards turn down: ${byTaps}`);
+  check(taps.errors.length === 0, `no script errors in the game by taps ${taps.errors.join('; ')}`);
+  await taps.page.close();
+}
+
 runPageTests('page_test.mjs', async (context, url, work, start) => {
   await sameAsHeadless(context, url, work, start);
   await gameTakesThePagesKeys(context, url, work, start);
@@ -318,4 +393,5 @@ runPageTests('page_test.mjs', async (context, url, work, start) => {
   await filesKeptAcrossVisits(context, url);
   await soundAfterAGesture(context, url);
   await resultsUnderThePicture(context, url, start);
+  await assistGames(context, url, work, start);
 });
