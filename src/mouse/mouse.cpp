@@ -6,6 +6,8 @@
 
 bool MouseInstalled = false;
 
+void ResetMouseState() { MouseInstalled = false; }
+
 namespace {
 
 // What ReadMouse reported last; without a driver the registers come back as they went in.

@@ -5,6 +5,8 @@
 
 // A mouse driver answered the reset at start-up.
 extern bool MouseInstalled;
+// MouseInstalled as at the program's start.
+void ResetMouseState();
 
 // The mouse module's start-up: resets the driver and records its presence; the
 // hand has no save-under picture yet and shows one finger.

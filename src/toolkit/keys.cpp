@@ -11,6 +11,11 @@
 bool InsertMode = false;
 bool TextCursorVisible = false;
 
+void ResetKeys() {
+  InsertMode = false;
+  TextCursorVisible = false;
+}
+
 namespace {
 
 constexpr std::uint8_t kCursorOff = 32;

@@ -26,6 +26,8 @@ extern bool InsertMode;
 void ReadInsertMode();
 // The last value given to SetTextCursor.
 extern bool TextCursorVisible;
+// InsertMode and TextCursorVisible as at the program's start.
+void ResetKeys();
 
 // Waits for a key: ordinary keys as typed, arrows 11/10/0/21, Ctrl-End 254,
 // Ctrl-Home 255, Insert 210, other extended keys scan code + 128.

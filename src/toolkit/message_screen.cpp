@@ -13,6 +13,8 @@
 
 TextWindow ToolkitWindow{};
 
+void ResetMessageScreen() { ToolkitWindow = TextWindow{}; }
+
 namespace {
 
 // Code page 437 box pieces, each with a blank on its outer side.

@@ -14,6 +14,8 @@ struct TextWindow {
 
 // The console window the keyboard routines set back after they read.
 extern TextWindow ToolkitWindow;
+// ToolkitWindow as at the program's start.
+void ResetMessageScreen();
 
 // The red message box on a light grey screen: text centred on row 13 (with
 // " : " and number after it unless number is 0); waits for Enter or Escape;

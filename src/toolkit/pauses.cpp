@@ -8,9 +8,6 @@
 #include "toolkit/keys.h"
 #include "toolkit/toolkit_startup.h"
 
-std::int16_t LastPauseLength = 0;
-std::uint16_t PauseStep = 10;
-
 namespace {
 
 constexpr std::uint32_t kFirstStep = 10;
@@ -26,6 +23,14 @@ std::int32_t ClockValue() {
 }
 
 }  // namespace
+
+std::int16_t LastPauseLength = 0;
+std::uint16_t PauseStep = kFirstStep;
+
+void ResetPauses() {
+  LastPauseLength = 0;
+  PauseStep = kFirstStep;
+}
 
 void Pause(std::int16_t length) {
   std::uint32_t step = kFirstStep;

@@ -7,6 +7,8 @@
 extern std::int16_t LastPauseLength;
 // Milliseconds: the delay step last grown by any Pause; never above 16384.
 extern std::uint16_t PauseStep;
+// LastPauseLength and PauseStep as at the program's start.
+void ResetPauses();
 
 // Waits until the DOS clock has moved more than length hundredths past its
 // reading at the start, or a key is waiting (the key is not read).

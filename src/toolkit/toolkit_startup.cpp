@@ -1,6 +1,7 @@
 // Toolkit start-up and shut-down: the start directory and drive, the toolkit's exit procedure, the final exit code.
 #include "toolkit/toolkit_startup.h"
 
+#include "mouse/mouse.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/system.h"
@@ -21,6 +22,15 @@ namespace {
 sys::ExitProc g_previous_exit_proc = nullptr;
 
 }  // namespace
+
+void ResetToolkit() {
+  ResetKeys();
+  ResetPauses();
+  ResetMessageScreen();
+  ResetMouseState();
+  ToolkitExitCode = 0;
+  RunFailed = false;
+}
 
 void StartToolkit() {
   LastPauseLength = 0;

@@ -13,6 +13,9 @@ extern std::int16_t ToolkitExitCode;
 // A halt that ran the exit chain was a failure (NoteHaltFailure).
 extern bool RunFailed;
 
+// Every toolkit module's state, and the program's mouse, as at the program's
+// start: where each test begins (a run starts there by itself).
+void ResetToolkit();
 // The toolkit module's start-up: state, start directory, exit procedure, cursor, colours, an empty directory list.
 void StartToolkit();
 // Run by the exit chain: start-up colours and directory back, then halts

@@ -13,16 +13,23 @@
 #include <utility>
 #include <vector>
 
+#include "mouse/mouse.h"
+#include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/drives.h"
 #include "platform/machine/host_interface.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/power_on.h"
+#include "platform/machine/speaker.h"
 #include "platform/machine/video_state.h"
+#include "platform/system.h"
 #include "support/named_cases.h"
 #include "support/power_on.h"
 #include "support/temp_dir.h"
+#include "toolkit/keys.h"
+#include "toolkit/message_screen.h"
+#include "toolkit/pauses.h"
 #include "toolkit/screen_colors.h"
 #include "toolkit/toolkit_startup.h"
 

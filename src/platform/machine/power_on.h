@@ -29,3 +29,9 @@ void ResetMouse();
 namespace sys {
 void ResetSystem();
 }
+
+namespace platform {
+// Every device above, the video state and the last message back to power-on;
+// the mouse driver's presence stays as it was (the host sets it).
+void PowerOn();
+}  // namespace platform
