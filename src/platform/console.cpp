@@ -150,8 +150,6 @@ void TextBackground(int colour) { g_attr = static_cast<std::uint8_t>((g_attr & 0
 
 std::uint8_t TextAttr() { return g_attr; }
 
-void SetTextAttr(std::uint8_t attribute) { g_attr = attribute; }
-
 void Write(std::string_view text) {
   for (const char c : text) {
     PutChar(static_cast<std::uint8_t>(c));

@@ -23,7 +23,6 @@ int WhereY();
 void TextColor(int colour);
 void TextBackground(int colour);
 std::uint8_t TextAttr();
-void SetTextAttr(std::uint8_t attribute);
 
 // Standard output: characters at the cursor in the current attribute, with
 // line wrap and scrolling inside the window; BEL sounds the speaker's beep,

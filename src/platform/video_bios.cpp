@@ -94,11 +94,6 @@ void SetCursorPosition(int col, int row) {
   v.dirty = true;
 }
 
-void GetCursorPosition(int& col, int& row) {
-  col = Video().cursor_col;
-  row = Video().cursor_row;
-}
-
 void SetCgaColour(std::uint8_t bh, std::uint8_t bl) {
   // The BIOS waits for the vertical retrace before it reprograms the colours.
   platform::Charge(platform::Speed().bios_palette);

@@ -23,7 +23,6 @@ std::uint8_t CurrentMode();
 void SetCursorShape(std::uint8_t start, std::uint8_t end);
 // AH=02h / 03h: cursor position, 0-based.
 void SetCursorPosition(int col, int row);
-void GetCursorPosition(int& col, int& row);
 
 // AH=0Bh: BH=0 background colour (BL), BH=1 palette (BL 0 or 1).
 void SetCgaColour(std::uint8_t bh, std::uint8_t bl);

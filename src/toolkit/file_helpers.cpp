@@ -189,18 +189,6 @@ void ReadWholeBlock(DataFile& file, std::span<std::uint8_t> buffer) {
   }
 }
 
-void WriteBlock(DataFile& file, std::span<const std::uint8_t> bytes) {
-  CheckOpen(file);
-  std::uint32_t written = 0;
-  const int code = dos::Write(file.handle, bytes.data(), static_cast<std::uint32_t>(bytes.size()), written);
-  if (code != dos::kOk) {
-    StopOnError(code);
-  }
-  if (written < bytes.size()) {
-    StopOnError(dos::kDiskWriteError);
-  }
-}
-
 void TruncateDataFile(DataFile& file) {
   CheckOpen(file);
   std::uint32_t written = 0;

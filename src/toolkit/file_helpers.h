@@ -57,7 +57,6 @@ int OpenToRead(std::string_view name, dos::Handle& handle);
 std::uint16_t ReadBlock(DataFile& file, std::span<std::uint8_t> buffer, std::uint16_t count);
 // Fills the whole buffer from the current position; a short read stops too.
 void ReadWholeBlock(DataFile& file, std::span<std::uint8_t> buffer);
-void WriteBlock(DataFile& file, std::span<const std::uint8_t> bytes);
 // The file ends at the current position (the run-time's Truncate).
 void TruncateDataFile(DataFile& file);
 void SeekDataFile(DataFile& file, std::uint32_t position);

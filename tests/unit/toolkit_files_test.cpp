@@ -127,7 +127,7 @@ TEST_F(FilesTest, DataFileModesAndReadOnlyFiles) {
   EXPECT_FALSE(fs::exists(dir / "TAVELON.USR"));
   EXPECT_EQ(OpenDataFile(file, "tavelon.usr", "NEW"), 0);
   const std::array<std::uint8_t, 3> bytes{1, 2, 3};
-  WriteBlock(file, bytes);
+  EXPECT_EQ(TryWriteBlock(file, bytes), 0);
   CloseDataFile(file);
   EXPECT_EQ(ReadFile("TAVELON.USR"), std::string("\x01\x02\x03"));
   EXPECT_FALSE(ReadOnlyOnDisk("TAVELON.USR"));
@@ -150,8 +150,9 @@ TEST_F(FilesTest, CheckedOperationsStopTheProgramWithTheCode) {
     const char* name;
     std::function<void()> operation;
   } cases[] = {
-      {"read", [&] { ReadBlock(closed, buffer, 4); }}, {"write", [&] { WriteBlock(closed, buffer); }},
-      {"seek", [&] { SeekDataFile(closed, 0); }},      {"size", [&] { DataFileSize(closed); }},
+      {"read", [&] { ReadBlock(closed, buffer, 4); }},
+      {"seek", [&] { SeekDataFile(closed, 0); }},
+      {"size", [&] { DataFileSize(closed); }},
       {"close", [&] { CloseDataFile(closed); }},
   };
   for (const auto& c : cases) {

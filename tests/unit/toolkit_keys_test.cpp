@@ -68,7 +68,8 @@ TEST_F(KeysTest, GetKeyWaitsOnTheFullScreenAndComesBackToTheToolkitWindow) {
   crt::GotoXY(5, 3);
   int wait_col = 0, wait_row = 0, wait_x = 0;
   OnIdle([&] {
-    bios::GetCursorPosition(wait_col, wait_row);
+    wait_col = platform::Video().cursor_col;
+    wait_row = platform::Video().cursor_row;
     wait_x = crt::WhereX();
     Press(program_test::key::kLetterA);
   });
@@ -81,10 +82,8 @@ TEST_F(KeysTest, GetKeyWaitsOnTheFullScreenAndComesBackToTheToolkitWindow) {
   EXPECT_EQ(crt::WhereX(), 5);
   EXPECT_EQ(crt::WhereY(), 3);
   crt::GotoXY(1, 1);
-  int col = 0, row = 0;
-  bios::GetCursorPosition(col, row);
-  EXPECT_EQ(col + 1, 11);
-  EXPECT_EQ(row + 1, 6);
+  EXPECT_EQ(platform::Video().cursor_col + 1, 11);
+  EXPECT_EQ(platform::Video().cursor_row + 1, 6);
 }
 
 TEST(Keys, ControlKeyAndQuitKeys) {

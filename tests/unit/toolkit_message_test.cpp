@@ -184,7 +184,8 @@ TEST_F(MessageScreenTest, RestoreTextScreenFromGraphicsInTheStartColours) {
   StartToolkit();
   SetWindow(5, 5, 20, 10);
   bios::SetMode(0x10);
-  crt::SetTextAttr(0x4F);
+  crt::TextBackground(4);
+  crt::TextColor(15);  // attribute 0x4F
   RestoreTextScreen();
   EXPECT_EQ(platform::Video().mode, 3);
   EXPECT_EQ(ToolkitWindow.left, 1);
@@ -204,10 +205,8 @@ TEST_F(MessageScreenTest, SetWindowStoresAndSetsTheWindow) {
   EXPECT_EQ(ToolkitWindow.right, 70);
   EXPECT_EQ(ToolkitWindow.bottom, 20);
   crt::GotoXY(1, 1);
-  int col = 0, row = 0;
-  bios::GetCursorPosition(col, row);
-  EXPECT_EQ(col + 1, 11);
-  EXPECT_EQ(row + 1, 6);
+  EXPECT_EQ(platform::Video().cursor_col + 1, 11);
+  EXPECT_EQ(platform::Video().cursor_row + 1, 6);
 }
 
 }  // namespace

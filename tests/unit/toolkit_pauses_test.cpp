@@ -29,8 +29,9 @@ class PausesTest : public program_test::Machine {
 
   // Moves emulated time to just past a clock tick, then on by offset.
   static void PastATick(Micros offset) {
-    const std::uint32_t tick = platform::TimerTicks();
-    while (platform::TimerTicks() == tick) platform::Advance(100);
+    // The time of day moves at each tick, by 5 or 6 hundredths.
+    const dos::TimeOfDay tick = dos::CurrentTimeOfDay();
+    while (dos::CurrentTimeOfDay().hundredths == tick.hundredths) platform::Advance(100);
     platform::Advance(offset);
   }
 

@@ -91,7 +91,8 @@ TEST_P(ExitTest, EveryEndReturnsToTheStartDirectoryWithTheToolkitCode) {
   sys::SetExitProc(AfterToolkit);
   StartToolkit();
   ASSERT_EQ(dos::ChangeDirectory(c.moved_to), dos::kOk);
-  crt::SetTextAttr(0x4F);
+  crt::TextBackground(4);
+  crt::TextColor(15);  // attribute 0x4F
   platform::speaker::On(440);
   const int status = StatusOf([&] {
     if (c.exit_with_code) ExitWithCode(3);

@@ -88,7 +88,8 @@ TEST_F(ScreenColorsTest, InitialColorsComeFromTheStartAttribute) {
     StartToolkit();
     EXPECT_EQ(InitialColors.foreground, c.foreground) << int{c.start_attribute};
     EXPECT_EQ(InitialColors.background, c.background) << int{c.start_attribute};
-    crt::SetTextAttr(0x4E);
+    crt::TextBackground(4);
+    crt::TextColor(14);             // attribute 0x4E
     ScreenColors("Initial", 0, 0);  // the colour arguments are ignored
     EXPECT_EQ(crt::TextAttr(), c.restored) << int{c.start_attribute};
   }
@@ -105,7 +106,8 @@ TEST_F(ScreenColorsTest, CommandWordsInAnyCase) {
       {"Initial", 14, 4, 0x07}, {"iNiTiAl", 0, 0, 0x07}, {"Restore", 14, 4, 0x13},  // unknown: unchanged
   };
   for (const auto& c : cases) {
-    crt::SetTextAttr(0x13);
+    crt::TextBackground(1);
+    crt::TextColor(3);  // attribute 0x13
     ScreenColors(c.command, c.foreground, c.background);
     EXPECT_EQ(crt::TextAttr(), c.attribute) << c.command;
   }

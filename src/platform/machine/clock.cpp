@@ -218,8 +218,6 @@ std::uint64_t TicksSinceStart() {
 
 }  // namespace
 
-std::uint32_t TimerTicks() { return static_cast<std::uint32_t>((TicksAtStart() + TicksSinceStart()) % kTicksPerDay); }
-
 void ResetClock() {
   clock_state::g_timeline.interrupt_pending = false;
   g_host_asked = false;

@@ -121,6 +121,5 @@ void NoteBlockingWait();  // a read that would block: idle at once
 
 // The DOS time of day when the machine starts (dos::CurrentTimeOfDay reads it on).
 void SetClockStart(const dos::TimeOfDay& start);
-std::uint32_t TimerTicks();  // BIOS tick count since midnight
 
 }  // namespace platform
