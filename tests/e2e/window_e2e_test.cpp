@@ -190,7 +190,7 @@ TEST_F(WindowE2E, ModesShownAsTheHeadlessRenderAtTheMonitorShape) {
     Key("Escape");
     EXPECT_EQ(AwaitPicture(ReadPng(shot("m10.png")), 0), 0) << "mode 10h";
     Key("Escape");
-    EXPECT_EQ(WaitExit(pid_, kPatience), 0);
+    EXPECT_EQ(WaitExit(pid_, kPatience), 0) << Err();
   }
 }
 
