@@ -14,6 +14,7 @@
 #include "platform/mouse_driver.h"
 #include "platform/system.h"
 #include "platform/video_bios.h"
+#include "virtual_pad.h"
 
 namespace {
 
@@ -263,4 +264,7 @@ void Probe() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return host::HostMain(argc, argv, Probe); }
+int main(int argc, char** argv) {
+  test_support::StartVirtualPad();
+  return host::HostMain(argc, argv, Probe);
+}

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "host/common/gamepad.h"
 #include "platform/graphics_library.h"
 
 namespace host {
@@ -273,7 +274,7 @@ std::string HelpText() {
     }
     text += line + "\n";
   }
-  return text;
+  return text + "\n" + pad::HelpText();
 }
 
 }  // namespace host

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <istream>
 #include <limits>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/common/gamepad.h"
 #include "host/common/key_spec.h"
 #include "host/common/key_translation.h"
 #include "host/common/png_writer.h"
@@ -344,7 +346,7 @@ Outcome Click(const Command& c) {
   // The click's button goes down and up; the buttons held stay down.
   g.click_buttons = button;
   g.held_buttons &= ~button;
-  mouse33::HostButtons(g.held_buttons | button);
+  pad::MouseButtons(g.held_buttons | button);
   g.run = Run::kClickDown;
   g.deadline = platform::Now() + 100000;
   return Outcome::kRuns;
@@ -356,13 +358,34 @@ Outcome Buttons(const Command& c, bool down) {
     return Outcome::kBadUsage;
   }
   g.held_buttons = down ? (g.held_buttons | mask) : (g.held_buttons & ~mask);
-  mouse33::HostButtons(g.held_buttons);
+  pad::MouseButtons(g.held_buttons);
   Answer("ok");
   return Outcome::kAnswered;
 }
 
 Outcome Press(const Command& c) { return Buttons(c, true); }
 Outcome Release(const Command& c) { return Buttons(c, false); }
+
+// pad BUTTON down|up, pad stick X Y: as a gamepad's, through the same table.
+Outcome Pad(const Command& c) {
+  const auto& w = c.words;
+  if (w.size() == 4 && w[1] == "stick") {
+    long long x = 0, y = 0;
+    if (!ParseInt(w[2], x) || !ParseInt(w[3], y) || std::abs(x) > pad::kStickMax || std::abs(y) > pad::kStickMax) {
+      return Outcome::kBadUsage;
+    }
+    pad::Stick(static_cast<int>(x), static_cast<int>(y));
+    Answer("ok");
+    return Outcome::kAnswered;
+  }
+  const auto button = w.size() == 3 ? pad::ButtonNamed(w[1]) : std::nullopt;
+  if (!button || (w[2] != "down" && w[2] != "up")) {
+    return Outcome::kBadUsage;
+  }
+  pad::Press(*button, w[2] == "down");
+  Answer("ok");
+  return Outcome::kAnswered;
+}
 
 Outcome Break(const Command&) {
   platform::keyboard::PressBreak();
@@ -403,6 +426,7 @@ constexpr CommandRow kCommands[] = {
     {"click", "click X Y [BUTTON]", false, Click},
     {"press", "press left|right|middle", false, Press},
     {"release", "release left|right|middle", false, Release},
+    {"pad", "pad a|b|x|y|start|back|up|down|left|right down|up, pad stick X Y (-100..100)", false, Pad},
     {"break", "break", false, Break},
     {"close", "close", false, Close},
 };
@@ -492,7 +516,7 @@ void Step(platform::SyncReason reason) {
       break;
     case Run::kClickDown:
       if (now >= g.deadline) {
-        mouse33::HostButtons(g.held_buttons);
+        pad::MouseButtons(g.held_buttons);
         g.run = Run::kClickUp;
         g.deadline = now + 100000;
       }

@@ -226,6 +226,12 @@ void Buttons(int mask) {
   g->buttons = mask;
 }
 
+void Pad(const std::string& change) {
+  if (!g) return;
+  Delivered();
+  Line("pad " + change);
+}
+
 void Break() {
   if (!g) return;
   Delivered();

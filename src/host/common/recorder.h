@@ -35,6 +35,8 @@ void Mouse(int x, int y);
 void Buttons(int mask);
 void Break();
 void Close();
+// A gamepad's change, as the pad command's arguments ("a down", "stick 40 -100").
+void Pad(const std::string& change);
 
 // A script's commands are over at emulated time now: the window's own inputs follow from here.
 void ScriptEnded(platform::Micros now);

@@ -1,17 +1,22 @@
 // The headless back end: virtual time that only the automation protocol's commands let run.
 #include "host/headless/headless_host.h"
 
+#include <algorithm>
+
 #include "host/common/game_progress.h"
+#include "host/common/gamepad.h"
 #include "host/common/protocol.h"
 #include "platform/machine/clock.h"
 
 namespace host::headless {
 namespace {
 
-// Nothing sleeps: the program runs until the running command is done.
+// Nothing sleeps: the program runs until the running command is done (and
+// the hand a pad moves is synced at each of its steps).
 void Sync(platform::SyncReason reason) {
   protocol::Step(reason);
-  platform::SetSyncAt(protocol::Deadline());
+  pad::Step();
+  platform::SetSyncAt(std::min(protocol::Deadline(), pad::NextStepAt()));
 }
 
 void Speaker(bool on, int hz) { protocol::NoteSpeaker(on, hz); }

@@ -3,10 +3,12 @@
 
 #include <SDL.h>
 
+#include "host/common/gamepad.h"
 #include "host/common/key_places.h"
 #include "host/common/key_translation.h"
 #include "host/common/recorder.h"
 #include "host/common/screen_fit.h"
+#include "host/sdl/sdl_pads.h"
 #include "host/sdl/sdl_window.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/mouse_device.h"
@@ -142,8 +144,9 @@ void Handle(const SDL_Event& e, EventsSeen& seen) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // A button released outside the window never comes back to us.
           g_input.buttons = 0;
-          mouse33::HostButtons(0);
+          pad::MouseButtons(0);
           host::recorder::Buttons(0);
+          LetGoOfPads();
           break;
         default: break;
       }
@@ -159,12 +162,12 @@ void Handle(const SDL_Event& e, EventsSeen& seen) {
       }
       Motion(e.button.x, e.button.y);
       g_input.buttons = e.type == SDL_MOUSEBUTTONDOWN ? (g_input.buttons | bit) : (g_input.buttons & ~bit);
-      mouse33::HostButtons(g_input.buttons);
+      pad::MouseButtons(g_input.buttons);
       host::recorder::Buttons(g_input.buttons);
       seen.input = true;
       break;
     }
-    default: break;
+    default: seen.input = HandlePadEvent(e) || seen.input; break;
   }
 }
 

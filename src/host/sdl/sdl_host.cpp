@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "host/common/game_progress.h"
+#include "host/common/gamepad.h"
 #include "host/common/pacing.h"
 #include "host/common/presentation.h"
 #include "host/common/protocol.h"
@@ -23,6 +24,7 @@
 #include "host/common/window_settings.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_events.h"
+#include "host/sdl/sdl_pads.h"
 #include "host/sdl/sdl_window.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/display.h"
@@ -195,16 +197,18 @@ void Sync(platform::SyncReason reason) {
   if (g->sound) {
     RestAudioWhenSilent(wall);
   }
+  pad::Step();
   FollowDriverPointer();
   UpdatePointer();
   const Micros now = platform::Now();
   if (!g->closing) {
-    // Waiting for input: longer sleeps, each ended by a frame shown when the picture goes on changing.
+    // Waiting for input: longer sleeps, each ended by a frame shown when the picture goes on changing
+    // (not while a pad moves the hand).
     const bool waiting = StillWaiting(g->idle, reason == platform::SyncReason::kIdle, g->frames.input_since);
-    const bool idle = waiting && !g->script && !recorder::Active();
+    const bool idle = waiting && !g->script && !recorder::Active() && !pad::Active();
     PresentOrWait(g->pacer, kRealTime, wall, now, idle);
   }
-  Micros next = NextSyncAt(now, g->script);
+  Micros next = std::min(NextSyncAt(now, g->script), pad::NextStepAt());
   if (g->deliver_at >= 0) {
     next = std::min(next, g->deliver_at);
   }
@@ -314,6 +318,7 @@ const platform::HostInterface* Start(const host::Options& options) {
     return Fail("tavelon: cannot open a window (" + error + "); --headless runs without one", 1);
   }
   g->frames.interval_us = RefreshIntervalUs();
+  OpenPads();
   g->sound = !options.mute && OpenAudio();
   if (!options.mute && !g->sound) {
     std::fprintf(stderr, "tavelon: no sound device, playing without sound\n");

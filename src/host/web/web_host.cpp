@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "host/common/game_progress.h"
+#include "host/common/gamepad.h"
 #include "host/common/pacing.h"
 #include "host/common/protocol.h"
 #include "host/common/text_screen.h"
@@ -134,20 +135,22 @@ void Sync(platform::SyncReason reason) {
     protocol::Step(reason);
     g->automation = protocol::Active();
   }
+  pad::Step();
   UpdatePointer();
   WallMicros wall = WallNow();
   if (TakeInputSeen()) {
     g->frames.input_since = true;
   }
   const Micros now = platform::Now();
-  // Waiting for input with nothing new to show (a flash that waits shows when due): longer sleeps.
+  // Waiting for input with nothing new to show (a flash that waits shows when due): longer sleeps (not while a
+  // pad moves the hand).
   const bool waiting = StillWaiting(g->idle, reason == platform::SyncReason::kIdle, g->frames.input_since);
-  const bool idle = waiting && !g->automation && (!platform::VideoChanged() || CanvasFlashWaiting());
+  const bool idle = waiting && !g->automation && (!platform::VideoChanged() || CanvasFlashWaiting()) && !pad::Active();
   const bool waited = PresentOrWait(g->pacer, kRealTime, wall, now, idle);
   if (!waited && wall - g->last_yield_us >= kYieldEveryUs) {
     Wait(0);
   }
-  platform::SetSyncAt(NextSyncAt(now, g->automation));
+  platform::SetSyncAt(std::min(NextSyncAt(now, g->automation), pad::NextStepAt()));
 }
 
 constexpr SoundOut kSound{SpeakerChange, SpeakerBell};

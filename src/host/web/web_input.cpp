@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "host/common/dom_keys.h"
+#include "host/common/gamepad.h"
 #include "host/common/screen_fit.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/mouse_device.h"
@@ -22,6 +23,7 @@ std::array<char, kScratchSize * 2> g_scratch{};
 
 bool g_input_seen = false;
 int g_buttons = 0;
+int g_pad_buttons = 0;  // the playing gamepad's, one bit a button in the table's order
 
 // Modifier bits as the page passes them.
 enum Modifier : int { kShift = 1, kCtrl = 2, kAlt = 4, kAltGraph = 8, kNumLock = 16 };
@@ -89,9 +91,25 @@ EMSCRIPTEN_KEEPALIVE void tavelon_pointer(double x, double y, double width, doub
   mouse33::HostMove(d.x, d.y);
   if ((buttons & 7) != g_buttons) {
     g_buttons = buttons & 7;
-    mouse33::HostButtons(g_buttons);
+    host::pad::MouseButtons(g_buttons);
     g_input_seen = true;
   }
+}
+
+// The playing gamepad as the page polled it: its buttons, one bit each in the
+// order of host::pad::Button (a b x y start back up down left right), and its
+// left stick in hundredths (-100..100, down positive).
+EMSCRIPTEN_KEEPALIVE void tavelon_pad(int buttons, int stick_x, int stick_y) {
+  using namespace host::web;
+  for (int b = 0; b < host::pad::kButtonCount; ++b) {
+    const bool down = (buttons & (1 << b)) != 0;
+    if (down != ((g_pad_buttons & (1 << b)) != 0)) {
+      host::pad::Press(static_cast<host::pad::Button>(b), down);
+      g_input_seen = true;
+    }
+  }
+  g_pad_buttons = buttons & ((1 << host::pad::kButtonCount) - 1);
+  host::pad::Stick(stick_x, stick_y);
 }
 
 }  // extern "C"
