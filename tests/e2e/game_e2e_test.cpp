@@ -4,12 +4,16 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "harness.h"
@@ -18,7 +22,9 @@
 
 #ifdef TAVELON_WINDOW_TESTS
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
+#include "support/pad_client.h"
 #include "support/virtual_display.h"
 #endif
 #include <signal.h>
@@ -894,6 +900,67 @@ INSTANTIATE_TEST_SUITE_P(PairsAndSeptuplets, GameByKeys,
                                            Variant{"SeptupletsOf14", '3', '1', 2, 7, false}),
                          test_support::CaseNames());
 
+// A game won with a gamepad alone (the protocol's pad, through the same table
+// as a real one): with the assist, the D-pad from option to option and from
+// card to card, A where the hand is, Start after the win.
+class GameByPad : public Game {
+ protected:
+  static std::string Tap(const std::string& button) {
+    return "pad " + button + " down\npad " + button + " up\nidle 60000\n";
+  }
+  static std::string Taps(const std::string& button, int n) {
+    std::string lines;
+    for (int i = 0; i < n; ++i) lines += Tap(button);
+    return lines;
+  }
+  // Up four times reaches the first option from anywhere (from no option, Up goes to the last).
+  // Start past the start picture and the title screen, then the options (the submenu's picture taken).
+  std::string ToGameByPad(const Variant& v) const {
+    return "pad start down\npad start up\nwait 2500\nidle\n" + Tap("start") + Taps("up", 4) +
+           Taps("down", v.menu - '1') + Tap("a") + "shot " + Path("sub.png") + "\n" + Taps("up", 4) +
+           Taps("down", v.row - '1') + "pad a down\npad a up\n";  // the show time begins
+  }
+  // From the card the hand is on (0: somewhere, first up to the top left one) to slot, and A there.
+  std::string PickByPad(int& on, int slot) const {
+    const int per_row = slots.size() == 17 ? 4 : 7;
+    std::string lines;
+    if (on == 0) {
+      lines += Taps("up", 4) + Taps("left", per_row);
+      on = 1;
+    }
+    const int rows = (slot - 1) / per_row - (on - 1) / per_row;
+    const int columns = (slot - 1) % per_row - (on - 1) % per_row;
+    lines += Taps(rows > 0 ? "down" : "up", std::abs(rows)) + Taps(columns > 0 ? "right" : "left", std::abs(columns));
+    on = slot;
+    return lines + Tap("a");
+  }
+};
+
+TEST_F(GameByPad, IsWonWithTheAssistFromTheStartPictureOn) {
+  const Variant v{"PairsOf16", '1', '1', 8, 2, false};
+  host_options = {"--assist"};
+  ReadDeal(v, Args(), ToGameByPad(v));
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(groups.size(), 8u);
+  std::string picks;
+  int on = 0;
+  for (const auto& g : groups) {
+    for (const int slot : g) picks += PickByPad(on, slot);
+  }
+  Script script(ToGameByPad(v) + "idle 60000\n" + picks);
+  const std::size_t tones = script.Add("tones");
+  script.Add("shot " + Path("end.png") + "\n" + Tap("start") + "mouse 320 170\nidle 60000\nshot " + Path("menu.png") +
+             "\nquit");
+  const auto answers = Answers(e2e::RunTavelon(Args(), script.Text()));
+  ASSERT_GT(answers.size(), tones);
+  const std::vector<Sound> sounds = Sounds(answers[tones]);
+  ASSERT_EQ(sounds.size(), 8u - 1 + 3 + 1);
+  EXPECT_EQ(sounds.back().kind, "bell");
+  const Shot end = Picture("end.png");
+  for (int s = 1; s <= 16; ++s) ExpectFaceUp(end, s, kGrey);
+  EXPECT_TRUE(SameInnerArea(Picture("menu.png"), Picture("sub.png"))) << "Start: the same submenu again";
+}
+
 // The cursor shape the program sets in the game's 640 x 350 mode follows the
 // BIOS's character height there, 14 lines: the reveal's wait, left with a
 // click, shows the cursor on lines 0 to 12, and Insert in the board's wait
@@ -1166,8 +1233,204 @@ TEST_F(Results, TheWindowTitleShowsTheTurnDuringAGameAndTheResultAfterTheWin) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("\t1.1\tFR\twon\t9\t1\t"), std::string::npos) << lines[0];
 }
+
+// The hand's rows that both shapes share (5 to 16 of its cell): "X" black, "-" white.
+constexpr std::array<std::string_view, 12> kHandRows = {
+    "   X--X--X--X--X", "XXXX--X--X--X--X", "X--X--X--X--X--X", "X--X--X--X--X--X",
+    "X--------------X", "X--------------X", "XX------------XX", " XX----------XX ",
+    "  XX--------XX  ", "   XXXXXXXXXX   ", "   X--------X   ", "   XXXXXXXXXX   ",
+};
+
+// Where the hand points (the fifth pixel of its cell's top row), if it is shown.
+std::optional<std::pair<int, int>> FindHand(const Shot& shot) {
+  for (int y = 0; y + 16 <= shot.height; ++y) {
+    for (int x = 0; x + 16 <= shot.width; ++x) {
+      bool all = true;
+      for (std::size_t r = 0; r < kHandRows.size() && all; ++r) {
+        for (std::size_t c = 0; c < 16 && all; ++c) {
+          const char p = kHandRows[r][c];
+          if (p == ' ') continue;
+          all = shot.At(x + static_cast<int>(c), y + static_cast<int>(r)) == (p == 'X' ? kBlack : kWhite);
+        }
+      }
+      if (all) return std::make_pair(x + 4, y - 4);
+    }
+  }
+  return std::nullopt;
+}
+
+// A whole game in the window with SDL's virtual game controller alone, plugged
+// in after the start and pressed as a player would, each press once the window
+// shows what the last one did: with the assist, Start past the start picture
+// and the title, the D-pad to the first option of each menu and A there, the
+// faces read during the show time, the D-pad from card to card and A on each
+// card of each pair, then Start after the win.
+TEST_F(GameByPad, IsWonInTheWindowWithAVirtualPadPluggedInAfterTheStart) {
+  if (!test_support::OnPath("xdotool")) TAVELON_SKIP_WHERE_MISSING("no Xvfb or xdotool here");
+  test_support::VirtualDisplay x = test_support::StartVirtualDisplay("1280x1024x24", "pad-game");
+  if (x.display == nullptr) TAVELON_SKIP_WHERE_MISSING("no Xvfb here (tools/install_dependencies.sh installs it)");
+  // The menus' inner areas as headless shows them, the hand at the centre where each menu puts it.
+  e2e::RunTavelon(Args(), e2e::ToMainMenu() + "shot " + Path("main.png") + "\nkey 1\nidle 60000\nshot " +
+                              Path("sub.png") + "\nquit\n");
+  const Shot main_menu = Picture("main.png"), submenu = Picture("sub.png");
+
+  test_support::PadClient pad(dir.path / "pad");
+  std::vector<std::string> env = pad.Environment();
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  for (const std::string& e : std::vector<std::string>{"DISPLAY=" + x.name, "XDG_CONFIG_HOME=" + Path("config"), "XDG_DATA_HOME=" + Path("data"),
+                              "SDL_AUDIODRIVER=dummy",
+                              std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") +
+                                  "detect_leaks=0"}) {
+    env.push_back(e);
+  }
+  const pid_t pid = test_support::Spawn(
+      {GAME_PAD_PROBE_BINARY, "--dir", dir.path.string(), "--assist", "--scale", "1", "--square-pixels", "--mute"},
+      env, Path("out.txt"), Path("err.txt"));
+  ASSERT_GT(pid, 0);
+  const Window window = test_support::FindProgramWindow(x.display);
+  const auto finish = [&] {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    test_support::StopVirtualDisplay(x);
+  };
+  if (window == 0) {
+    finish();
+    FAIL() << "no window appeared";
+  }
+  ASSERT_EQ(pad.Say("attach"), "ok");
+
+  // The window's picture, one pixel per mode pixel (the 640 x 350 picture in the middle of the window).
+  const auto screen = [&] {
+    Shot p;
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(x.display, window, &a) == 0 || a.width < 640 || a.height < 350) return p;
+    XImage* image = XGetImage(x.display, window, (a.width - 640) / 2, (a.height - 350) / 2, 640, 350, AllPlanes,
+                              ZPixmap);
+    if (image == nullptr) return p;
+    p.width = 640;
+    p.height = 350;
+    for (int y = 0; y < 350; ++y) {
+      for (int x0 = 0; x0 < 640; ++x0) p.rgb.push_back(static_cast<std::uint32_t>(XGetPixel(image, x0, y)) & 0xFFFFFF);
+    }
+    XDestroyImage(image);
+    return p;
+  };
+  // Until the window shows what shown() wants, for up to patience.
+  const auto shows = [&](const std::function<bool(const Shot&)>& shown, std::chrono::milliseconds patience) {
+    const auto end = std::chrono::steady_clock::now() + patience;
+    do {
+      const Shot p = screen();
+      if (p.width == 640 && shown(p)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+  };
+  const auto tap = [&](SDL_GameControllerButton b) {
+    EXPECT_EQ(pad.Button(b, true), "ok");
+    EXPECT_EQ(pad.Button(b, false), "ok");
+  };
+  const auto hand = [&](const Shot& p) { return FindHand(p); };
+  const auto long_wait = std::chrono::milliseconds(std::chrono::seconds(20));
+  const auto short_wait = std::chrono::milliseconds(1500);
+
+  // Start until the main menu shows (the start picture, the title screen).
+  bool menu = false;
+  for (int i = 0; i < 10 && !menu; ++i) {
+    tap(SDL_CONTROLLER_BUTTON_START);
+    menu = shows([&](const Shot& p) { return SameInnerArea(p, main_menu); }, std::chrono::milliseconds(3000));
+  }
+  ASSERT_TRUE(menu) << "Start leads to the main menu";
+  // Up until the hand stays: on the first option (from none Up goes to the last); A there.
+  const auto first_option = [&] {
+    for (int i = 0; i < 6; ++i) {
+      const auto before = hand(screen());
+      tap(SDL_CONTROLLER_BUTTON_DPAD_UP);
+      if (!shows([&](const Shot& p) { return hand(p) != before && hand(p).has_value(); }, short_wait)) return;
+    }
+  };
+  first_option();
+  tap(SDL_CONTROLLER_BUTTON_A);
+  ASSERT_TRUE(shows([&](const Shot& p) { return SameInnerArea(p, submenu); }, long_wait)) << "A opens the submenu";
+  first_option();
+  tap(SDL_CONTROLLER_BUTTON_A);
+
+  // The show time: every card face up, then all face down.
+  slots = Layout(16);
+  std::map<int, std::vector<int>> by_record;
+  ASSERT_TRUE(shows(
+      [&](const Shot& p) {
+        by_record.clear();
+        for (int s = 1; s <= 16; ++s) {
+          const int record = CardOf(FaceAt(p, slots[static_cast<std::size_t>(s)])).first;
+          if (record == -1) return false;
+          by_record[record].push_back(s);
+        }
+        return true;
+      },
+      long_wait))
+      << "A on 1.1 deals the cards face up";
+  ASSERT_EQ(by_record.size(), 8u);
+  ASSERT_TRUE(shows([&](const Shot& p) { return CardOf(FaceAt(p, slots[1])).first == -1; }, long_wait));
+
+  // The slot the hand points at, 0 for none.
+  const auto slot_of = [&](std::optional<std::pair<int, int>> at) {
+    if (!at) return 0;
+    for (int s = 1; s <= 16; ++s) {
+      const Slot slot = slots[static_cast<std::size_t>(s)];
+      if (slot.x < at->first && at->first < slot.x + 64 && slot.y - 64 < at->second && at->second < slot.y) return s;
+    }
+    return 0;
+  };
+  for (const auto& [record, members] : by_record) {
+    for (const int target : members) {
+      for (int moves = 0; moves < 40; ++moves) {
+        const int on = slot_of(hand(screen()));
+        if (on == target) break;
+        // From no card any arrow goes to the nearest; then along the column, then the row.
+        const int dr = on == 0 ? -1 : (target - 1) / 4 - (on - 1) / 4;
+        const int dc = on == 0 ? 0 : (target - 1) % 4 - (on - 1) % 4;
+        tap(dr < 0   ? SDL_CONTROLLER_BUTTON_DPAD_UP
+            : dr > 0 ? SDL_CONTROLLER_BUTTON_DPAD_DOWN
+            : dc < 0 ? SDL_CONTROLLER_BUTTON_DPAD_LEFT
+                     : SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+        shows([&](const Shot& p) { return slot_of(hand(p)) != on && hand(p).has_value(); }, short_wait);
+      }
+      tap(SDL_CONTROLLER_BUTTON_A);
+      ASSERT_TRUE(shows([&](const Shot& p) { return CardOf(FaceAt(p, slots[static_cast<std::size_t>(target)])).first ==
+                                                     record; },
+                        long_wait))
+          << "A turns slot " << target;
+    }
+  }
+  // The win: every card framed grey, the window's title says so; Start goes back to the submenu.
+  EXPECT_TRUE(shows(
+      [&](const Shot& p) {
+        for (int s = 1; s <= 16; ++s) {
+          if (FrameAt(p, slots[static_cast<std::size_t>(s)]) != kGrey) return false;
+        }
+        return true;
+      },
+      long_wait));
+  bool back = false;
+  for (int i = 0; i < 10 && !back; ++i) {
+    tap(SDL_CONTROLLER_BUTTON_START);
+    back = shows([&](const Shot& p) { return SameInnerArea(p, submenu); }, std::chrono::milliseconds(3000));
+  }
+  EXPECT_TRUE(back) << "Start after the win: the same submenu";
+  char* name = nullptr;
+  std::string title;
+  if (XFetchName(x.display, window, &name) != 0 && name != nullptr) {
+    title = name;
+    XFree(name);
+  }
+  finish();
+  EXPECT_TRUE(std::regex_search(title, std::regex("1\\.1 pairs, identical - won in 8 turns"))) << title;
+}
 #else
 TEST_F(Results, TheWindowTitleShowsTheTurnDuringAGameAndTheResultAfterTheWin) {
+  TAVELON_SKIP_WHERE_MISSING("built without SDL2 or X11: no window to test");
+}
+TEST_F(GameByPad, IsWonInTheWindowWithAVirtualPadPluggedInAfterTheStart) {
   TAVELON_SKIP_WHERE_MISSING("built without SDL2 or X11: no window to test");
 }
 #endif

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/area_skip.h"
 
 #ifdef TAVELON_WINDOW_TESTS
 #include <chrono>
@@ -122,7 +123,7 @@ TEST_F(WindowPad, ButtonsAndMovesReachTheProgramAndPlugsComeAndGo) {
 }
 
 #else
-TEST(WindowPad, NeedsTheWindowBackEnd) { GTEST_SKIP() << "built without SDL2 or X11: no window to test"; }
+TEST(WindowPad, NeedsTheWindowBackEnd) { TAVELON_SKIP_WHERE_MISSING("built without SDL2 or X11: no window to test"); }
 #endif
 
 }  // namespace
