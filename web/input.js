@@ -1,4 +1,5 @@
 // The player's keys and pointer to the machine: keys while the picture has focus, the on-screen keys, and pointer presses queued in order.
+import {connectGamepad} from './gamepad.js';
 import { canvas, stats } from './picture.js';
 import { wakeUp } from './waiting.js';
 
@@ -138,4 +139,5 @@ export function connectInput(running, gesture, fullscreenKey) {
   onGesture = gesture;
   onFullscreenKey = fullscreenKey;
   for (const button of keyButtons) button.disabled = !machine;
+  connectGamepad(running);
 }
