@@ -160,9 +160,20 @@ function siteSizes() {
   return sizes;
 }
 
+// A standard gamepad connected and at rest, in place of the browser's (installed before the page's scripts).
+function padAtRest() {
+  const pad = { id: 'pad at rest', index: 0, connected: true, mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0],
+    buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+  Object.defineProperty(Navigator.prototype, 'getGamepads', { configurable: true, value: () => [pad, null, null, null] });
+}
+
 // The main thread's busy share over a few seconds (Chromium's own task accounting).
 async function idleCpu(context, profile, url, query, click, windows = 1) {
   const page = await context.newPage();
+  if (click === 'menu with a pad') {
+    await page.addInitScript(padAtRest);
+    click = 'menu';
+  }
   await page.goto(url + 'index.html?' + query);
   await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0, null, { timeout: 30000 });
   const firstFrame = Date.now();
@@ -275,6 +286,7 @@ async function main() {
       ['the game\'s start picture waits for Enter, its colours cycling at the period rate', 'flashing=period'],
       ['the game\'s title screen waits for a key', '', 'title'],
       ['the game\'s main menu waits, its ring of cards turning (target at most 6 %)', '', 'menu'],
+      ['the game\'s main menu waits, a gamepad connected and at rest (the page looks at it once a frame)', '', 'menu with a pad'],
       ['a game waits for a card to be picked (target at most 3 %)', '', 'card'],
     ];
     // The test program paints the whole screen anew on each key, a flash that the calm presentation would space

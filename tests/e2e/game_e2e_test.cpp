@@ -1277,15 +1277,15 @@ TEST_F(GameByPad, IsWonInTheWindowWithAVirtualPadPluggedInAfterTheStart) {
   test_support::PadClient pad(dir.path / "pad");
   std::vector<std::string> env = pad.Environment();
   const char* asan = std::getenv("ASAN_OPTIONS");
-  for (const std::string& e : std::vector<std::string>{"DISPLAY=" + x.name, "XDG_CONFIG_HOME=" + Path("config"), "XDG_DATA_HOME=" + Path("data"),
-                              "SDL_AUDIODRIVER=dummy",
-                              std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") +
-                                  "detect_leaks=0"}) {
+  for (const std::string& e : std::vector<std::string>{
+           "DISPLAY=" + x.name, "XDG_CONFIG_HOME=" + Path("config"), "XDG_DATA_HOME=" + Path("data"),
+           "SDL_AUDIODRIVER=dummy",
+           std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") + "detect_leaks=0"}) {
     env.push_back(e);
   }
   const pid_t pid = test_support::Spawn(
-      {GAME_PAD_PROBE_BINARY, "--dir", dir.path.string(), "--assist", "--scale", "1", "--square-pixels", "--mute"},
-      env, Path("out.txt"), Path("err.txt"));
+      {GAME_PAD_PROBE_BINARY, "--dir", dir.path.string(), "--assist", "--scale", "1", "--square-pixels", "--mute"}, env,
+      Path("out.txt"), Path("err.txt"));
   ASSERT_GT(pid, 0);
   const Window window = test_support::FindProgramWindow(x.display);
   const auto finish = [&] {
@@ -1304,8 +1304,8 @@ TEST_F(GameByPad, IsWonInTheWindowWithAVirtualPadPluggedInAfterTheStart) {
     Shot p;
     XWindowAttributes a{};
     if (XGetWindowAttributes(x.display, window, &a) == 0 || a.width < 640 || a.height < 350) return p;
-    XImage* image = XGetImage(x.display, window, (a.width - 640) / 2, (a.height - 350) / 2, 640, 350, AllPlanes,
-                              ZPixmap);
+    XImage* image =
+        XGetImage(x.display, window, (a.width - 640) / 2, (a.height - 350) / 2, 640, 350, AllPlanes, ZPixmap);
     if (image == nullptr) return p;
     p.width = 640;
     p.height = 350;
@@ -1396,9 +1396,9 @@ TEST_F(GameByPad, IsWonInTheWindowWithAVirtualPadPluggedInAfterTheStart) {
         shows([&](const Shot& p) { return slot_of(hand(p)) != on && hand(p).has_value(); }, short_wait);
       }
       tap(SDL_CONTROLLER_BUTTON_A);
-      ASSERT_TRUE(shows([&](const Shot& p) { return CardOf(FaceAt(p, slots[static_cast<std::size_t>(target)])).first ==
-                                                     record; },
-                        long_wait))
+      ASSERT_TRUE(shows(
+          [&](const Shot& p) { return CardOf(FaceAt(p, slots[static_cast<std::size_t>(target)])).first == record; },
+          long_wait))
           << "A turns slot " << target;
     }
   }

@@ -64,9 +64,10 @@ Mouse MouseOf(const std::string& line) {
 // The mouse probe prints the driver's position and buttons at each key (its range 100..600 across, 50..150 down,
 // from 320, 100): A and B are the buttons, the stick and the D-pad move the pointer, Start is Enter, Back Escape;
 // the pad plugged in after the start works at once, unplugged it lets go of its buttons and the run goes on, and
-// plugged in again it plays again.
+// plugged in again it plays again; the session recorded replays headless alike.
 TEST_F(WindowPad, ButtonsAndMovesReachTheProgramAndPlugsComeAndGo) {
-  Launch({"--dir", dir_.path.string(), "MOUSE"});
+  const std::string record = (dir_.path / "session.txt").string();
+  Launch({"--dir", dir_.path.string(), "--record", record, "MOUSE"});
   if (HasFatalFailure()) return;
   ASSERT_EQ(pad_.Say("attach"), "ok");
   ASSERT_EQ(pad_.Button(SDL_CONTROLLER_BUTTON_A, true), "ok");
@@ -120,6 +121,14 @@ TEST_F(WindowPad, ButtonsAndMovesReachTheProgramAndPlugsComeAndGo) {
   EXPECT_EQ(m[6].buttons, 0) << "the pad unplugged lets go of A";
   EXPECT_EQ(m[7].buttons, 2) << "plugged in again it plays";
   EXPECT_EQ(m[8].buttons, 0) << lines[9];
+
+  // Recorded as the protocol's pad commands, the session replays headless to the same lines.
+  const std::string recorded = e2e::ReadAll(record);
+  EXPECT_NE(recorded.find("pad stick 100 0"), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find("pad a up"), std::string::npos) << "the unplugged pad let go of A\n" << recorded;
+  const auto replay = e2e::RunProbe({"--dir", dir_.path.string(), "MOUSE"}, recorded);
+  EXPECT_EQ(replay.status, 0) << recorded;
+  EXPECT_EQ(replay.err, e2e::ReadAll(dir_.path / "err.txt")) << recorded;
 }
 
 #else
