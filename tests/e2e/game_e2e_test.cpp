@@ -1331,7 +1331,6 @@ TEST_F(GameByPad, IsWonInTheWindowWithAVirtualPadPluggedInAfterTheStart) {
   };
   const auto hand = [&](const Shot& p) { return FindHand(p); };
   const auto long_wait = std::chrono::milliseconds(std::chrono::seconds(20));
-  const auto short_wait = std::chrono::milliseconds(1500);
 
   // Start until the main menu shows (the start picture, the title screen).
   bool menu = false;
@@ -1340,12 +1339,14 @@ TEST_F(GameByPad, IsWonInTheWindowWithAVirtualPadPluggedInAfterTheStart) {
     menu = shows([&](const Shot& p) { return SameInnerArea(p, main_menu); }, std::chrono::milliseconds(3000));
   }
   ASSERT_TRUE(menu) << "Start leads to the main menu";
-  // Up until the hand stays: on the first option (from none Up goes to the last); A there.
+  // Up until the hand is on the first option (from none Up goes to the last), each Up once the hand has moved; A
+  // there. The first option's box is the same in every menu: the hand points at its middle, y 116.
   const auto first_option = [&] {
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 8; ++i) {
       const auto before = hand(screen());
+      if (before && std::abs(before->second - 116) <= 6) return;
       tap(SDL_CONTROLLER_BUTTON_DPAD_UP);
-      if (!shows([&](const Shot& p) { return hand(p) != before && hand(p).has_value(); }, short_wait)) return;
+      shows([&](const Shot& p) { return hand(p) != before && hand(p).has_value(); }, long_wait);
     }
   };
   first_option();
@@ -1384,7 +1385,11 @@ TEST_F(GameByPad, IsWonInTheWindowWithAVirtualPadPluggedInAfterTheStart) {
   for (const auto& [record, members] : by_record) {
     for (const int target : members) {
       for (int moves = 0; moves < 40; ++moves) {
-        const int on = slot_of(hand(screen()));
+        // Only once the hand shows: the card picking draws it when it waits for a key, and a key pressed before
+        // would be flushed with the one it reads first.
+        std::optional<std::pair<int, int>> at;
+        ASSERT_TRUE(shows([&](const Shot& p) { return (at = hand(p)).has_value(); }, long_wait)) << "no hand shown";
+        const int on = slot_of(at);
         if (on == target) break;
         // From no card any arrow goes to the nearest; then along the column, then the row.
         const int dr = on == 0 ? -1 : (target - 1) / 4 - (on - 1) / 4;
@@ -1393,7 +1398,7 @@ TEST_F(GameByPad, IsWonInTheWindowWithAVirtualPadPluggedInAfterTheStart) {
             : dr > 0 ? SDL_CONTROLLER_BUTTON_DPAD_DOWN
             : dc < 0 ? SDL_CONTROLLER_BUTTON_DPAD_LEFT
                      : SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
-        shows([&](const Shot& p) { return slot_of(hand(p)) != on && hand(p).has_value(); }, short_wait);
+        shows([&](const Shot& p) { return slot_of(hand(p)) != on && hand(p).has_value(); }, long_wait);
       }
       tap(SDL_CONTROLLER_BUTTON_A);
       ASSERT_TRUE(shows(

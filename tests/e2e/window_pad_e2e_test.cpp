@@ -8,6 +8,10 @@
 #include "support/area_skip.h"
 
 #ifdef TAVELON_WINDOW_TESTS
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <thread>
@@ -34,11 +38,37 @@ class WindowPad : public test_support::WindowSuite<WindowPad> {
     window_ = FindWindow();
     ASSERT_NE(window_, 0u) << "no window appeared";
   }
-  // A key on the X server's keyboard: the probe prints the mouse as the program reads it.
+  // A key on the X server's keyboard; the probe prints the mouse as the program reads it, on the next text row:
+  // answered once that row shows it, so that the pad's next change comes after the program's read.
   void Key(const std::string& name) {
     const std::string command =
         "DISPLAY=" + x_.name + " xdotool windowfocus --sync " + std::to_string(window_) + " key " + name;
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ++rows_;
+    const auto end = std::chrono::steady_clock::now() + test_support::kWindowPatience;
+    while (!RowShown(rows_) && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(RowShown(rows_)) << "the probe did not print its line " << rows_;
+  }
+  // Whether text row shows characters in its cells 2 to 4 (the cursor blinks in the first).
+  bool RowShown(int row) {
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(x_.display, window_, &a) == 0) return false;
+    // The 640 x 400 text picture, square pixels, as large as the window allows and centred.
+    const double scale = std::min(a.width / 640.0, a.height / 400.0);
+    const int x0 = static_cast<int>((a.width - 640 * scale) / 2), y0 = static_cast<int>((a.height - 400 * scale) / 2);
+    const int left = x0 + static_cast<int>(8 * scale), top = y0 + static_cast<int>(16 * row * scale);
+    const int width = static_cast<int>(24 * scale), height = static_cast<int>(16 * scale);
+    XImage* image = XGetImage(x_.display, window_, left, top, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    bool lit = false;
+    for (int y = 0; y < height && !lit; ++y) {
+      for (int x = 0; x < width && !lit; ++x) lit = (XGetPixel(image, x, y) & 0xFFFFFF) != 0;
+    }
+    XDestroyImage(image);
+    return lit;
   }
   // The probe's lines, as the window leaves its final text screen on stderr.
   std::vector<std::string> Lines() const {
@@ -49,6 +79,7 @@ class WindowPad : public test_support::WindowSuite<WindowPad> {
   }
 
   test_support::PadClient pad_{dir_.path / "pad"};
+  int rows_ = 0;  // the probe's lines printed after its first
 };
 
 struct Mouse {
@@ -67,7 +98,7 @@ Mouse MouseOf(const std::string& line) {
 // plugged in again it plays again; the session recorded replays headless alike.
 TEST_F(WindowPad, ButtonsAndMovesReachTheProgramAndPlugsComeAndGo) {
   const std::string record = (dir_.path / "session.txt").string();
-  Launch({"--dir", dir_.path.string(), "--record", record, "MOUSE"});
+  Launch({"--dir", dir_.path.string(), "--scale", "1", "--square-pixels", "--record", record, "MOUSE"});
   if (HasFatalFailure()) return;
   ASSERT_EQ(pad_.Say("attach"), "ok");
   ASSERT_EQ(pad_.Button(SDL_CONTROLLER_BUTTON_A, true), "ok");
