@@ -305,6 +305,4 @@ std::string HelpText() {
   return text;
 }
 
-void Reset() { g = State{}; }
-
 }  // namespace host::pad

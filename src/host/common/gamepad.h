@@ -47,7 +47,4 @@ void MouseButtons(int mask);
 // --help's lines on the pad, made from the table.
 std::string HelpText();
 
-// Back to no pad at all (for tests: every run starts so).
-void Reset();
-
 }  // namespace host::pad
