@@ -57,6 +57,10 @@ struct OpenFile {
   // query or write until it is closed or the machine next hands control to
   // the host (negative: none held).
   int lock = -1;
+  // Opened for a reader (kReadWriteOrRead): its size is read without the
+  // lock, so that a game reading its library never waits for another
+  // process's writer in the same directory.
+  bool for_reading = false;
 };
 
 // The entries of the latest search, so that find-next does not list the
@@ -680,11 +684,14 @@ int Open(std::string_view dos_path, OpenMode mode, Handle& handle) {
   }
   if (mode == OpenMode::kReadWriteOrRead) {
     // One call for the program: for reading alone where writing is refused.
-    if (!IsReadOnly(target.host) &&
-        OpenHost(target.host, OpenMode::kReadWrite, std::ios::in | std::ios::out, *slot, handle) == kOk) {
-      return kOk;
+    if (IsReadOnly(target.host) ||
+        OpenHost(target.host, OpenMode::kReadWrite, std::ios::in | std::ios::out, *slot, handle) != kOk) {
+      if (const int result = OpenHost(target.host, OpenMode::kRead, std::ios::in, *slot, handle); result != kOk) {
+        return result;
+      }
     }
-    return OpenHost(target.host, OpenMode::kRead, std::ios::in, *slot, handle);
+    FileOf(handle)->for_reading = true;
+    return kOk;
   }
   if (mode != OpenMode::kRead && IsReadOnly(target.host)) {
     return kAccessDenied;
@@ -733,10 +740,14 @@ int Create(std::string_view dos_path, Handle& handle) {
     }
     empty_it = found_missing.empty() || found_missing != target.host;
   } else {
-    // Something DOS cannot see (a pipe, a dangling link) is never replaced.
+    // Something DOS cannot see (a pipe, a dangling link) is never replaced;
+    // a file that a writer without the lock made since the lookup is the file.
     std::error_code ec;
     if (fs::symlink_status(target.host, ec).type() != fs::file_type::not_found) {
-      return refuse(kAccessDenied);
+      if (FindTarget(dos_path, kPathNotFound, target) != kOk || !target.entry || target.entry->directory ||
+          IsReadOnly(target.host)) {
+        return refuse(kAccessDenied);
+      }
     }
     // Made without emptying: a writer that takes no lock may have made it this instant.
     std::ofstream(target.host, std::ios::binary | std::ios::app);
@@ -886,7 +897,7 @@ int Size(Handle handle, std::uint32_t& size) {
     return kInvalidHandle;
   }
   // The length is read under the lock: no other process's append can come between it and this handle's writes.
-  if (const int error = HoldLock(*file); error != kOk) {
+  if (const int error = file->for_reading ? kOk : HoldLock(*file); error != kOk) {
     return error;
   }
   const std::streampos end = file->buffer.pubseekoff(0, std::ios::end, std::ios::in);

@@ -38,9 +38,10 @@ std::string CurrentDirectory();
 // Changes directory; a drive letter also makes that drive current.
 int ChangeDirectory(std::string_view dos_path);
 
-// Open modes of a file handle. kReadWriteOrRead asks for reading and writing
-// and takes reading alone where writing is refused (a read-only file or
-// medium), in one call.
+// Open modes of a file handle. kReadWriteOrRead, for a file the program only
+// reads, asks for reading and writing and takes reading alone where writing
+// is refused (a read-only file or medium), in one call; its size is learnt
+// without waiting for other processes' writers.
 enum class OpenMode { kRead, kWrite, kReadWrite, kReadWriteOrRead };
 using Handle = int;
 

@@ -26,7 +26,12 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/area_skip.h"
 #include "support/named_cases.h"
+#include "support/spawn.h"
+#ifdef TAVELON_WINDOW_TESTS
+#include "support/virtual_display.h"
+#endif
 
 namespace {
 
@@ -305,6 +310,25 @@ INSTANTIATE_TEST_SUITE_P(SharedFiles, LockHeldElsewhere,
                                            HeldCase{"FirstRunTerm", true, SIGTERM}),
                          test_support::CaseNames());
 
+// A game directory with every file in place is not waited for: a run starts
+// and plays while another (stopped in the middle of an append, say) holds its lock.
+TEST(SharedFiles, ACompleteGameDirectoryIsNotWaitedFor) {
+  const TempDir io;
+  const fs::path home = io.path / "home";
+  Launch l;
+  l.env = {"XDG_DATA_HOME=" + home.string()};
+  l.script = io.Write("quit.txt", "quit\n");
+  ASSERT_EQ(Finish(Start(l, io.path, "first")).status, 124);
+  ASSERT_TRUE(fs::exists(home / "tavelon" / "TAVELON.LIB"));
+  HeldLock hold(home / "tavelon");
+  ASSERT_TRUE(hold.held);
+  l.script = io.Write("menu.txt", e2e::ToMainMenu() + "quit\n");
+  const RunResult r = Finish(Start(l, io.path, "second"));
+  EXPECT_EQ(r.status, 124) << r.err;
+  EXPECT_EQ(r.out.size(), 6u);
+  EXPECT_EQ(r.err.find("waiting for another"), std::string::npos) << r.err;
+}
+
 // Once the other process lets go, the waiting import goes on and adds its records.
 TEST(SharedFiles, AnImportGoesOnWhenTheLockIsLetGo) {
   const TempDir io;
@@ -427,6 +451,41 @@ TEST(SharedFiles, AReadErrorIsOneLineNeverAnAbort) {
       << script.err;
   EXPECT_EQ(script.err.find("terminate"), std::string::npos) << script.err;
 }
+
+#ifdef TAVELON_WINDOW_TESTS
+// The window starts with its results file failing to read, says so in one
+// line, and ends on a stop signal as from its close button.
+TEST(SharedFiles, TheWindowStartsWhenItsResultsFileFailsToRead) {
+  test_support::VirtualDisplay x = test_support::StartVirtualDisplay("1024x768x24", "shared");
+  if (x.display == nullptr) TAVELON_SKIP_WHERE_MISSING("no Xvfb here (tools/install_dependencies.sh installs it)");
+  const TempDir io;
+  const fs::path home = io.path / "home";
+  fs::create_directories(home / "tavelon");
+  fs::create_symlink("/proc/self/mem", home / "tavelon" / "results.tsv");
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const pid_t pid = test_support::Spawn(
+      {TAVELON_BINARY, "--dir", GameDirectory(io.path / "dir").string()},
+      {"DISPLAY=" + x.name, "XDG_CONFIG_HOME=" + (io.path / "config").string(), "XDG_DATA_HOME=" + home.string(),
+       "SDL_AUDIODRIVER=dummy",
+       std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") + "detect_leaks=0"},
+      io.path / "out.txt", io.path / "err.txt");
+  ASSERT_GT(pid, 0);
+  const Window window = test_support::FindProgramWindow(x.display);
+  EXPECT_NE(window, 0u) << e2e::ReadAll(io.path / "err.txt");
+  kill(pid, SIGTERM);
+  Started s;
+  s.pid = pid;
+  const std::optional<int> status = Ended(s);
+  test_support::StopVirtualDisplay(x);
+  EXPECT_EQ(status, 0);
+  const std::string err = e2e::ReadAll(io.path / "err.txt");
+  EXPECT_NE(err.find("tavelon: cannot read the results file " + (home / "tavelon" / "results.tsv").string() +
+                     " (Input/output error); no game is kept this run\n"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(err.find("terminate"), std::string::npos) << err;
+}
+#endif
 
 struct DataFileCase {
   const char* name;

@@ -57,13 +57,13 @@ struct Locked {
 
 // The lock is on what the descriptor opened: when another process renamed a
 // new file over the path meanwhile, the lock is taken again on that one.
-Locked LockNow(const std::filesystem::path& path, const std::filesystem::path& what) {
+Locked LockNow(const std::filesystem::path& path, const std::filesystem::path& what, bool wait = true) {
   for (;;) {
     const int fd = OpenForLock(path);
     if (fd < 0) {
       return {};
     }
-    const LockWait how = LockDescriptor(fd, what, true);
+    const LockWait how = LockDescriptor(fd, what, wait);
     struct stat held {
     }, named{};
     if (how != LockWait::kHeld || fstat(fd, &held) != 0) {
@@ -129,8 +129,8 @@ void SayLocksRefused(const std::filesystem::path& path) {
                path.string().c_str());
 }
 
-PathLock::PathLock(const std::filesystem::path& path) {
-  const Locked locked = LockNow(path, path);
+PathLock::PathLock(const std::filesystem::path& path, bool wait) {
+  const Locked locked = LockNow(path, path, wait);
   fd = locked.fd;
   how = locked.how;
 }

@@ -31,7 +31,8 @@ void SayLocksRefused(const std::filesystem::path& path);
 // locked under its new identity.
 struct PathLock {
   PathLock() = default;
-  explicit PathLock(const std::filesystem::path& path);
+  // Without wait, the lock is had only when no other process holds it.
+  explicit PathLock(const std::filesystem::path& path, bool wait = true);
   ~PathLock();
   PathLock(PathLock&& other) noexcept;
   PathLock& operator=(PathLock&& other) noexcept;

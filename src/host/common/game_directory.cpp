@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <system_error>
+#include <vector>
 
 #include "host/common/file_locks.h"
 
@@ -109,16 +110,34 @@ fs::path PrepareGameDirectory(const fs::path& bundled, std::string& error) {
     return {};
   }
   if (!bundled.empty()) {
-    // Games started together fill the directory one after the other: the
-    // first copies, the others then find every file in place.
-    const PathLock filling(dir);
+    // The bundled files to copy; the player's own library is never replaced, even by one bundled.
+    std::vector<fs::path> wanted;
+    bool missing = false;
     for (const auto& entry : fs::directory_iterator(bundled, ec)) {
       const fs::path name = entry.path().filename();
-      // The player's own library is never replaced, even by one bundled.
       if (!entry.is_regular_file(ec) || name.string().rfind("TAVELON.", 0) != 0 || name == "TAVELON.USR") {
         continue;
       }
-      InstallBundledFile(entry.path(), dir / name);
+      wanted.push_back(entry.path());
+      std::error_code status_ec;
+      missing = missing || !fs::exists(fs::symlink_status(dir / name, status_ec));
+    }
+    // Games started together fill the directory one after the other: the
+    // first copies, the others then find every file in place. A directory
+    // with every file in place is not waited for: another run may hold its
+    // lock for a long time (stopped in the middle of an import's append).
+    const PathLock filling(dir, missing);
+    if (filling.how == LockWait::kStopped) {
+      return dir;  // the run is asked to end: it fills nothing
+    }
+    if (!filling.held() && !missing) {
+      return dir;  // complete, and another run holds it: nothing to do here
+    }
+    for (const fs::path& from : wanted) {
+      InstallBundledFile(from, dir / from.filename());
+    }
+    if (!filling.held()) {
+      return dir;  // no lock had: another run may be making its copies
     }
     // A copy that a killed run left behind goes; none is being made now.
     for (const auto& entry : fs::directory_iterator(dir, ec)) {

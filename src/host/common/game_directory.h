@@ -23,7 +23,8 @@ std::filesystem::path PlayerConfigDirectory();
 // The player's game directory (PlayerDataDirectory), created and filled with
 // the bundled files that are missing there; a file already there, whatever
 // its size, and TAVELON.USR are never overwritten. Runs started together fill
-// it one at a time. Returns an empty path and sets error when it cannot be made.
+// it one at a time; a run that finds every file in place waits for no other.
+// Returns an empty path and sets error when it cannot be made.
 std::filesystem::path PrepareGameDirectory(const std::filesystem::path& bundled, std::string& error);
 
 }  // namespace host
