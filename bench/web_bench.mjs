@@ -98,8 +98,8 @@ async function phoneVisit(url) {
 
 // A player's visits with the service worker on, from a copy of the site through a relay that counts the bytes the
 // server sends: a first visit (nothing kept yet), a second one, and one after a rebuild in which the program changed
-// (tavelon.wasm, and with it the page that names its size). A visit lasts until its worker is in place and the server
-// has had no request for 1.5 s.
+// (tavelon.wasm, and with it the page that names its size). A visit lasts until the page has checked for a new worker,
+// the worker is in place and the server has had no request for 1.5 s.
 async function workerVisits() {
   const work = mkdtempSync(join(tmpdir(), 'tavelon-bench-'));
   const site = join(work, 'site');
@@ -112,6 +112,8 @@ async function workerVisits() {
     const page = await browser.context.newPage();
     await page.goto(relay.url);
     await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0, null, { timeout: 30000 });
+    // The page's check for a new worker first (after its first frame), then quiet.
+    for (let i = 0; i < 300 && !requests.slice(from).some((r) => r.path === '/sw.js'); i++) await page.waitForTimeout(100);
     let seen = -1, quietSince = Date.now();
     for (let i = 0; i < 300; i++) {
       const settled = await page.evaluate(async () => {
@@ -130,7 +132,8 @@ async function workerVisits() {
       sent.set(file, (sent.get(file) || 0) + 1);
     }
     return { bytes: relay.bytes() - bytes, answers: answers.length, full: answers.filter((a) => a.status === 200).length,
-             checked: answers.filter((a) => a.status === 304).length, twice: [...sent].filter(([, n]) => n > 1).map(([f]) => f) };
+             checked: answers.filter((a) => a.status === 304).length, twice: [...sent].filter(([, n]) => n > 1).map(([f]) => f),
+             files: [...sent.keys()].sort() };
   };
   try {
     const first = await visit();
@@ -273,8 +276,8 @@ async function main() {
     console.log(`web: the phone's layout shift until 2 s after the picture: ${shift.m.toFixed(3)} (${shift.lo.toFixed(3)}-${shift.hi.toFixed(3)}; ` +
                 `target < 0.05), moved: ${shifted || 'nothing'}`);
     const { first, second, rebuilt } = await workerVisits();
-    const visitLine = (v) => `${kB(v.bytes)} (${v.answers} answers: ${v.full} files sent, ${v.checked} not modified` +
-      `${v.twice.length ? `; sent more than once: ${v.twice.join(' ')}` : ''})`;
+    const visitLine = (v) => `${kB(v.bytes)} (${v.answers} answers: ${v.full} files sent${v.full && v.full <= 5 ? ` (${v.files.join(' ')})` : ''}, ` +
+      `${v.checked} not modified${v.twice.length ? `; sent more than once: ${v.twice.join(' ')}` : ''})`;
     console.log(`web: with the service worker, a first visit transfers ${visitLine(first)}`);
     console.log(`web: a second visit transfers ${visitLine(second)}`);
     console.log(`web: a visit after a rebuild (the program changed) transfers ${visitLine(rebuilt)}`);
