@@ -332,10 +332,10 @@ int main() {
               "calm at most 1");
   std::printf("%-58s %-16s %-16s %s\n", "most full-screen changes shown in any one second",
               Figure(calm.most_in_a_second, "%.0f").c_str(), Figure(period.most_in_a_second, "%.0f").c_str(),
-              "calm 1, period at least 10");
+              "calm 1 (2 when a late sample meets the next), period at least 10");
   std::printf("%-58s %-16s %-16s %s\n", "shortest time between two changes shown (ms)",
               Figure(calm.shortest_gap_ms, "%.0f").c_str(), Figure(period.shortest_gap_ms, "%.0f").c_str(),
-              "calm about 1000 or more");
+              "calm 1000 less a sample's time");
   std::printf("\nwhere the CPU goes during the deal (software path, perf, symbols over 3%%):\n%s",
               w[0].profile.empty() ? "    (not measured)\n" : w[0].profile.c_str());
   return 0;

@@ -343,16 +343,50 @@ INSTANTIATE_TEST_SUITE_P(Shares, FlashShare,
                                            FlashCase{"OneMore", 16001, true}, FlashCase{"All", 64000, true}),
                          test_support::CaseNames());
 
-TEST(FlashShareSize, AnotherFrameSizeIsAFlash) {
+// A frame of another size (a mode set) against the one shown, in the same
+// place of the picture: black to black is no flash, more than a quarter lit
+// is one; before any frame the back end shows black.
+struct SizeCase {
+  const char* name;
+  int shown_width, shown_height;  // 0: nothing shown yet
+  int lit_rows;                   // of the next frame's 350, from the top, in white
+  bool flash;
+};
+
+class FlashShareSize : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(FlashShareSize, ComparedWhereTheDisplayShowsBoth) {
+  const SizeCase& c = GetParam();
   platform::Frame a;
-  a.width = 320;
-  a.height = 200;
-  a.rgb.assign(320 * 200, 0);
+  a.width = c.shown_width;
+  a.height = c.shown_height;
+  a.rgb.assign(static_cast<std::size_t>(c.shown_width * c.shown_height), 0);
   platform::Frame b;
   b.width = 640;
   b.height = 350;
   b.rgb.assign(640 * 350, 0);
-  EXPECT_TRUE(host::IsFlash(a, b, {0, 350}));
+  std::fill_n(b.rgb.begin(), c.lit_rows * 640, 0xFFFFFFu);
+  EXPECT_EQ(host::IsFlash(a, b, {0, 350}), c.flash);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FlashShareSize,
+    ::testing::Values(SizeCase{"BlackToBlack", 320, 200, 0, false}, SizeCase{"AQuarterLit", 320, 200, 87, false},
+                      SizeCase{"MoreThanAQuarterLit", 320, 200, 88, true}, SizeCase{"AllLit", 640, 400, 350, true},
+                      SizeCase{"FirstFrameBlack", 0, 0, 0, false}, SizeCase{"FirstFrameLit", 0, 0, 350, true}),
+    test_support::CaseNames());
+
+// A lit picture of another size to black: a flash too.
+TEST(FlashShareSizes, LitToBlack) {
+  platform::Frame a;
+  a.width = 320;
+  a.height = 200;
+  a.rgb.assign(320 * 200, 0xFFFFFFu);
+  platform::Frame b;
+  b.width = 640;
+  b.height = 400;
+  b.rgb.assign(640 * 400, 0);
+  EXPECT_TRUE(host::IsFlash(a, b, {0, 400}));
 }
 
 }  // namespace

@@ -46,12 +46,35 @@ platform::RowSpan DifferingRows(const platform::Frame& a, const platform::Frame&
 
 }  // namespace
 
+namespace {
+
+// The pixels of next in another colour than the pixel of shown, a frame of
+// another size (or none: black), in the same place of the picture's
+// rectangle, as the display shows both.
+std::size_t ChangedAcrossSizes(const platform::Frame& shown, const platform::Frame& next) {
+  const bool none = shown.width <= 0 || shown.height <= 0 ||
+                    shown.rgb.size() != static_cast<std::size_t>(shown.width) * static_cast<std::size_t>(shown.height);
+  std::size_t changed = 0;
+  for (int y = 0; y < next.height; ++y) {
+    const std::size_t from =
+        none ? 0 : static_cast<std::size_t>(y * shown.height / next.height) * static_cast<std::size_t>(shown.width);
+    const std::uint32_t* row = next.rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(next.width);
+    for (int x = 0; x < next.width; ++x) {
+      const std::uint32_t was = none ? 0 : shown.rgb[from + static_cast<std::size_t>(x * shown.width / next.width)];
+      changed += row[x] != was ? 1 : 0;
+    }
+  }
+  return changed;
+}
+
+}  // namespace
+
 bool IsFlash(const platform::Frame& shown, const platform::Frame& next, platform::RowSpan rows) {
+  const std::size_t limit = next.rgb.size() / kFlashShare;
   if (shown.width != next.width || shown.height != next.height || shown.rgb.size() != next.rgb.size()) {
-    return true;
+    return ChangedAcrossSizes(shown, next) > limit;
   }
   const auto width = static_cast<std::size_t>(next.width);
-  const std::size_t limit = next.rgb.size() / kFlashShare;
   // Rows outside the span are the same in both: fewer rows than the limit cannot make a flash.
   if (static_cast<std::size_t>(rows.bottom - rows.top) * width <= limit) {
     return false;
@@ -99,17 +122,8 @@ bool NumbersKept(const Presentation& p, const platform::Frame& next) {
   return p.same_numbers && SameSize(p.shown, next) && next.indices.size() == next.rgb.size();
 }
 
-// Whether a first picture flashes: the back end shows black before it, so
-// more than 1/kFlashShare of it must be in other colours (a program's black
-// text screen is no flash, and the picture after it is shown at once).
-bool FirstFlashes(const platform::Frame& next) {
-  const auto lit = std::count_if(next.rgb.begin(), next.rgb.end(), [](std::uint32_t rgb) { return rgb != 0; });
-  return static_cast<std::size_t>(lit) > next.rgb.size() / kFlashShare;
-}
-
 // IsFlash for the picture shown and the machine's.
 bool Flashes(Presentation& p, const platform::Frame& next, platform::RowSpan rows) {
-  if (p.shown.rgb.empty()) return FirstFlashes(next);
   return NumbersKept(p, next) ? RecolourFlashes(p, next.palette) : IsFlash(p.shown, next, rows);
 }
 

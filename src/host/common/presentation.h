@@ -49,7 +49,9 @@ ShownChange TakeStill(Presentation& presentation, bool blink_on, WallMicros wall
 WallMicros FlashDueAt(const Presentation& presentation);
 
 // Whether next changes more than 1/kFlashShare of the pixels of shown in
-// rows (a frame of another size always does).
+// rows. A frame of another size (a mode set) is compared with shown where
+// the display shows both, in the picture's rectangle; before any frame the
+// back end shows black.
 bool IsFlash(const platform::Frame& shown, const platform::Frame& next, platform::RowSpan rows);
 
 }  // namespace host
