@@ -71,6 +71,9 @@ std::size_t ChangedAcrossSizes(const platform::Frame& shown, const platform::Fra
 
 bool IsFlash(const platform::Frame& shown, const platform::Frame& next, platform::RowSpan rows) {
   const std::size_t limit = next.rgb.size() / kFlashShare;
+  if (next.rgb.size() != static_cast<std::size_t>(next.width) * static_cast<std::size_t>(next.height)) {
+    return true;  // not a whole picture: nothing to compare
+  }
   if (shown.width != next.width || shown.height != next.height || shown.rgb.size() != next.rgb.size()) {
     return ChangedAcrossSizes(shown, next) > limit;
   }
