@@ -1654,4 +1654,40 @@ INSTANTIATE_TEST_SUITE_P(Gaps, QuickKeys,
                                            Gap{"AHundredMsApart", 100}),
                          test_support::CaseNames());
 
+// Up and Down from where each submenu puts the hand (just below its second box), then Enter: the game of the box
+// they lead to, told by the number of cards it deals.
+struct SubmenuMove {
+  const char* name;
+  char menu;
+  const char* keys;  // script lines
+  int cards;
+};
+
+class SubmenuMoves : public AssistGame, public ::testing::WithParamInterface<SubmenuMove> {};
+
+TEST_P(SubmenuMoves, LeadToTheNearestBoxThatWay) {
+  const SubmenuMove& c = GetParam();
+  e2e::RunTavelon(Args(), e2e::ToMainMenu() + "key " + c.menu + "\nidle 60000\n" + c.keys +
+                              "\nkey enter\nidle 60000\n" + kHandAside + "shot " + Path("game.png") + "\nquit\n");
+  const Shot game = Picture("game.png");
+  ASSERT_EQ(game.width, 640);
+  int cards = 0;
+  for (int s = 1; s <= 28; ++s) {
+    const Slot slot = Layout(28)[static_cast<std::size_t>(s)];
+    cards += FrameAt(game, slot) != kWhite ? 1 : 0;
+  }
+  EXPECT_EQ(cards, c.cards);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSubmenu, SubmenuMoves,
+                         ::testing::Values(SubmenuMove{"PairsDown", '1', "key down\nidle 60000", 28},
+                                           SubmenuMove{"PairsUp", '1', "key up\nidle 60000", 16},
+                                           SubmenuMove{"QuadrupletsDown", '2', "key down\nidle 60000", 28},
+                                           SubmenuMove{"QuadrupletsUp", '2', "key up\nidle 60000", 16},
+                                           SubmenuMove{"SeptupletsDown", '3', "key down\nidle 60000", 28},
+                                           SubmenuMove{"SeptupletsUp", '3', "key up\nidle 60000", 21},
+                                           SubmenuMove{"SeptupletsUpUp", '3', "key up\nidle 60000\nkey up\nidle 60000",
+                                                       14}),
+                         test_support::CaseNames());
+
 }  // namespace
