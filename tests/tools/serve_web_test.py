@@ -251,7 +251,7 @@ class LoadTest(unittest.TestCase):
             self.assertEqual((status, body), (200, b"<!DOCTYPE html><title>site</title>\n"))
 
     def test_idle_connections_are_closed(self):
-        served = Served([self.work], "--idle-timeout", "0.5")
+        served = Served([self.work], "--idle-timeout", "2")
         try:
             baseline = served.descriptors()
             silent = served.connect()
@@ -268,7 +268,7 @@ class LoadTest(unittest.TestCase):
             served.close()
 
     def test_a_client_that_stops_reading_is_let_go(self):
-        served = Served([self.work], "--idle-timeout", "0.5")
+        served = Served([self.work], "--idle-timeout", "2")
         try:
             baseline = served.descriptors()
             stuck = socket.socket()
