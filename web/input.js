@@ -33,6 +33,9 @@ function modifiers(e) {
     (e.getModifierState && e.getModifierState('NumLock') ? 16 : 0);
 }
 
+// A key the page presses for the player (the BIOS word of code and key, with mods); whether the machine took it.
+export const pressKey = (code, key, mods) => sendKey(code, key, mods);
+
 // Keys that stay the browser's alone: moving between the page's controls, zooming.
 const ZOOM_CODES = new Set(['Minus', 'Equal', 'Digit0', 'NumpadAdd', 'NumpadSubtract', 'Numpad0']);
 const browsersOnly = (e) => (e.code === 'Tab' && !e.ctrlKey && !e.altKey) || ((e.ctrlKey || e.metaKey) && ZOOM_CODES.has(e.code));

@@ -1,16 +1,18 @@
 // The page's side of the browser build: the program's parameters from the address, loading it, the run's messages and its end, the page's controls.
 import { answer, command, endCommands, nextCommand } from './automation.js';
-import { connectInput, pointerQueued } from './input.js';
+import { connectInput, pointerQueued, pressKey } from './input.js';
 import { LoadError, fetchFiles } from './loading.js';
 import { canvas, describe, draw, picture, showPointer, stats, whenFirstFrame } from './picture.js';
-import { SWITCHES, switchOptions, switchValue, writeSetting } from './settings.js';
+import { SWITCHES, readSetting, switchOptions, switchValue, writeSetting } from './settings.js';
 import { connectSound, soundStats, startSound, wakeSound } from './sound.js';
-import { GAME_DIRECTORY, clearIcons, downloadIcons, importAsked, importIcons, prepareGameDirectory, save } from './storage.js';
+import { GAME_DIRECTORY, checkIcons, clearIcons, downloadIcons, importAsked, importIcons, importSaid, prepareGameDirectory, save } from './storage.js';
 import { wait } from './waiting.js';
 
 const address = new URLSearchParams(window.location.search);
 const page = document.getElementById('page');
 const message = document.getElementById('message');
+const loader = document.getElementById('loader');
+const loadLine = document.getElementById('load-line');
 const loadingBar = document.getElementById('loading');
 const notice = document.getElementById('notice');
 const status = document.getElementById('status');
@@ -34,34 +36,56 @@ function programParameters() {
   return words;
 }
 
+// The player's local time of day, as a PC's clock keeps it: the program seeds its deals from it.
+function localTimeOfDay() {
+  const now = new Date();
+  const two = (n) => String(n).padStart(2, '0');
+  return `${two(now.getHours())}:${two(now.getMinutes())}:${two(now.getSeconds())}.${two(Math.floor(now.getMilliseconds() / 10))}`;
+}
+
+// The language of the game's texts, as its options give it (the last of /FR, /GR, /EN; French by default), for
+// the page's lang and what the picture is said to show.
+function gameLanguage() {
+  let language = 'fr';
+  for (const word of programParameters()) {
+    const option = word.replace(/[a-z]/g, (c) => c.toUpperCase());
+    if (option === '/FR') language = 'fr';
+    else if (option === '/GR') language = 'el';
+    else if (option === '/EN') language = 'en';
+  }
+  return language;
+}
+document.documentElement.lang = gameLanguage();
+
 function commandLine() {
   const args = ['--dir', GAME_DIRECTORY];
   for (const [name, form] of Object.entries(HOST_OPTIONS)) {
     const value = address.get(name);
     if (value !== null && form.test(value)) args.push('--' + name, value);
   }
+  if (!args.includes('--clock')) args.push('--clock', localTimeOfDay());
   if (address.has('noMouse')) args.push('--no-mouse');
   return [...args, ...switchOptions(), '--', ...programParameters()];
 }
 
 // ---- Messages under the picture --------------------------------------------
-// A line of text with at most one button (label, action).
-function setLine(element, text, label, action) {
+// A line of text with buttons after it (label, action, label, action...).
+function setLine(element, text, ...buttons) {
   element.textContent = text;
-  if (label) {
+  for (let i = 0; i + 1 < buttons.length; i += 2) {
+    if (!buttons[i]) continue;
     const button = document.createElement('button');
     button.type = 'button';
-    button.textContent = label;
-    button.addEventListener('click', action);
+    button.textContent = buttons[i];
+    button.addEventListener('click', buttons[i + 1]);
     element.append(' ', button);
   }
 }
 
-// The run's state (loading, a failure, its end).
-function showMessage(text, label, action) {
-  setLine(message, text, label, action);
-  loadingBar.hidden = true;
-  status.hidden = !text && !label;
+// The run's state (a failure, its end, what the page did or asks).
+function showMessage(text, ...buttons) {
+  setLine(message, text, ...buttons);
+  status.hidden = !text && buttons.length === 0;
 }
 
 // A lasting notice (the files are not kept, and why); it stays whatever the run does.
@@ -70,12 +94,15 @@ const showNotice = (text, label, action) => setLine(notice, text || '', label, a
 // ---- The run -----------------------------------------------------------------
 let running = false;
 let endStatus = null;
+let gameInProgress = false;  // between a game's start and its end, as the program reports them
+let clearing = null;         // the slideshow of the player's icons is being ended to clear them
 
-// The same address without the import: "Play again" always starts the game.
-function playAgainAddress() {
-  if (!address.getAll('args').some((v) => /(^|\s)!ICO(\s|$)/i.test(v))) return window.location.pathname + window.location.search;
-  const again = new URLSearchParams(address);
-  const kept = again.getAll('args').map((v) => v.split(/\s+/).filter((w) => w !== '' && w.toUpperCase() !== '!ICO').join(' '))
+// The same address without the import: "Play again" always starts the game (without the slideshow too, when asked).
+function playAgainAddress(leaving = ['!ICO']) {
+  const now = new URLSearchParams(window.location.search);
+  if (!now.getAll('args').some((v) => v.split(/\s+/).some((w) => leaving.includes(w.toUpperCase())))) return window.location.pathname + window.location.search;
+  const again = new URLSearchParams(now);
+  const kept = again.getAll('args').map((v) => v.split(/\s+/).filter((w) => w !== '' && !leaving.includes(w.toUpperCase())).join(' '))
     .filter((v) => v !== '');
   again.delete('args');
   for (const v of kept) again.append('args', v);
@@ -86,19 +113,30 @@ function playAgainAddress() {
 function ended(code) {
   endStatus = code;
   running = false;
+  gameInProgress = false;
   connectInput(null);
   connectSound(null);
-  showMessage('The game has ended. ');
+  if (clearing) { clearing(); return; }
+  offerLink('The game has ended. ', 'Play again', playAgainAddress());
+}
+
+// A message with a link to go on with.
+function offerLink(text, label, href) {
+  showMessage(text);
   const link = document.createElement('a');
-  link.href = playAgainAddress();
-  link.textContent = 'Play again';
+  link.href = href;
+  link.textContent = label;
   message.append(link);
 }
+
+// The page's controls work once the game runs.
+const controls = [...document.querySelectorAll('#settings button, #files button')];
 
 function started() {
   running = true;
   connectInput(window.Module, startSound, toggleFullscreen);
   connectSound(window.Module);
+  for (const button of controls) button.disabled = false;
   // The game has the keyboard from the start, unless the player has gone to a control meanwhile.
   if (document.activeElement === null || document.activeElement === document.body) canvas.focus({ preventScroll: true });
 }
@@ -121,34 +159,86 @@ document.addEventListener('fullscreenchange', () => {
 });
 
 // ---- The run's switches: assist mode, the period flashing ---------------------
-// Each is set for the next run: the page starts again with it, the address's own value for it dropped.
+// Each is set for the next run, the address's own value for it dropped. Outside a game the page starts again with
+// it at once; during a game it waits for the next start, and the page says so and offers to start again now.
+function dropFromAddress(name) {
+  const again = new URLSearchParams(window.location.search);
+  again.delete(name);
+  const query = again.toString();
+  window.history.replaceState(null, '', window.location.pathname + (query ? '?' + query : ''));
+}
+
 for (const button of document.querySelectorAll('#settings button[data-switch]')) {
   const name = button.dataset.switch;
-  const on = switchValue(name) === SWITCHES[name].values[1];
-  button.setAttribute('aria-pressed', on ? 'true' : 'false');
+  const [off, on] = SWITCHES[name].values;
+  const thisRun = switchValue(name);
+  let value = thisRun;
+  button.setAttribute('aria-pressed', value === on ? 'true' : 'false');
   button.addEventListener('click', () => {
-    writeSetting(name, SWITCHES[name].values[on ? 0 : 1]);
-    const again = new URLSearchParams(address);
-    again.delete(name);
-    const query = again.toString();
-    window.location.assign(window.location.pathname + (query ? '?' + query : ''));
+    value = value === on ? off : on;
+    writeSetting(name, value);
+    dropFromAddress(name);
+    button.setAttribute('aria-pressed', value === on ? 'true' : 'false');
+    if (!running || !gameInProgress) {
+      window.location.reload();
+      return;
+    }
+    if (value === thisRun) showMessage(`${button.textContent} stays ${value === on ? 'on' : 'off'}.`);
+    else showMessage(`${button.textContent} is ${value === on ? 'on' : 'off'} from the next start: the game in progress goes on.`,
+                     'Start again now', () => window.location.reload());
   });
 }
 
 // ---- The player's icons ----------------------------------------------------
 const picker = document.getElementById('picker');
 document.getElementById('import').addEventListener('click', () => picker.click());
+// The files are looked at first; the import runs instead of the game, so during a game the page asks.
 async function importFrom(files) {
-  const why = await importIcons([...files]);
-  if (why) showMessage(why);
+  const checked = await checkIcons([...files]);
+  if (checked.names.length === 0) { showMessage(checked.said); return; }
+  const go = async () => {
+    const why = await importIcons(checked);
+    if (why) showMessage(why);
+  };
+  if (running && gameInProgress) {
+    showMessage(`${checked.said} The import ends the game in progress.`, 'Import now', go, 'Keep playing', () => showMessage(''));
+  } else {
+    await go();
+  }
 }
-picker.addEventListener('change', () => { if (picker.files.length > 0) importFrom(picker.files); });
+picker.addEventListener('change', () => {
+  if (picker.files.length > 0) importFrom(picker.files);
+  picker.value = '';  // the same files may be picked again
+});
 document.getElementById('download').addEventListener('click', () => {
   const why = downloadIcons();
   if (why) showMessage(why);
 });
+// The slideshow of the player's own icons: "/USER" exactly, as the program takes it.
+const showingYours = programParameters().includes('/USER');
+const ESCAPE_EVERY_MS = 1000;
+
+async function clearThenOffer() {
+  await clearIcons();
+  offerLink('Your icons are cleared. ', 'Play the game', playAgainAddress(['!ICO', '/USER']));
+}
+
 document.getElementById('clear').addEventListener('click', () => {
-  if (window.confirm('Clear your own icons (TAVELON.USR)? The page then starts again.')) clearIcons();
+  if (!showingYours) {
+    if (window.confirm('Clear your own icons (TAVELON.USR)? The page then starts again.')) clearIcons().then(() => window.location.reload());
+    return;
+  }
+  if (!window.confirm('Clear your own icons (TAVELON.USR)? Their slideshow ends, and then the game is offered.')) return;
+  if (!running) { clearThenOffer(); return; }
+  // The show ends with its Escape key (a paused show needs a second one); the file is cleared once the program has let it go.
+  showMessage('Ending the slideshow…');
+  const escape = setInterval(() => pressKey('Escape', 'Escape', 0), ESCAPE_EVERY_MS);
+  pressKey('Escape', 'Escape', 0);
+  clearing = () => {
+    clearInterval(escape);
+    clearing = null;
+    clearThenOffer();
+  };
 });
 // Icon files dropped anywhere on the page.
 const dropping = (on) => page.classList.toggle('dropping', on);
@@ -190,19 +280,41 @@ function keepForOffline() {
 }
 
 whenFirstFrame(() => {
-  if (running) showMessage('');
+  loader.hidden = true;
+  if (running) showMessage(importSaid);
   keepForOffline();
 });
 
+// While the game loads, where its picture will be.
 function showProgress(share) {
-  showMessage('Loading…');
+  setLine(loadLine, 'Loading… ');
+  loadLine.append(loadingBar);
   loadingBar.hidden = false;
   loadingBar.value = share;
 }
 
 function failed(what) {
-  showMessage(what, 'Retry', load);
+  loadingBar.hidden = true;
+  setLine(loadLine, what, 'Retry', load);
 }
+
+// The program reports each game's start and end.
+function inGame(on) { gameInProgress = on; }
+
+// ---- An upright phone ----------------------------------------------------------
+// Upright, the picture is the phone's width: once, the page says that turning it gives a larger one.
+const upright = window.matchMedia('(orientation: portrait) and (max-width: 600px) and (pointer: coarse)');
+const hint = document.getElementById('hint');
+if (upright.matches && readSetting('turn-hint') !== 'shown') {
+  hint.hidden = false;
+  writeSetting('turn-hint', 'shown');
+  upright.addEventListener('change', () => { if (!upright.matches) hint.hidden = true; });
+}
+
+// ---- The focus ring -----------------------------------------------------------
+// The picture has the focus from the start: its ring shows only once the keyboard moves the focus.
+document.addEventListener('keydown', (e) => { if (e.key === 'Tab') document.documentElement.classList.add('keyboard'); }, true);
+document.addEventListener('pointerdown', () => document.documentElement.classList.remove('keyboard'), true);
 
 window.Module = {
   canvas,
@@ -217,7 +329,7 @@ window.Module = {
   },
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
-  tavelonPage: { wait, draw, showPointer, describe, automation, answer, nextCommand, wakeSound, save, ended },
+  tavelonPage: { wait, draw, showPointer, describe, automation, answer, nextCommand, wakeSound, save, ended, inGame },
 };
 
 async function load() {

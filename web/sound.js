@@ -19,9 +19,9 @@ export const soundStats = {
   get state() { return audio ? audio.state : 'none'; },
 };
 
+// One name; pressed while the sound is on.
 function showMute() {
-  muteButton.textContent = muted ? 'Sound off' : 'Sound on';
-  muteButton.setAttribute('aria-pressed', muted ? 'true' : 'false');
+  muteButton.setAttribute('aria-pressed', muted ? 'false' : 'true');
 }
 showMute();
 

@@ -7,6 +7,7 @@ const LOCK = 'tavelon-game-directory';
 const SAVE_TIMEOUT_MS = 15000;
 // Icon files picked for an import wait here across the reload that runs it.
 const PENDING_IMPORT = 'tavelon-import';
+const IMPORT_SAID = 'tavelon-import-said';
 const TAKING_OVER = 'tavelon-taking-over';
 
 const NOT_KEPT = {
@@ -71,9 +72,11 @@ function takePendingImport() {
   }
 }
 
-// The player picked icons to import: this run is the import.
+// The player picked icons to import: this run is the import, and what the page said of the files is said again.
 const picked = takePendingImport();
 export const importAsked = picked !== null;
+export const importSaid = importAsked ? readSession(IMPORT_SAID) || '' : '';
+writeSession(IMPORT_SAID, null);
 
 // The other tab that keeps the files has closed: this one may take them over.
 function offerTakeOver() {
@@ -174,13 +177,47 @@ export function save() {
 }
 
 // ---- The player's icons ------------------------------------------------------
-// An icon file's name as the program can open it: 8.3, upper case, DOS characters only.
-function dosName(name) {
-  const base = name.replace(/^.*[\\/]/, '').replace(/\.ico$/i, '').toUpperCase().replace(/[^A-Z0-9_$~!#%&'(){}@^`-]/g, '');
-  return base === '' ? null : base.slice(0, 8) + '.ICO';
+const DOS_LETTERS = /[^A-Z0-9_$~!#%&'(){}@^`-]/g;
+const MAX_ICON_BYTES = 65536;
+// The icon file's directory, its first entry's header and colours (126 bytes), then the 32 x 32 picture.
+const MIN_ICON_BYTES = 126 + 512;
+
+// DOS names for the picked files, each unique, in the order picked: upper case, DOS letters only; a name
+// that does not fit in 8 letters is cut to 6 (fewer for a longer tail) and numbered, as DOS does
+// (longname_one.ico, longname_two.ico: LONGNA~1.ICO, LONGNA~2.ICO), and so is a name that would be taken twice.
+export function dosNames(names) {
+  const taken = new Set();
+  return names.map((name) => {
+    const base = name.replace(/^.*[\\/]/, '').replace(/\.ico$/i, '').toUpperCase().replace(DOS_LETTERS, '');
+    const whole = base + '.ICO';
+    if (base !== '' && base.length <= 8 && !taken.has(whole)) {
+      taken.add(whole);
+      return whole;
+    }
+    const stem = base === '' ? 'ICON' : base;
+    for (let n = 1; ; n++) {
+      const tail = '~' + n;
+      const numbered = stem.slice(0, 8 - tail.length) + tail + '.ICO';
+      if (!taken.has(numbered)) {
+        taken.add(numbered);
+        return numbered;
+      }
+    }
+  });
 }
 
-const MAX_ICON_BYTES = 65536;
+const sizeText = (bytes) => (bytes >= 1048576 ? `${(bytes / 1048576).toFixed(1)} MB` : `${Math.ceil(bytes / 1024)} KB`);
+
+// Why a file cannot be imported, or null. The bytes start with an icon file's header: reserved 0, type 1 (an icon,
+// not a cursor), at least one image.
+function refusal(file, head) {
+  if (!isIcon(file.name)) return 'is not an .ICO file';
+  if (file.size > MAX_ICON_BYTES) return `is too large (${sizeText(file.size)}; an icon file has at most ${sizeText(MAX_ICON_BYTES)})`;
+  if (file.size < MIN_ICON_BYTES) return 'is too small for a 32 x 32 icon';
+  const word = (at) => head[at] | (head[at + 1] << 8);
+  if (word(0) !== 0 || word(2) !== 1 || word(4) === 0) return 'is not an icon file';
+  return null;
+}
 
 function toBase64(bytes) {
   let text = '';
@@ -188,16 +225,34 @@ function toBase64(bytes) {
   return btoa(text);
 }
 
-// Icon files from the device: kept for the reload that runs the import with them. Returns a message when nothing can be imported.
-export async function importIcons(files) {
-  const chosen = new Map();
+// Icon files from the device, looked at before anything is copied: { names: [[DOS name, file]], said }, said
+// naming each file refused and why, and each name changed; with nothing to import, names is empty.
+export async function checkIcons(files) {
+  const refused = [];
+  const usable = [];
   for (const file of files) {
-    const name = dosName(file.name);
-    if (!name || !isIcon(file.name) || file.size > MAX_ICON_BYTES) continue;
-    chosen.set(name, toBase64(new Uint8Array(await file.arrayBuffer())));
+    const why = refusal(file, isIcon(file.name) && file.size <= MAX_ICON_BYTES ? new Uint8Array(await file.slice(0, 6).arrayBuffer()) : null);
+    if (why) refused.push(`${file.name} ${why}`); else usable.push(file);
   }
-  if (chosen.size === 0) return 'Choose icon files (.ICO) to import.';
-  if (!writeSession(PENDING_IMPORT, JSON.stringify([...chosen]))) return 'The browser would not take that many icons at once: choose fewer.';
+  const names = dosNames(usable.map((f) => f.name)).map((name, i) => [name, usable[i]]);
+  const renamed = names.filter(([name, file]) => name !== file.name.toUpperCase()).map(([name, file]) => `${file.name} as ${name}`);
+  const said = [];
+  if (names.length > 0) said.push(`Importing ${names.length === 1 ? 'one icon file' : names.length + ' icon files'}${renamed.length ? ': ' + renamed.join(', ') : ''}.`);
+  else said.push('Nothing to import.');
+  if (refused.length) said.push(`Left out: ${refused.join('; ')}.`);
+  if (files.length === 0) said.splice(0, said.length, 'Choose icon files (.ICO) to import.');
+  return { names, said: said.join(' ') };
+}
+
+// Runs the import with checked files: they wait for the reload that runs it, and what was said about them is said
+// again there. Returns a message when the browser will not keep them meanwhile.
+export async function importIcons({ names, said }) {
+  const chosen = [];
+  for (const [name, file] of names) chosen.push([name, toBase64(new Uint8Array(await file.arrayBuffer()))]);
+  if (!writeSession(PENDING_IMPORT, JSON.stringify(chosen)) || !writeSession(IMPORT_SAID, said)) {
+    writeSession(PENDING_IMPORT, null);
+    return 'The browser would not take that many icons at once: choose fewer.';
+  }
   window.location.reload();
   return null;
 }
@@ -217,11 +272,10 @@ export function downloadIcons() {
   return null;
 }
 
-// Empties TAVELON.USR and starts the page again.
+// Empties TAVELON.USR and keeps it so.
 export async function clearIcons() {
   const FS = machine && machine.FS;
   if (!FS) return;
   if (FS.analyzePath(USER_LIBRARY).exists) FS.writeFile(USER_LIBRARY, new Uint8Array(0));
   await save();
-  window.location.reload();
 }

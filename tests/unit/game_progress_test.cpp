@@ -66,6 +66,24 @@ TEST(GameProgress, TheLineFollowsTheTurnsAndGroups) {
   EXPECT_EQ(host::progress::Line(), "2.2 quadruplets, symmetric - turn 3 - 1 of 4 groups - no win yet");
 }
 
+// The same standing for a host that says it in words of its own: only while a game is played.
+TEST(GameProgress, TheStandingIsThereOnlyDuringAGame) {
+  host::progress::Start({}, {});
+  EXPECT_FALSE(host::progress::Playing());
+  host::progress::Note(Started(22, 16, 4), 3 * kSecond);
+  host::progress::Note(Turn(false), 5 * kSecond);
+  host::progress::Note(Turn(true), 6 * kSecond);
+  host::progress::Note(Group(GameEventKind::kGroupFound, 1), 6 * kSecond);
+  const auto standing = host::progress::Playing();
+  ASSERT_TRUE(standing);
+  EXPECT_EQ(standing->variant, 22);
+  EXPECT_EQ(standing->turn, 3);
+  EXPECT_EQ(standing->groups_found, 1);
+  EXPECT_EQ(standing->groups, 4);
+  host::progress::Note(Abandoned(), 9 * kSecond);
+  EXPECT_FALSE(host::progress::Playing());
+}
+
 TEST(GameProgress, AWonGameIsKeptWithItsTurnsMismatchesAndSecondsFromTheStartOfPlay) {
   host::progress::Start({}, {});
   const auto game = PlayWon(21, 3, 2 * kSecond, 2 * kSecond + 65 * kSecond + 400'000);

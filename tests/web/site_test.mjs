@@ -21,9 +21,9 @@ async function failedFileAndRetry(context, url) {
       return how === 'abort' ? route.abort('connectionreset') : route.fulfill({ status: how, body: 'no' });
     });
     await page.goto(url + 'index.html');
-    const retry = page.locator('#status button', { hasText: 'Retry' });
+    const retry = page.locator('#loader button', { hasText: 'Retry' });
     const offered = await retry.waitFor({ timeout: 20000 }).then(() => true, () => false);
-    const said = await statusText(page);
+    const said = await page.textContent('#loader');
     check(offered && /could not be loaded/.test(said) && !DEVELOPERS_TEXT.test(said.replace(name, '')),
           `${name} refused (${how}): "${said.trim()}" with Retry`);
     if (offered) await retry.click();
@@ -116,12 +116,18 @@ async function controlsByKeyboard(context, url) {
     for (let i = 0; i < 20 && (await focused()) !== name; i++) await page.keyboard.press('Tab');
     return (await focused()) === name;
   };
-  check((await focused()) === 'canvas', 'the picture has the focus from the start');
-  const ring = await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle);
+  const ring = () => page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle);
+  const ringAtStart = await ring();
+  check((await focused()) === 'canvas' && ringAtStart === 'none', `the picture has the focus from the start, without a ring (${ringAtStart})`);
   await page.keyboard.press('Tab');
   const first = await focused();
-  const ringOnButton = await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle);
-  check(first === 'Enter' && ring !== 'none' && ringOnButton !== 'none', `Tab leaves the picture for the first key, each with a focus ring (${first}, ${ring}, ${ringOnButton})`);
+  const ringOnButton = await ring();
+  await page.keyboard.press('Shift+Tab');
+  const returned = await focused();
+  const ringOnPicture = await ring();
+  await page.keyboard.press('Tab');
+  check(first === 'Enter' && returned === 'canvas' && ringOnPicture !== 'none' && ringOnButton !== 'none',
+        `Tab leaves the picture for the first key and Shift+Tab comes back, each with a focus ring (${first}, ${ringOnButton}, ${returned}, ${ringOnPicture})`);
   await page.keyboard.press('a');  // on a button: not the game's
   await page.keyboard.press('Space');
   const keys = [['Space', 'Enter'], ['Pause (S)', 'Space'], ['Quit (Alt+Q)', 'Enter']];
@@ -263,14 +269,14 @@ async function describedPicture(context, url, startCommands) {
   await command(page, 'wait 300');
   const text = await page.getAttribute('#canvas', 'aria-label');
   const role = await page.getAttribute('#canvas', 'role');
-  check(role === 'img' && /text screen: 1E61 /.test(text), `the picture is an image described as "${text}"`);
+  check(role === 'img' && /^TAVELON, un écran de texte: 1E61 /.test(text), `the picture is an image described in the game's French as "${text}"`);
   await page.close();
   const game = await open(context, url, 'automation&clock=' + CLOCK);
   await command(game.page, 'wait 300');
   const start = await game.page.getAttribute('#canvas', 'aria-label');
-  check(/start picture/.test(start), `the start picture is named: "${start}"`);
+  check(/image de départ/.test(start), `the start picture is named: "${start}"`);
   await game.page.close();
-  const board = await open(context, url, 'automation&assist=0&clock=' + CLOCK);
+  const board = await open(context, url, 'automation&assist=0&args=/EN&clock=' + CLOCK);
   for (const c of toTheBoard(startCommands)) await command(board.page, c);
   const playing = await board.page.getAttribute('#canvas', 'aria-label');
   check(/a game of 1\.1 pairs, identical - turn 1 - 0 of 8 groups/.test(playing), `a game is named with its progress: "${playing}"`);
@@ -333,7 +339,7 @@ async function offline(work) {
     await page.waitForTimeout(500);
     await page.focus('#canvas');
     await page.keyboard.press('Enter');
-    return page.waitForFunction(() => /game's picture/.test(document.getElementById('canvas').getAttribute('aria-label')), null,
+    return page.waitForFunction(() => /image du jeu/.test(document.getElementById('canvas').getAttribute('aria-label')), null,
       { timeout: 15000 }).then(() => true, () => false);
   };
   try {
@@ -375,7 +381,7 @@ async function offline(work) {
 // The run's switches: the assist mode on by default on a touch screen, off with ?assist=0; the period flashing
 // with ?flashing=period; each switched from the keyboard by its control, remembered, the address's value dropped.
 async function switches(context, url) {
-  const options = (page) => page.evaluate(() => window.Module.arguments.filter((a) => a.startsWith('--') && a !== '--dir' || a === 'period').join(' '));
+  const options = (page) => page.evaluate(() => window.Module.arguments.filter((a) => a.startsWith('--') && a !== '--dir' && a !== '--clock' || a === 'period').join(' '));
   const pressed = (page, id) => page.getAttribute('#' + id, 'aria-pressed');
   let { page } = await open(context, url, '');
   const touch = await options(page);

@@ -189,6 +189,11 @@ std::string Line() {
   return line;
 }
 
+std::optional<Standing> Playing() {
+  if (g.phase != Phase::kPlaying) return std::nullopt;
+  return Standing{g.game.variant, g.game.turns + 1, g.groups_found, g.groups};
+}
+
 std::string WindowTitle() {
   const std::string line = Line();
   return line.empty() ? "TAVELON" : "TAVELON - " + line;

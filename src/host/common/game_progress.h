@@ -36,6 +36,15 @@ std::optional<results::Game> Note(const platform::GameEvent& event, platform::Mi
 // ("won in 12 turns, 1:05 - new best!"). Empty before the first game.
 std::string Line();
 
+// The game being played, for a host that says it in words of its own; none outside a game.
+struct Standing {
+  int variant = 0;  // menu path: 11 for 1.1
+  int turn = 0;     // the turn being played, from 1
+  int groups_found = 0;
+  int groups = 0;
+};
+std::optional<Standing> Playing();
+
 // The window's title: "TAVELON", then " - " and the line when there is one.
 std::string WindowTitle();
 

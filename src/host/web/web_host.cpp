@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -45,6 +46,7 @@ struct State {
   IdleWatch idle;
   bool ended = false;
   std::string words;     // the picture in words as the page has it
+  std::string language;  // the page's, which the words are in
   bool in_game = false;  // between a game's start and its end
 };
 
@@ -52,7 +54,7 @@ std::unique_ptr<State> g;
 
 // The canvas's description follows what it shows.
 void DescribeShown() {
-  std::string words = ScreenInWords(g->in_game ? progress::Line() : std::string());
+  std::string words = ScreenInWords(g->language, g->in_game ? progress::Playing() : std::nullopt, progress::Line());
   if (words != g->words) {
     g->words = std::move(words);
     DescribeOnPage(g->words);
@@ -201,7 +203,11 @@ void GameEvent(const platform::GameEvent& event) {
     StoreResult(results::Line(*finished));
   }
   ShowProgressLine(progress::Line());
-  g->in_game = event.kind != platform::GameEventKind::kWon && event.kind != platform::GameEventKind::kAbandoned;
+  const bool in_game = event.kind != platform::GameEventKind::kWon && event.kind != platform::GameEventKind::kAbandoned;
+  if (in_game != g->in_game) {
+    g->in_game = in_game;
+    NoteGameInProgress(in_game);
+  }
   DescribeShown();
 }
 
@@ -211,6 +217,7 @@ constexpr platform::HostInterface kPage{Sync, Speaker, Bell, ProgramEnded, GameE
 
 const platform::HostInterface* Start(const host::Options& options) {
   g = std::make_unique<State>();
+  g->language = PageLanguage();
   SetFlashing(options.flashing);
   g->saved_closes = dos::WrittenFilesClosed();
   g->last_yield_us = WallNow();

@@ -39,6 +39,12 @@ EM_ASYNC_JS(void, tavelon_js_save, (), {
 EM_JS(void, tavelon_js_ended, (int status), {
   Module.tavelonPage.ended(status);
 });
+EM_JS(void, tavelon_js_in_game, (int playing), {
+  Module.tavelonPage.inGame(playing !== 0);
+});
+EM_JS(int, tavelon_js_language, (char* buffer, int size), {
+  return stringToUTF8(document.documentElement.lang || "", buffer, size);
+});
 // clang-format on
 
 namespace host::web {
@@ -73,5 +79,13 @@ void WakeSound() { tavelon_js_wake_sound(); }
 void SaveGameDirectory() { tavelon_js_save(); }
 
 void NoteRunEnded(int status) { tavelon_js_ended(status); }
+
+void NoteGameInProgress(bool playing) { tavelon_js_in_game(playing ? 1 : 0); }
+
+std::string PageLanguage() {
+  char language[16] = {};
+  tavelon_js_language(language, sizeof language);
+  return language;
+}
 
 }  // namespace host::web

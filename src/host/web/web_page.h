@@ -33,6 +33,12 @@ void WakeSound();
 // Saves the game directory to the browser's storage, waiting until it is stored.
 void SaveGameDirectory();
 
+// A game is being played (between its start and its end) or not.
+void NoteGameInProgress(bool playing);
+
+// The language the page says the game is in ("fr", "el" or "en").
+std::string PageLanguage();
+
 // The run has ended with status.
 void NoteRunEnded(int status);
 
