@@ -2,7 +2,7 @@
 import { answer, command, endCommands, nextCommand } from './automation.js';
 import { connectInput, pointerQueued, pressKey } from './input.js';
 import { LoadError, fetchFiles } from './loading.js';
-import { canvas, describe, draw, picture, showPointer, stats, whenFirstFrame } from './picture.js';
+import { canvas, describe, draw, fit, picture, showPointer, stats, whenFirstFrame } from './picture.js';
 import { SWITCHES, readSetting, switchOptions, switchValue, writeSetting } from './settings.js';
 import { connectSound, soundStats, startSound, wakeSound } from './sound.js';
 import { GAME_DIRECTORY, checkIcons, clearIcons, downloadIcons, importAsked, importIcons, importSaid, prepareGameDirectory, save } from './storage.js';
@@ -315,6 +315,9 @@ if (upright.matches && readSetting('turn-hint') !== 'shown') {
 // The picture has the focus from the start: its ring shows only once the keyboard moves the focus.
 document.addEventListener('keydown', (e) => { if (e.key === 'Tab') document.documentElement.classList.add('keyboard'); }, true);
 document.addEventListener('pointerdown', () => document.documentElement.classList.remove('keyboard'), true);
+
+// The page laid out: the picture's place is known before the first paint.
+fit();
 
 window.Module = {
   canvas,

@@ -16,8 +16,9 @@ let onFirstFrame = () => {};
 export function whenFirstFrame(f) { onFirstFrame = f; }
 
 // The canvas holds one pixel per mode pixel; the page shows it as large as
-// fits at the monitor's 4:3 shape, each pixel a sharp block.
-function fit() {
+// fits at the monitor's 4:3 shape, each pixel a sharp block. The page calls
+// it once it is shown, before its first paint: the picture never moves then.
+export function fit() {
   // Inside the room the focus ring takes around the picture (it never draws over it).
   const style = getComputedStyle(screen);
   const w = screen.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);

@@ -230,6 +230,13 @@ async function theLoader(context, url) {
   let release;
   const held = new Promise((r) => { release = r; });
   await page.route('**/tavelon.wasm', async (route) => { await held; return route.continue(); });
+  // The page's layout shifts, as the browser counts them for a visit.
+  await page.addInitScript(() => {
+    window.shifted = [];
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) if (!e.hadRecentInput) window.shifted.push(e.value);
+    }).observe({ type: 'layout-shift', buffered: true });
+  });
   await page.goto(url + 'index.html');
   await page.waitForFunction(() => document.getElementById('loading').value >= 0 && !document.getElementById('loader').hidden);
   const loading = await page.evaluate(() => {
@@ -255,6 +262,9 @@ async function theLoader(context, url) {
   });
   check(loading.inPicture && loading.enabled.length === 0 && /^Loading…/.test(loading.said) && loading.status,
         `while loading: "${loading.said}" inside the picture's place (${loading.inPicture}), no button usable (${loading.enabled.join(', ')})`);
+  await page.waitForTimeout(1000);
+  const shifted = await page.evaluate(() => window.shifted.reduce((sum, v) => sum + v, 0));
+  check(shifted < 0.01, `the page's layout does not shift while it loads and starts (${shifted.toFixed(4)})`);
   check(running.loader && running.disabled.length === 0 && running.canvas === loading.canvas,
         `once the game runs: the loader gone, every button usable (${running.disabled.join(', ')}), the picture where it was (${loading.canvas}; ${running.canvas})`);
   await page.close();
