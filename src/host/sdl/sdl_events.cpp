@@ -10,6 +10,7 @@
 #include "host/common/screen_fit.h"
 #include "host/sdl/sdl_pads.h"
 #include "host/sdl/sdl_window.h"
+#include "platform/machine/display.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/mouse_device.h"
 #include "platform/machine/video_state.h"
@@ -98,12 +99,8 @@ bool Text(const char* utf8) {
 }
 
 host::Rect CurrentPicture() {
-  switch (platform::Video().mode) {
-    case bios::kEga640x350: return PictureInWindow(640, 350);
-    case bios::kCga320x200:
-    case bios::kVga320x200: return PictureInWindow(320, 200);
-    default: return PictureInWindow(640, 400);
-  }
+  const platform::PictureSize size = platform::PictureSizeOf(platform::Video().mode);
+  return PictureInWindow(size.width, size.height);
 }
 
 bool OverPicture(int x, int y) {

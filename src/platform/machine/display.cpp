@@ -38,8 +38,9 @@ std::uint32_t TextPixel(const VideoState& v, int x, int y, bool blink_on) {
 }
 
 void RenderText(const VideoState& v, Frame& f, bool blink_on) {
-  f.width = 640;
-  f.height = 400;
+  const PictureSize size = PictureSizeOf(bios::kText80x25);
+  f.width = size.width;
+  f.height = size.height;
   f.rgb.resize(static_cast<std::size_t>(f.width * f.height));
   for (int y = 0; y < f.height; ++y) {
     for (int x = 0; x < f.width; ++x) {
@@ -62,37 +63,33 @@ std::uint32_t CgaColour(int index) {
   return EgaColour(kEgaDefaultPalette[static_cast<std::size_t>(index & 15)]);
 }
 
+PictureSize PictureSizeOf(int mode) {
+  switch (mode) {
+    case bios::kEga640x350: return {kEgaWidth, kEgaHeight};
+    case bios::kVga320x200:
+    case bios::kCga320x200: return {320, 200};
+    default: return {640, 400};  // text mode's 80 x 25 cells of 8 x 16
+  }
+}
+
 void RenderFrame(Frame& f, bool blink_on) {
   const VideoState& v = Video();
+  // A graphics mode's frame at its picture's size, one pixel at a time.
+  const auto fill = [&f, &v](const auto& colour_at) {
+    const PictureSize size = PictureSizeOf(v.mode);
+    f.width = size.width;
+    f.height = size.height;
+    f.rgb.resize(static_cast<std::size_t>(f.width * f.height));
+    for (int y = 0; y < f.height; ++y) {
+      for (int x = 0; x < f.width; ++x) f.rgb[static_cast<std::size_t>(y * f.width + x)] = colour_at(x, y);
+    }
+  };
   switch (v.mode) {
-    case bios::kEga640x350:
-      f.width = kEgaWidth;
-      f.height = kEgaHeight;
-      f.rgb.resize(static_cast<std::size_t>(f.width * f.height));
-      for (int y = 0; y < f.height; ++y) {
-        for (int x = 0; x < f.width; ++x) {
-          f.rgb[static_cast<std::size_t>(y * f.width + x)] = EgaColour(v.attribute[EgaPixel(v, x, y)]);
-        }
-      }
-      break;
+    case bios::kEga640x350: fill([&v](int x, int y) { return EgaColour(v.attribute[EgaPixel(v, x, y)]); }); break;
     case bios::kVga320x200:
-      f.width = 320;
-      f.height = 200;
-      f.rgb.resize(320 * 200);
-      for (std::size_t i = 0; i < 320 * 200; ++i) {
-        f.rgb[i] = Dac(v, v.a000[i]);
-      }
+      fill([&v](int x, int y) { return Dac(v, v.a000[static_cast<std::size_t>(y * 320 + x)]); });
       break;
-    case bios::kCga320x200:
-      f.width = 320;
-      f.height = 200;
-      f.rgb.resize(320 * 200);
-      for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x) {
-          f.rgb[static_cast<std::size_t>(y * 320 + x)] = CgaColour(CgaIndex(v, CgaPixel(v, x, y)));
-        }
-      }
-      break;
+    case bios::kCga320x200: fill([&v](int x, int y) { return CgaColour(CgaIndex(v, CgaPixel(v, x, y))); }); break;
     default: RenderText(v, f, blink_on); break;
   }
 }

@@ -20,6 +20,13 @@ struct Frame {
   std::array<std::uint32_t, 256> palette{};
 };
 
+// The size of the picture a video mode shows, as RenderFrame makes it.
+struct PictureSize {
+  int width = 0;
+  int height = 0;
+};
+PictureSize PictureSizeOf(int mode);
+
 // blink_on: the phase of the text cursor and of blinking characters (a
 // host that blinks passes its phase; still pictures pass true).
 void RenderFrame(Frame& frame, bool blink_on = true);

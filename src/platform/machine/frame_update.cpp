@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/machine/display.h"
 #include "platform/machine/video_state.h"
 #include "platform/private/monitor_colours.h"
 #include "platform/rom_font.h"
@@ -41,23 +42,19 @@ constexpr std::array<std::array<std::uint8_t, 4>, 256> MakeCgaNumbers() {
 }
 constexpr std::array<std::array<std::uint8_t, 4>, 256> kCgaNumbers = MakeCgaNumbers();
 
+// The modes drawn from graphics memory; every other shows as the 80 x 25 text mode.
+bool GraphicsMode(int mode) {
+  return mode == bios::kEga640x350 || mode == bios::kVga320x200 || mode == bios::kCga320x200;
+}
+
 struct Geometry {
   int width, height;
   int rows;  // units compared and converted: pixel rows, or text rows of 16 lines
 };
 
 Geometry GeometryOf(int mode) {
-  switch (mode) {
-    case bios::kEga640x350: return {kEgaWidth, kEgaHeight, kEgaHeight};
-    case bios::kVga320x200: return {320, 200, 200};
-    case bios::kCga320x200: return {320, 200, 200};
-    default: return {640, 400, kTextRows};
-  }
-}
-
-// The modes drawn from graphics memory; every other shows as the 80 x 25 text mode.
-bool GraphicsMode(int mode) {
-  return mode == bios::kEga640x350 || mode == bios::kVga320x200 || mode == bios::kCga320x200;
+  const PictureSize size = PictureSizeOf(mode);
+  return {size.width, size.height, GraphicsMode(mode) ? size.height : kTextRows};
 }
 
 bool PaletteChanged(const FrameKeeper& k, const VideoState& v) {
