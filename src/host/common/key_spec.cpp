@@ -116,6 +116,14 @@ std::optional<std::uint16_t> AltTopRow(char c) {
 
 }  // namespace
 
+std::vector<std::string> KeySpecNames() {
+  std::vector<std::string> names;
+  for (const Named& n : kNamed) names.emplace_back(n.name);
+  names.emplace_back(kF12.name);
+  for (char c = '!'; c <= '~'; ++c) names.emplace_back(1, c);
+  return names;
+}
+
 std::optional<std::uint16_t> KeyForCharacter(std::uint8_t c) {
   if (c >= 128) {
     return Word(0, c);

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace host {
 
@@ -15,6 +17,10 @@ struct BiosKey {
 // A key SPEC: a printable character or a key name, optionally prefixed by
 // ctrl+, alt+, shift+. nullopt when the name is unknown.
 std::optional<BiosKey> ParseKeySpec(std::string_view spec);
+
+// Every key SPEC without a prefix: the named keys ("enter", "f12"), then the
+// printable characters other than the space ("!" to "~").
+std::vector<std::string> KeySpecNames();
 
 // The key a typed character makes on a US keyboard; characters of code page
 // 437 above 127 arrive as the BIOS delivers Alt+keypad entry (scan code 0).

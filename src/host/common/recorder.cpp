@@ -127,10 +127,7 @@ void TeeBuffer::Take(std::string line) {
 const std::map<std::pair<std::uint16_t, bool>, std::string>& SpecsByWord() {
   static const auto table = [] {
     std::map<std::pair<std::uint16_t, bool>, std::string> specs;
-    std::vector<std::string> names = {"enter", "esc",  "space", "tab",  "backspace", "up",  "down", "left",
-                                      "right", "home", "end",   "pgup", "pgdn",      "ins", "del"};
-    for (int f = 1; f <= 12; ++f) names.push_back("f" + std::to_string(f));
-    for (char c = 33; c < 127; ++c) names.emplace_back(1, c);
+    const std::vector<std::string> names = KeySpecNames();
     for (const std::string prefix : {"", "shift+", "ctrl+", "alt+"}) {
       for (const std::string& name : names) {
         if (const auto key = ParseKeySpec(prefix + name)) {
