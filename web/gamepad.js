@@ -1,5 +1,8 @@
-// The player's gamepad to the machine: the standard mapping's buttons and left stick, looked at once a frame only while a pad is connected and the page is in view.
+// The player's gamepad to the machine: the standard mapping's buttons and left stick, looked at about once a frame only while a pad is connected and the page is in view.
 import {wakeUp} from './waiting.js';
+
+// A timer rather than animation frames: looking at a pad asks nothing of the browser's rendering.
+const POLL_MS = 16;
 
 let machine = null;  // the running program's Module, or null
 let polling = false;
@@ -40,7 +43,7 @@ function poll() {
     return;
   }
   send(state());
-  requestAnimationFrame(poll);
+  setTimeout(poll, POLL_MS);
 }
 
 // Starts looking at the pads when there is one to look at.
@@ -50,7 +53,7 @@ function look() {
     return;
   }
   polling = true;
-  requestAnimationFrame(poll);
+  setTimeout(poll, POLL_MS);
 }
 
 window.addEventListener('gamepadconnected', look);

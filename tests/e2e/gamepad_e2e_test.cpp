@@ -1,6 +1,7 @@
 // The protocol's pad command end to end: the gamepad's table as the program reads the mouse and the keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -179,6 +180,29 @@ TEST(PadMoves, TheHandIsHeldInTheDriversRange) {
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0].x, 600);
   EXPECT_EQ(m[0].y, 150);
+}
+
+// --help ends with the pad's table, one line a control, and the assist's two changes.
+TEST(PadHelp, ShowsTheTable) {
+  const auto help = e2e::RunBinary(TAVELON_BINARY, {"--help"}, "");
+  EXPECT_EQ(help.status, 0);
+  const auto at = std::find(help.out.begin(), help.out.end(),
+                            "Gamepad (the first one connected plays; the protocol's pad command is the same):");
+  ASSERT_NE(at, help.out.end());
+  const std::vector<std::string> table(at + 1, help.out.end());
+  const std::vector<std::string> expected = {
+      "  left stick           move the hand as the mouse does, faster the longer held",
+      "  A                    left mouse button",
+      "  B                    right mouse button",
+      "  X                    nothing",
+      "  Y                    S: pauses the slideshow and the import",
+      "  Start                Enter",
+      "  Back                 Escape",
+      "  D-pad                move the hand as the mouse does, faster the longer held",
+      "  A with --assist      Enter: a click where the hand is",
+      "  D-pad with --assist  the arrows: from card to card, from option to option",
+  };
+  EXPECT_EQ(table, expected);
 }
 
 TEST(PadCommand, WrongArgumentsAreRefusedWithTheUsage) {

@@ -25,16 +25,21 @@ function standIn() {
 // The standard mapping's buttons.
 const A = 0, START = 9, UP = 12, DOWN = 13, LEFT = 14, RIGHT = 15;
 
-// Two frames: the page has looked at the pad since.
+// Until the page has looked at the pad twice more (it looks about once a frame while one is connected).
+async function looked(page) {
+  const now = await page.evaluate(() => window.padStandIn.looks());
+  await page.waitForFunction((n) => window.padStandIn.looks() >= n + 2, now, { timeout: 10000 });
+}
+// Two animation frames, for the looks the page does not take without a pad.
 const frames = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 
 // A press and a release of a button, each seen by the page, the machine running a moment in between and after.
 async function tap(page, n, after = 'idle') {
   await page.evaluate((b) => window.padStandIn.button(b, true), n);
-  await frames(page);
+  await looked(page);
   await command(page, 'wait 30');
   await page.evaluate((b) => window.padStandIn.button(b, false), n);
-  await frames(page);
+  await looked(page);
   if (after) await command(page, after);
 }
 async function taps(page, n, count) { for (let i = 0; i < count; i++) await tap(page, n); }
@@ -59,12 +64,13 @@ async function gameByPad(context, url) {
   const before = await page.evaluate(() => window.padStandIn.looks());
   await frames(page);
   await frames(page);
-  const looked = await page.evaluate(() => window.padStandIn.looks());
+  const idle = await page.evaluate(() => window.padStandIn.looks());
   await page.evaluate(() => window.padStandIn.connect());
-  await frames(page);
+  await looked(page);
+  await looked(page);
   const looking = await page.evaluate(() => window.padStandIn.looks());
-  check(looked === before && looking > looked + 1,
-        `the page looks at pads once a frame only once one is connected (${before}, ${looked} looks before, ${looking} after)`);
+  check(idle - before <= 1 && looking >= idle + 4,
+        `the page looks at pads again and again only once one is connected (${before}, ${idle} looks before, ${looking} after)`);
 
   // Start past the start picture (it waits for Enter) and the title screen.
   for (let turn = 0; turn < 100; turn++) {
@@ -124,10 +130,12 @@ async function gameByPad(context, url) {
   check(differences(await pagePicture(page), submenu, inner) === '', 'Start after the win: the same submenu again');
 
   // The pad gone and the page out of view: no more looks.
+  const last = await page.evaluate(() => window.padStandIn.looks());
   await page.evaluate(() => window.padStandIn.disconnect());
-  await frames(page);
+  // The next look finds none and ends the looking; then none for a while (about a dozen frames).
+  await page.waitForFunction((n) => window.padStandIn.looks() > n, last, { timeout: 10000 });
   const gone = await page.evaluate(() => window.padStandIn.looks());
-  await frames(page);
+  await page.waitForTimeout(200);
   check(await page.evaluate(() => window.padStandIn.looks()) === gone, 'a pad gone: the page stops looking');
   check(errors.length === 0, `no script errors ${errors.join('; ')}`);
   await page.close();

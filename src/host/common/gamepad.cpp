@@ -63,6 +63,7 @@ constexpr Effect Hand(int dx, int dy) {
   return {Does::kHand, {}, dx, dy, "move the hand as the mouse does, faster the longer held"};
 }
 constexpr std::string_view kArrows = "the arrows: from card to card, from option to option";
+constexpr std::string_view kPauseKey = "S: pauses the slideshow and the import";
 
 struct Row {
   Button button;
@@ -77,7 +78,7 @@ constexpr std::array<Row, kButtonCount> kRows{{
     {Button::kA,     "a",     "A",      kLeft,                          Key("enter", "Enter: a click where the hand is")},
     {Button::kB,     "b",     "B",      kRight,                         kRight},
     {Button::kX,     "x",     "X",      kNone,                          kNone},
-    {Button::kY,     "y",     "Y",      Key("s", "S (pause)"),          Key("s", "S (pause)")},
+    {Button::kY,     "y",     "Y",      Key("s", kPauseKey),              Key("s", kPauseKey)},
     {Button::kStart, "start", "Start",  Key("enter", "Enter"),          Key("enter", "Enter")},
     {Button::kBack,  "back",  "Back",   Key("esc", "Escape"),           Key("esc", "Escape")},
     {Button::kUp,    "up",    "D-pad",  Hand(0, -1),                    Key("up", kArrows)},
