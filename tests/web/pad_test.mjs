@@ -129,10 +129,8 @@ async function gameByPad(context, url) {
   await command(page, 'idle 60000');
   check(differences(await pagePicture(page), submenu, inner) === '', 'Start after the win: the same submenu again');
 
-  // The pad gone and the page out of view: no more looks.
-  const last = await page.evaluate(() => window.padStandIn.looks());
-  await page.evaluate(() => window.padStandIn.disconnect());
-  // The next look finds none and ends the looking; then none for a while (about a dozen frames).
+  // The pad unplugged between two looks (in one task): the next look finds none and ends the looking; then none.
+  const last = await page.evaluate(() => { const n = window.padStandIn.looks(); window.padStandIn.disconnect(); return n; });
   await page.waitForFunction((n) => window.padStandIn.looks() > n, last, { timeout: 10000 });
   const gone = await page.evaluate(() => window.padStandIn.looks());
   await page.waitForTimeout(200);

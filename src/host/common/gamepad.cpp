@@ -23,7 +23,7 @@ constexpr Micros kNever = std::numeric_limits<Micros>::max();
 // slow at first, so that a short push moves it a few pixels and one card is
 // easily aimed at, then faster the longer the push lasts, so that the next
 // card (88 units away) is reached in about a third of a second and the
-// screen's width in about a second and a half.
+// screen's width in about a second and a quarter.
 constexpr double kStartSpeed = 80;     // units a second
 constexpr double kSpeedGain = 1000;    // units a second, each second held
 constexpr double kTopSpeed = 640;      // units a second
