@@ -6,9 +6,12 @@ machine/ or private/); a unit may include only the units the table names. The
 program runs down shell > images > game > library > graphics > toolkit > mouse
 onto the platform's program-facing headers (src/platform/*.h); the platform
 includes only the platform; the hosts include the hosts below them and the
-platform's top level and machine/. The program, and the platform's headers that it
-includes, see only the standard headers of PROGRAM_STANDARD: no files, clocks,
-threads, environment or output of their own, which are the machine's to give.
+platform's top level and machine/, and the operating-system layer (host/os),
+which includes only itself and is the one place for a system header of one
+platform (SYSTEM_HEADERS: <unistd.h>, <windows.h>, ...). The program, and the
+platform's headers that it includes, see only the standard headers of
+PROGRAM_STANDARD: no files, clocks, threads, environment or output of their
+own, which are the machine's to give.
 Exits 1 with one line an offending include.
 
   check_includes.py [--root DIR]   (DIR holds src/; default: the repository)
@@ -37,6 +40,23 @@ PROGRAM_STANDARD = {
 }
 MACHINE = "platform/machine"
 PRIVATE = "platform/private"
+OS = "host/os"
+# The headers of one operating system's own interface (POSIX's, Windows'):
+# only the operating-system layer includes them. Libraries' headers (SDL,
+# X11, Emscripten) belong to the back end that uses them.
+SYSTEM_HEADERS = {
+    "aio.h", "arpa/inet.h", "dirent.h", "dlfcn.h", "fcntl.h", "fnmatch.h", "glob.h", "grp.h", "libgen.h",
+    "netdb.h", "poll.h", "pthread.h", "pwd.h", "sched.h", "semaphore.h", "signal.h", "spawn.h", "strings.h",
+    "syslog.h", "termios.h", "unistd.h", "utime.h", "wordexp.h",
+    "direct.h", "io.h", "process.h", "windows.h", "winbase.h", "wincon.h", "winuser.h", "shlobj.h",
+    "shellapi.h", "knownfolders.h", "fileapi.h", "processenv.h", "libloaderapi.h", "synchapi.h", "objbase.h",
+}
+SYSTEM_FOLDERS = ("sys/", "linux/", "netinet/", "mach/", "mach-o/")
+
+
+def is_system_header(target):
+    name = target.lower()
+    return name in SYSTEM_HEADERS or name.startswith(SYSTEM_FOLDERS)
 
 
 def allowed_table():
@@ -50,7 +70,8 @@ def allowed_table():
     # A machine header reaches the hosts, which never see private/.
     table[MACHINE] = ([PLATFORM, MACHINE], [PLATFORM, MACHINE, PRIVATE])
     table[PRIVATE] = ([PLATFORM, MACHINE, PRIVATE],) * 2
-    hosts_see = [PLATFORM, MACHINE]
+    hosts_see = [PLATFORM, MACHINE, OS]
+    table[OS] = ([OS],) * 2
     table["host/common"] = (["host/common"] + hosts_see,) * 2
     for back_end in ["headless", "sdl", "web"]:
         table["host/" + back_end] = (["host/" + back_end, "host/common"] + hosts_see,) * 2
@@ -111,7 +132,10 @@ def check(root):
             where = f"src/{relative}:{number}: #include {quote}{target}{'>' if quote == '<' else quote}"
             first = target.split("/")[0]
             if quote == "<" and first not in folders:
-                if sees_program_standard_only(unit, path) and target not in PROGRAM_STANDARD:
+                if unit != OS and is_system_header(target):
+                    errors.append(f"{where}: a system header of one platform; only {OS} includes those "
+                                  "(tools/check_includes.py, SYSTEM_HEADERS)")
+                elif sees_program_standard_only(unit, path) and target not in PROGRAM_STANDARD:
                     errors.append(f"{where}: the program sees only the standard headers of PROGRAM_STANDARD "
                                   "in tools/check_includes.py")
                 continue  # a system or library header

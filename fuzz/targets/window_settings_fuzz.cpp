@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_machine.h"
-#include "host/common/window_settings.h"
+#include "host/sdl/window_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -24,6 +24,8 @@ CASES = [
     ("host/sdl/sdl_host.cpp", "host/web/web_host.h", "host/sdl may include only"),
     ("host/common/pacing.cpp", "host/sdl/sdl_host.h", "host/common may include only"),
     ("host/web/web_host.cpp", "game/board.h", "host/web may include only"),
+    ("host/os/system.h", "host/common/protocol.h", "host/os may include only host/os"),
+    ("host/os/posix_system.cpp", "platform/machine/clock.h", "host/os may include only host/os"),
     ("game/board.cpp", "board.h", "names its file from src/"),
     ("game/board.cpp", "../host/common/protocol.h", "names its file from src/"),
     ("shell/program.cpp", "images/slideshow.h", None),
@@ -34,13 +36,16 @@ CASES = [
     ("platform/machine/clock.cpp", "platform/private/dos_path.h", None),
     ("host/sdl/sdl_host.cpp", "platform/machine/video_state.h", None),
     ("host/host_main.cpp", "host/web/web_host.h", None),
+    ("host/common/stop_signals.cpp", "host/os/system.h", None),
+    ("host/sdl/sdl_window.cpp", "host/os/system.h", None),
+    ("host/headless/standard_input.cpp", "host/os/system.h", None),
     ("main.cpp", "shell/program.h", None),
 ]
 
 
 # Every layer's folder, so that each include names a folder that is there.
 FOLDERS = ["shell", "images", "game", "library", "graphics", "toolkit", "mouse",
-           "platform/machine", "platform/private", "host/common"]
+           "platform/machine", "platform/private", "host/common", "host/os"]
 
 
 def check_tree(files):
@@ -92,6 +97,28 @@ class IncludeCheck(unittest.TestCase):
                 if refused:
                     self.assertEqual(result.returncode, 1)
                     self.assertIn(f"src/{source}:2: #include <{header}>: the program sees only", result.stderr)
+                else:
+                    self.assertEqual(result.returncode, 0, result.stderr)
+
+    def test_system_headers_only_in_the_operating_system_layer(self):
+        # (file, header, refused): a system header of one platform anywhere but host/os is refused,
+        # whatever its spelling; the standard library's and the back ends' libraries' are not.
+        cases = [
+            ("host/common/x.cpp", "unistd.h", True), ("host/sdl/x.cpp", "sys/file.h", True),
+            ("host/headless/x.cpp", "poll.h", True), ("host/web/x.h", "fcntl.h", True),
+            ("host/host_main.cpp", "signal.h", True), ("host/common/x.cpp", "Windows.h", True),
+            ("platform/machine/x.cpp", "dlfcn.h", True), ("host/sdl/x.cpp", "io.h", True),
+            ("host/os/posix_system.cpp", "unistd.h", False), ("host/os/windows_system.cpp", "windows.h", False),
+            ("host/common/x.cpp", "csignal", False), ("host/sdl/x.cpp", "SDL.h", False),
+            ("host/sdl/x.cpp", "X11/Xlib.h", False), ("host/web/x.cpp", "emscripten.h", False),
+        ]
+        for source, header, refused in cases:
+            with self.subTest(f"{source} includes <{header}>"):
+                result = check_tree({source: f"// A file.\n#include <{header}>\n"})
+                if refused:
+                    self.assertEqual(result.returncode, 1)
+                    self.assertIn(f"src/{source}:2: #include <{header}>: a system header of one platform; "
+                                  "only host/os includes those", result.stderr)
                 else:
                     self.assertEqual(result.returncode, 0, result.stderr)
 

@@ -1,5 +1,5 @@
 // Tests of a browser's key events as BIOS words: places for named keys and the keypad, the layout for letters and characters.
-#include "host/common/dom_keys.h"
+#include "host/web/dom_keys.h"
 
 #include <gtest/gtest.h>
 

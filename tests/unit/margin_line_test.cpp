@@ -1,5 +1,5 @@
 // The progress line in a full screen's margin: its parts on lines of their own, broken at blanks, lettered beside the picture at a scale the margin holds.
-#include "host/common/margin_line.h"
+#include "host/sdl/margin_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Sharp scaling in one pass against the two steps it stands for: enlarging by whole factors, then a smooth scale.
-#include "host/common/sharp_scaler.h"
+#include "host/sdl/sharp_scaler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The window's first size, the settings file that remembers it, and what a run leaves in it.
-#include "host/common/window_settings.h"
+#include "host/sdl/window_settings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,19 +1,14 @@
-// Advisory locks between processes (flock on the host), and the owner a replacing copy keeps.
+// Advisory locks between processes, waited for until a stop, and the owner a replacing copy keeps.
 #include "host/common/file_locks.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "host/common/stop_signals.h"
+#include "host/os/system.h"
 #include "platform/machine/host_files.h"
 
 namespace host {
@@ -24,16 +19,6 @@ namespace {
 constexpr auto kSayAfter = std::chrono::seconds(1);
 constexpr int kFirstRetryMs = 1;
 constexpr int kLastRetryMs = 50;
-
-int OpenForLock(const std::filesystem::path& path) {
-  // Read and write where allowed: a file system that lends flock from
-  // record locks wants a descriptor open for writing.
-  int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  }
-  return fd;
-}
 
 // What a wait has been said for, this run.
 std::vector<std::string>& SaidWaits() {
@@ -59,23 +44,21 @@ struct Locked {
 // new file over the path meanwhile, the lock is taken again on that one.
 Locked LockNow(const std::filesystem::path& path, const std::filesystem::path& what, bool wait = true) {
   for (;;) {
-    const int fd = OpenForLock(path);
+    const int fd = os::OpenForLock(path);
     if (fd < 0) {
       return {};
     }
     const LockWait how = LockDescriptor(fd, what, wait);
-    struct stat held {
-    }, named{};
-    if (how != LockWait::kHeld || fstat(fd, &held) != 0) {
-      close(fd);
-      return {-1, how == LockWait::kHeld ? LockWait::kFailed : how};
+    if (how != LockWait::kHeld) {
+      os::CloseFile(fd);
+      return {-1, how};
     }
-    const bool named_now = stat(path.c_str(), &named) == 0;
-    if (named_now && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+    const os::Naming named = os::WhatPathNames(path, fd);
+    if (named == os::Naming::kSame) {
       return {fd, LockWait::kHeld};
     }
-    close(fd);
-    if (!named_now) {
+    os::CloseFile(fd);
+    if (named == os::Naming::kNothing) {
       return {};  // the path went
     }
   }
@@ -87,18 +70,15 @@ LockWait LockDescriptor(int fd, const std::filesystem::path& what, bool wait) {
   const auto start = std::chrono::steady_clock::now();
   int retry_ms = kFirstRetryMs;
   for (;;) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    const os::LockTry tried = os::TryLock(fd);
+    if (tried == os::LockTry::kHeld) {
       return LockWait::kHeld;
     }
-    const int error = errno;
-    if (error == EINTR) {
-      continue;
-    }
-    if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS) {
+    if (tried == os::LockTry::kRefused) {
       SayLocksRefused(what);
       return LockWait::kRefused;
     }
-    if (error != EWOULDBLOCK) {
+    if (tried == os::LockTry::kFailed) {
       return LockWait::kFailed;
     }
     if (!wait) {
@@ -137,7 +117,7 @@ PathLock::PathLock(const std::filesystem::path& path, bool wait) {
 
 PathLock::~PathLock() {
   if (fd >= 0) {
-    close(fd);  // lets the lock go
+    os::CloseFile(fd);  // lets the lock go
   }
 }
 
@@ -146,25 +126,13 @@ PathLock::PathLock(PathLock&& other) noexcept : fd(other.fd), how(other.how) { o
 PathLock& PathLock::operator=(PathLock&& other) noexcept {
   if (this != &other) {
     if (fd >= 0) {
-      close(fd);
+      os::CloseFile(fd);
     }
     fd = other.fd;
     how = other.how;
     other.fd = -1;
   }
   return *this;
-}
-
-bool KeepOwner(const std::filesystem::path& model, const std::filesystem::path& file) {
-  struct stat was {
-  }, now{};
-  if (stat(model.c_str(), &was) != 0 || stat(file.c_str(), &now) != 0) {
-    return false;
-  }
-  if (was.st_uid == now.st_uid && was.st_gid == now.st_gid) {
-    return true;
-  }
-  return chown(file.c_str(), was.st_uid, was.st_gid) == 0;
 }
 
 namespace {
@@ -177,9 +145,9 @@ int LockForWriting(const std::filesystem::path& file) {
   return locked.how == LockWait::kStopped ? platform::kLockStopped : locked.fd;
 }
 
-void LetGo(int token) { close(token); }
+void LetGo(int token) { os::CloseFile(token); }
 
-constexpr platform::HostFiles kHostFiles{LockForWriting, LetGo, KeepOwner};
+constexpr platform::HostFiles kHostFiles{LockForWriting, LetGo, os::KeepOwner};
 
 }  // namespace
 

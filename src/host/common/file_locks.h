@@ -45,10 +45,6 @@ struct PathLock {
   LockWait how = LockWait::kFailed;
 };
 
-// Gives file the owner and group of model (as far as this process may);
-// false when they differ afterwards.
-bool KeepOwner(const std::filesystem::path& model, const std::filesystem::path& file);
-
 // Lets the emulated PC's DOS files use these locks and owners: a file is
 // written under the lock of the directory that holds it.
 void InstallFileLocks();

@@ -1,11 +1,11 @@
 // The bundled data directory and the player's game directory, filled on first run without overwriting.
 #include "host/common/game_directory.h"
 
-#include <cstdlib>
 #include <system_error>
 #include <vector>
 
 #include "host/common/file_locks.h"
+#include "host/os/system.h"
 
 namespace host {
 namespace fs = std::filesystem;
@@ -18,32 +18,19 @@ bool HasLibrary(const fs::path& dir) {
 }
 
 // Where the executable really is: a bare name (started through PATH) says
-// nothing, so the system is asked (Linux names the running executable in
-// /proc); a link to the game (~/bin/tavelon) leads to the game's own place.
+// nothing, so the system is asked; a link to the game (~/bin/tavelon) leads
+// to the game's own place.
 fs::path ExecutableDirectory(const fs::path& executable) {
   std::error_code ec;
   fs::path path = executable;
   if (!executable.has_parent_path()) {
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && !self.empty()) {
+    if (const fs::path self = os::RunningExecutable(); !self.empty()) {
       path = self;
     }
   }
   const fs::path absolute = fs::absolute(path, ec);
   const fs::path real = fs::weakly_canonical(absolute, ec);
   return (ec ? absolute : real).parent_path();
-}
-
-// An XDG base directory: the variable when it holds an absolute path (a
-// relative one is invalid and ignored), else HOME's default; empty without either.
-fs::path BaseDirectory(const char* variable, const fs::path& under_home) {
-  if (const char* xdg = std::getenv(variable); xdg != nullptr && fs::path(xdg).is_absolute()) {
-    return xdg;
-  }
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    return fs::path(home) / under_home;
-  }
-  return {};
 }
 
 }  // namespace
@@ -88,19 +75,19 @@ void InstallBundledFile(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 fs::path PlayerDataDirectory() {
-  const fs::path base = BaseDirectory("XDG_DATA_HOME", fs::path(".local") / "share");
+  const fs::path base = os::PlayerDataBase();
   return base.empty() ? base : base / "tavelon";
 }
 
 fs::path PlayerConfigDirectory() {
-  const fs::path base = BaseDirectory("XDG_CONFIG_HOME", ".config");
+  const fs::path base = os::PlayerConfigBase();
   return base.empty() ? base : base / "tavelon";
 }
 
 fs::path PrepareGameDirectory(const fs::path& bundled, std::string& error) {
   const fs::path dir = PlayerDataDirectory();
   if (dir.empty()) {
-    error = "tavelon: neither an absolute XDG_DATA_HOME nor HOME is set; use --dir DIR";
+    error = std::string("tavelon: ") + os::kNoPlayerDirectory + "; use --dir DIR";
     return {};
   }
   std::error_code ec;

@@ -1,11 +1,6 @@
 // The results file's lines: written with one call and cut back when the write fails, parsed field by field, read a block at a time.
 #include "host/common/results_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -15,6 +10,7 @@
 #include "host/common/file_locks.h"
 #include "host/common/game_directory.h"
 #include "host/common/variant_names.h"
+#include "host/os/system.h"
 
 namespace host::results {
 namespace {
@@ -87,15 +83,6 @@ bool BeginsLikeAResult(std::string_view line) {
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
-// Reads up to size bytes at offset; the count read, or -1 with errno set.
-ssize_t ReadAt(int fd, char* bytes, std::size_t size, off_t offset) {
-  ssize_t n = 0;
-  do {
-    n = ::pread(fd, bytes, size, offset);
-  } while (n < 0 && errno == EINTR);
-  return n;
-}
-
 // Whether the first bytes of a file are those of results: one of the lines
 // that begin in them has a result's beginning (a damaged line may come first).
 bool LooksLikeResults(std::string_view start) {
@@ -107,19 +94,16 @@ bool LooksLikeResults(std::string_view start) {
   return false;
 }
 
-// Opens a file to read without waiting for a writer of a pipe; -1 with errno set.
-int OpenToRead(const fs::path& file) { return ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); }
-
 // What the file that fd opened holds, from its first bytes.
 Content ContentOf(int fd, std::string& error) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
+  os::FileFacts facts;
+  if (!os::FactsOf(fd, facts)) {
     error = ErrorText(errno);
     return Content::kUnreadable;
   }
-  if (!S_ISREG(st.st_mode)) return Content::kOther;
+  if (!facts.regular) return Content::kOther;
   char start[kLookedAt];
-  const ssize_t n = ReadAt(fd, start, sizeof start, 0);
+  const long long n = os::ReadAt(fd, start, sizeof start, 0);
   if (n < 0) {
     error = ErrorText(errno);
     return Content::kUnreadable;
@@ -174,28 +158,28 @@ std::vector<Game> Parse(std::string_view text) {
 }
 
 Content WhatFileHolds(const fs::path& file, std::string& error) {
-  const int fd = OpenToRead(file);
+  const int fd = os::OpenToRead(file);
   if (fd < 0) {
     if (errno == ENOENT) return Content::kResults;
     error = ErrorText(errno);
     return errno == EISDIR ? Content::kOther : Content::kUnreadable;
   }
   const Content content = ContentOf(fd, error);
-  ::close(fd);
+  os::CloseFile(fd);
   return content;
 }
 
 bool ForEachGame(const fs::path& file, const std::function<void(const Game&)>& visit, std::string& error) {
-  const int fd = OpenToRead(file);
+  const int fd = os::OpenToRead(file);
   if (fd < 0) {
     if (errno == ENOENT) return true;
     error = ErrorText(errno);
     return false;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = S_ISDIR(st.st_mode) ? ErrorText(EISDIR) : "not a file";
-    ::close(fd);
+  os::FileFacts facts;
+  if (!os::FactsOf(fd, facts) || !facts.regular) {
+    error = facts.directory ? ErrorText(EISDIR) : "not a file";
+    os::CloseFile(fd);
     return false;
   }
   // A block at a time and one line kept, so that no file can make the reader's memory grow.
@@ -210,8 +194,8 @@ bool ForEachGame(const fs::path& file, const std::function<void(const Game&)>& v
     too_long = false;
   };
   bool ok = true;
-  for (off_t offset = 0;;) {
-    const ssize_t n = ReadAt(fd, block.data(), block.size(), offset);
+  for (std::uint64_t offset = 0;;) {
+    const long long n = os::ReadAt(fd, block.data(), block.size(), offset);
     if (n < 0) {
       error = ErrorText(errno);
       ok = false;
@@ -233,7 +217,7 @@ bool ForEachGame(const fs::path& file, const std::function<void(const Game&)>& v
     }
   }
   if (ok && !line.empty()) end_line();
-  ::close(fd);
+  os::CloseFile(fd);
   return ok;
 }
 
@@ -241,7 +225,7 @@ AppendResult Append(const fs::path& file, const Game& game) {
   AppendResult result;
   std::string line = Line(game);
   // Non-blocking, so that a pipe of that name fails at once instead of waiting for a reader.
-  const int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+  const int fd = os::OpenToAppend(file);
   if (fd < 0) {
     result.reason = ErrorText(errno);
     return result;
@@ -250,41 +234,38 @@ AppendResult Append(const fs::path& file, const Game& game) {
   // Where the file system has no locks, the line goes in without one.
   const LockWait lock = LockDescriptor(fd, file, false);
   if (lock == LockWait::kBusy) {
-    ::close(fd);
+    os::CloseFile(fd);
     result.outcome = Appended::kBusy;
     return result;
   }
   if (lock != LockWait::kHeld && lock != LockWait::kRefused) {
-    ::close(fd);
+    os::CloseFile(fd);
     result.reason = "it cannot be locked";
     return result;
   }
   result.without_lock = lock == LockWait::kRefused;
-  struct stat st {};
+  os::FileFacts facts;
   std::string error;
   const Content content = ContentOf(fd, error);
-  if (content != Content::kResults || ::fstat(fd, &st) != 0) {
-    ::close(fd);
+  if (content != Content::kResults || !os::FactsOf(fd, facts)) {
+    os::CloseFile(fd);
     result.reason = content == Content::kUnreadable ? error : "it holds something else than results";
     return result;
   }
   char last = '\n';
-  if (st.st_size > 0 && ReadAt(fd, &last, 1, st.st_size - 1) != 1) last = '\n';
+  if (facts.size > 0 && os::ReadAt(fd, &last, 1, facts.size - 1) != 1) last = '\n';
   if (last != '\n') line.insert(line.begin(), '\n');
-  ssize_t written = 0;
-  do {
-    written = ::write(fd, line.data(), line.size());
-  } while (written < 0 && errno == EINTR);
-  if (written == static_cast<ssize_t>(line.size())) {
+  const long long written = os::Append(fd, line.data(), line.size());
+  if (written == static_cast<long long>(line.size())) {
     result.outcome = Appended::kWritten;
   } else {
     result.reason = written < 0 ? ErrorText(errno) : ErrorText(ENOSPC);
     if (written > 0) {
       // A disk that filled up in the middle of the line: the part goes again.
-      [[maybe_unused]] const int cut = ::ftruncate(fd, st.st_size);
+      os::CutTo(fd, facts.size);
     }
   }
-  ::close(fd);
+  os::CloseFile(fd);
   return result;
 }
 
@@ -294,9 +275,7 @@ fs::path DefaultFile() {
 }
 
 std::string NowText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = os::LocalTime(std::time(nullptr));
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
   return text;

@@ -1,4 +1,4 @@
-// SIGTERM, SIGHUP and SIGINT as the window's close button: a flag the hosts look at when the machine hands them control.
+// The system's requests to end the process (SIGTERM, SIGHUP and SIGINT) as the window's close button: a flag the hosts look at when the machine hands them control.
 #pragma once
 
 namespace host {
@@ -10,9 +10,6 @@ namespace host {
 // with them blocked (then one already sent is taken now).
 void InstallStopSignals();
 bool StopRequested();
-// A descriptor that becomes readable once a stop is requested, for a back
-// end that waits on its input (-1 before InstallStopSignals).
-int StopWakeDescriptor();
 // Waits up to ms milliseconds of wall time, or less when a stop is requested;
 // true when one is.
 bool WaitForStop(int ms);

@@ -10,13 +10,9 @@
 #include <thread>
 #include <utility>
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 #include "host/common/sound_stream.h"
 #include "host/common/speaker_synth.h"
+#include "host/os/system.h"
 
 namespace host::sdl {
 namespace {
@@ -58,31 +54,11 @@ void Post(const SpeakerEvent& event) {
 // the audio libraries below SDL print many lines of their own when no
 // device is there, and the player gets one line of ours instead.
 struct QuietStandardError {
-#if defined(__unix__) || defined(__APPLE__)
-  int saved = -1;
-  QuietStandardError() {
-    std::fflush(stderr);
-    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (nowhere < 0) {
-      return;
-    }
-    saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-    if (saved >= 0 && dup2(nowhere, STDERR_FILENO) < 0) {
-      close(saved);
-      saved = -1;
-    }
-    close(nowhere);
-  }
-  ~QuietStandardError() {
-    if (saved >= 0) {
-      std::fflush(stderr);
-      dup2(saved, STDERR_FILENO);
-      close(saved);
-    }
-  }
+  int saved = os::SilenceStandardError();
+  QuietStandardError() = default;
+  ~QuietStandardError() { os::RestoreStandardError(saved); }
   QuietStandardError(const QuietStandardError&) = delete;
   QuietStandardError& operator=(const QuietStandardError&) = delete;
-#endif
 };
 
 void Callback(void* user, Uint8* stream, int length) {

@@ -2,7 +2,6 @@
 #include "host/sdl/sdl_window.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,8 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/common/margin_line.h"
-#include "host/common/sharp_scaler.h"
+#include "host/os/system.h"
+#include "host/sdl/margin_line.h"
+#include "host/sdl/sharp_scaler.h"
 #include "host/sdl/window_icon.h"
 #include "host/sdl/x11_desktop.h"
 
@@ -88,13 +88,13 @@ void WatchXDisplay() {
   if (g_on_display_lost == nullptr || driver == nullptr || std::string_view(driver) != "x11") {
     return;
   }
-  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  void* x11 = os::OpenLibrary("libX11.so.6", true);
   if (x11 == nullptr) {
     return;
   }
   using Handler = int (*)(void*);
   using SetHandler = Handler (*)(Handler);
-  if (auto* set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler")); set != nullptr) {
+  if (auto* set = reinterpret_cast<SetHandler>(os::LibraryFunction(x11, "XSetIOErrorHandler")); set != nullptr) {
     set(DisplayConnectionLost);
   }
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host/common/screen_fit.h"
-#include "host/common/window_settings.h"
+#include "host/sdl/window_settings.h"
 #include "platform/machine/display.h"
 #include "platform/machine/frame_update.h"
 

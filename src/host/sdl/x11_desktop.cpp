@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "host/os/system.h"
+
 #if __has_include(<X11/Xlib.h>)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -30,7 +32,7 @@ struct Xlib {
 
 template <typename F>
 bool Load(void* library, const char* name, F& f) {
-  f = reinterpret_cast<F>(SDL_LoadFunction(library, name));
+  f = reinterpret_cast<F>(os::LibraryFunction(library, name));
   return f != nullptr;
 }
 
@@ -42,7 +44,7 @@ bool WindowManagerRuns() {
     return true;
   }
   Xlib x;
-  x.library = SDL_LoadObject("libX11.so.6");
+  x.library = os::OpenLibrary("libX11.so.6", false);
   if (x.library == nullptr) {
     return true;
   }
@@ -70,7 +72,7 @@ bool WindowManagerRuns() {
       x.close_display(display);
     }
   }
-  SDL_UnloadObject(x.library);
+  os::CloseLibrary(x.library);
   return runs;
 }
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/common/dom_keys.h"
 #include "host/common/gamepad.h"
 #include "host/common/screen_fit.h"
+#include "host/web/dom_keys.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/mouse_device.h"
 

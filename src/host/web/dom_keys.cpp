@@ -1,5 +1,5 @@
 // Browser key events as BIOS words: the key's place by its code, letters by the layout, characters as the layout types them.
-#include "host/common/dom_keys.h"
+#include "host/web/dom_keys.h"
 
 #include "host/common/key_places.h"
 #include "host/common/key_translation.h"

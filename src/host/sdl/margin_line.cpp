@@ -1,5 +1,5 @@
 // The margin's progress line: cut at its parts and at blanks, lettered in the ROM font, scaled by whole factors.
-#include "host/common/margin_line.h"
+#include "host/sdl/margin_line.h"
 
 #include <algorithm>
 

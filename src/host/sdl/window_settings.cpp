@@ -1,11 +1,7 @@
 // The window's first size and full screen, and the small file that keeps what the player left them at.
-#include "host/common/window_settings.h"
-
-#include <signal.h>
-#include <unistd.h>
+#include "host/sdl/window_settings.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +10,7 @@
 #include <vector>
 
 #include "host/common/game_directory.h"
+#include "host/os/system.h"
 
 namespace host {
 namespace fs = std::filesystem;
@@ -132,10 +129,9 @@ void RemoveStaleTemporaries(const fs::path& file) {
       continue;
     }
     const std::string pid = name.substr(prefix.size(), name.size() - prefix.size() - 4);
-    int number = 0;
+    long long number = 0;
     const auto [end, error] = std::from_chars(pid.data(), pid.data() + pid.size(), number);
-    if (error == std::errc() && end == pid.data() + pid.size() && number > 0 && kill(number, 0) != 0 &&
-        errno == ESRCH) {
+    if (error == std::errc() && end == pid.data() + pid.size() && os::ProcessGone(number)) {
       fs::remove(entry.path(), ec);
     }
   }
@@ -171,7 +167,8 @@ bool SaveWindowSettings(const fs::path& file, const RememberedWindow& window) {
   // Written beside the path and renamed over the path itself (a link there
   // becomes the file; what it led to is never written): a run that ends
   // half-way through leaves the old file, never half of the new one.
-  const fs::path partial = file.parent_path() / (file.filename().string() + "." + std::to_string(getpid()) + ".new");
+  const fs::path partial =
+      file.parent_path() / (file.filename().string() + "." + std::to_string(os::ProcessId()) + ".new");
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     out << FormatWindowSettings(window);

@@ -1,5 +1,5 @@
 // One-pass sharp scaling: per-axis tables of source pixel and blend weight, rows scaled once and copied where they repeat.
-#include "host/common/sharp_scaler.h"
+#include "host/sdl/sharp_scaler.h"
 
 #include <algorithm>
 #include <cmath>

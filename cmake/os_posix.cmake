@@ -1,0 +1,2 @@
+# The operating-system layer on POSIX systems (Linux, and the browser's Emscripten).
+set(TAVELON_OS_SOURCES ${CMAKE_SOURCE_DIR}/src/host/os/posix_system.cpp)
