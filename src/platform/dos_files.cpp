@@ -422,24 +422,11 @@ void LetGo(OpenFile& file) {
   file.lock = -1;
 }
 
-std::string CopyNameOf(const fs::path& target) { return "." + HostNameOf(target) + ".new"; }
-
-// Hidden copies (.NAME.EXT.new) beside files of this directory, left by a
-// process killed in the middle of one; called under the directory's writers'
-// lock, when no copy can be in the making. Only names no DOS file can have.
+// Copies (made by the host's one scheme) that killed processes left beside
+// files of this directory go, under the directory's writers' lock.
 void RemoveStaleCopies(const fs::path& directory) {
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(directory, ec)) {
-    const std::string name = HostNameOf(entry.path());
-    if (name.size() < 6 || name.front() != '.' || !name.ends_with(".new")) {
-      continue;
-    }
-    const std::string of = name.substr(1, name.size() - 5);
-    std::error_code stat_ec;
-    if (of.find('.') != std::string::npos && entry.is_regular_file(stat_ec) &&
-        fs::is_regular_file(directory / of, stat_ec)) {
-      fs::remove(entry.path(), stat_ec);
-    }
+  if (const platform::HostFiles* host = platform::InstalledHostFiles(); host != nullptr) {
+    host->remove_stale_copies(directory);
   }
 }
 
@@ -504,11 +491,16 @@ bool CrossesHostPage(std::uint64_t from, std::uint64_t to) { return from / kHost
 // its place, so that a process killed on the way leaves the file as it was
 // (at worst with a stray copy beside it that DOS cannot see and a later run
 // removes). The copy keeps the file's owner, group and mode. False when no
-// copy can be made (a directory that cannot be written, no room for a whole
-// copy, an owner this process cannot give): the write is then made in place.
+// copy can be made (no host lends the copies' names, a directory that cannot
+// be written, no room for a whole copy, an owner this process cannot give):
+// the write is then made in place.
 bool WriteByReplacing(OpenFile& file, const void* buffer, std::uint32_t count, int& result) {
+  const platform::HostFiles* host = platform::InstalledHostFiles();
+  if (host == nullptr) {
+    return false;
+  }
   const fs::path target = WrittenFile(file);
-  const fs::path copy = target.parent_path() / CopyNameOf(target);
+  const fs::path copy = host->replacing_copy(target);
   std::error_code ec;
   {
     std::ofstream out(copy, std::ios::binary | std::ios::trunc);
@@ -525,20 +517,14 @@ bool WriteByReplacing(OpenFile& file, const void* buffer, std::uint32_t count, i
     out.seekp(file.position);
     out.write(static_cast<const char*>(buffer), count);
     out.close();
-    const platform::HostFiles* host = platform::InstalledHostFiles();
-    if (!copied || out.fail() || (host != nullptr && !host->keep_owner(target, copy))) {
+    if (!copied || out.fail() || !host->keep_owner(target, copy)) {
       fs::remove(copy, ec);
       return false;
     }
   }
   fs::permissions(copy, fs::status(target, ec).permissions(), ec);
   file.buffer.close();
-  fs::rename(copy, target, ec);
-  result = ec ? kDiskWriteError : kOk;
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(copy, ignored);
-  }
+  result = host->put_in_place(copy, target) ? kOk : kDiskWriteError;
   file.buffer.pubsetbuf(nullptr, 0);
   if (file.buffer.open(file.host, std::ios::in | std::ios::out | std::ios::binary) == nullptr) {
     file.buffer.open(file.host, std::ios::in | std::ios::binary);

@@ -411,7 +411,7 @@ TEST_P(StopSignal, EndsAnImportThroughItsExitChain) {
   const TempDir io;
   const fs::path dir = ImportDirectory(io.path / "dir", 100);
   // A stale copy that a killed run left: this run removes it.
-  std::ofstream(dir / ".TAVELON.USR.new", std::ios::binary) << "half a copy";
+  std::ofstream(dir / ".TAVELON.USR.2000000000.new", std::ios::binary) << "half a copy";
   Launch l;
   l.args = {"--dir", dir.string(), "!ICO"};
   int input = -1;

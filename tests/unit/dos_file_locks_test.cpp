@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/replacing_copies.h"
 #include "platform/dos_files.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/drives.h"
@@ -34,7 +35,8 @@ void Unlock(int token) {
   --g_held;
 }
 bool KeepOwner(const fs::path&, const fs::path&) { return true; }
-constexpr platform::HostFiles kFiles{Lock, Unlock, KeepOwner};
+constexpr platform::HostFiles kFiles{
+    Lock, Unlock, KeepOwner, host::ReplacingCopyOf, host::PutInPlace, host::RemoveStaleCopies};
 
 // A host that wants a sync at every operation, and checks that no lock is held then.
 void Sync(platform::SyncReason) {

@@ -103,17 +103,17 @@ TEST_F(GameDirectoryTest, ACopyIsWholeOrAbsentAndALaterRunAddsOnlyWhatIsMissing)
   EXPECT_EQ(Read(dir / "TAVELON.LIB"), "library");  // the small ones fit
   EXPECT_FALSE(fs::exists(dir / "TAVELON.PCZ"));
   for (const auto& entry : fs::directory_iterator(dir)) {
-    EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << entry.path();
   }
   // The player cut the titles short, kept only part of the library and emptied the logo.
   Write(dir / "TAVELON.NDX", "tit");
   Write(dir / "TAVELON.LIB", "lib");
   Write(dir / "TAVELON.PFT", "");
   // A copy a killed run left half made.
-  Write(dir / ".TAVELON.PCZ.part", "LLL");
+  Write(dir / ".TAVELON.PCZ.2000000000.new", "LLL");
   host::PrepareGameDirectory(root_ / "bundle" / "data", error);
   EXPECT_EQ(Read(dir / "TAVELON.PCZ"), big);
-  EXPECT_FALSE(fs::exists(dir / ".TAVELON.PCZ.part"));
+  EXPECT_FALSE(fs::exists(dir / ".TAVELON.PCZ.2000000000.new"));
   EXPECT_EQ(Read(dir / "TAVELON.NDX"), "tit");
   EXPECT_EQ(Read(dir / "TAVELON.LIB"), "lib");
   EXPECT_EQ(Read(dir / "TAVELON.PFT"), "");

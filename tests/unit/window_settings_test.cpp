@@ -246,9 +246,9 @@ TEST_F(SettingsOnDisk, AKilledRunsTemporaryFileGoesAtTheNextSave) {
   const fs::path file = root_ / "config" / "tavelon" / "window.conf";
   fs::create_directories(file.parent_path());
   // A process number no process has (the kernel's limit is far below it).
-  std::ofstream(file.parent_path() / "window.conf.2000000000.new") << "size 6";
+  std::ofstream(file.parent_path() / ".window.conf.2000000000.new") << "size 6";
   ASSERT_TRUE(host::SaveWindowSettings(file, RememberedWindow{Size{1000, 750}, std::nullopt}));
-  EXPECT_FALSE(fs::exists(file.parent_path() / "window.conf.2000000000.new"));
+  EXPECT_FALSE(fs::exists(file.parent_path() / ".window.conf.2000000000.new"));
 }
 
 TEST_F(SettingsOnDisk, ADamagedOrStrangeFileIsIgnored) {

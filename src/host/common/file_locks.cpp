@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/replacing_copies.h"
 #include "host/common/stop_signals.h"
 #include "host/os/system.h"
 #include "platform/machine/host_files.h"
@@ -147,7 +148,8 @@ int LockForWriting(const std::filesystem::path& file) {
 
 void LetGo(int token) { os::CloseFile(token); }
 
-constexpr platform::HostFiles kHostFiles{LockForWriting, LetGo, os::KeepOwner};
+constexpr platform::HostFiles kHostFiles{LockForWriting,  LetGo,      os::KeepOwner,
+                                         ReplacingCopyOf, PutInPlace, RemoveStaleCopies};
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// Advisory locks between processes on the player's files and directories, and the owner a replacing copy keeps.
+// Advisory locks between processes on the player's files and directories, lent to the DOS files with the replacing copies.
 #pragma once
 
 #include <filesystem>

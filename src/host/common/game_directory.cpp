@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/common/file_locks.h"
+#include "host/common/replacing_copies.h"
 #include "host/os/system.h"
 
 namespace host {
@@ -59,17 +60,14 @@ void InstallBundledFile(const fs::path& from, const fs::path& to) {
   if (ec || fs::exists(fs::symlink_status(to, ec))) {
     return;
   }
-  const fs::path part = to.parent_path() / ("." + to.filename().string() + ".part");
+  const fs::path part = ReplacingCopyOf(to);
   fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec);
   std::error_code size_ec;
   if (ec || fs::file_size(part, size_ec) != size || size_ec) {
     fs::remove(part, ec);
     return;
   }
-  fs::rename(part, to, ec);
-  if (ec) {
-    fs::remove(part, ec);
-  }
+  PutInPlace(part, to);
 }
 
 }  // namespace
@@ -120,18 +118,10 @@ fs::path PrepareGameDirectory(const fs::path& bundled, std::string& error) {
     if (!filling.held() && !missing) {
       return dir;  // complete, and another run holds it: nothing to do here
     }
+    // A copy that a killed run left behind goes.
+    RemoveStaleCopies(dir);
     for (const fs::path& from : wanted) {
       InstallBundledFile(from, dir / from.filename());
-    }
-    if (!filling.held()) {
-      return dir;  // no lock had: another run may be making its copies
-    }
-    // A copy that a killed run left behind goes; none is being made now.
-    for (const auto& entry : fs::directory_iterator(dir, ec)) {
-      const std::string name = entry.path().filename().string();
-      if (name.starts_with(".TAVELON.") && name.ends_with(".part") && entry.is_regular_file(ec)) {
-        fs::remove(entry.path(), ec);
-      }
     }
   }
   return dir;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/common/game_directory.h"
-#include "host/os/system.h"
+#include "host/common/replacing_copies.h"
 
 namespace host {
 namespace fs = std::filesystem;
@@ -117,28 +117,6 @@ RememberedWindow LoadWindowSettings(const fs::path& file) {
   return ParseWindowSettings(text).value_or(RememberedWindow{});
 }
 
-namespace {
-
-// Temporary files (window.conf.PID.new) of runs that were killed before their rename.
-void RemoveStaleTemporaries(const fs::path& file) {
-  std::error_code ec;
-  const std::string prefix = file.filename().string() + ".";
-  for (const auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
-    const std::string name = entry.path().filename().string();
-    if (!name.starts_with(prefix) || !name.ends_with(".new")) {
-      continue;
-    }
-    const std::string pid = name.substr(prefix.size(), name.size() - prefix.size() - 4);
-    long long number = 0;
-    const auto [end, error] = std::from_chars(pid.data(), pid.data() + pid.size(), number);
-    if (error == std::errc() && end == pid.data() + pid.size() && os::ProcessGone(number)) {
-      fs::remove(entry.path(), ec);
-    }
-  }
-}
-
-}  // namespace
-
 bool SaveWindowSettings(const fs::path& file, const RememberedWindow& window) {
   if (file.empty()) {
     return false;
@@ -163,12 +141,11 @@ bool SaveWindowSettings(const fs::path& file, const RememberedWindow& window) {
       fs::permissions(*it, fs::perms::owner_all, ec);
     }
   }
-  RemoveStaleTemporaries(file);
+  RemoveStaleCopies(file.parent_path());
   // Written beside the path and renamed over the path itself (a link there
   // becomes the file; what it led to is never written): a run that ends
   // half-way through leaves the old file, never half of the new one.
-  const fs::path partial =
-      file.parent_path() / (file.filename().string() + "." + std::to_string(os::ProcessId()) + ".new");
+  const fs::path partial = ReplacingCopyOf(file);
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     out << FormatWindowSettings(window);
@@ -178,12 +155,7 @@ bool SaveWindowSettings(const fs::path& file, const RememberedWindow& window) {
       return false;
     }
   }
-  fs::rename(partial, file, ec);
-  if (ec) {
-    fs::remove(partial, ec);
-    return false;
-  }
-  return true;
+  return PutInPlace(partial, file);
 }
 
 WindowChoice FirstWindow(int scale_option, bool fullscreen_option, bool square_pixels,

@@ -1,4 +1,4 @@
-// What the host lends the DOS files beyond the standard library: locks between processes, the owner of a replacing copy.
+// What the host lends the DOS files beyond the standard library: locks between processes, the name and owner of a replacing copy.
 #pragma once
 
 #include <filesystem>
@@ -17,6 +17,12 @@ struct HostFiles {
   void (*unlock)(int token);
   // Gives file the owner and group of model; false when they differ afterwards.
   bool (*keep_owner)(const std::filesystem::path& model, const std::filesystem::path& file);
+  // A file replaced whole: the name of the copy made beside it, putting the
+  // complete copy in its place (false, and the copy gone, when that fails),
+  // and removing from a directory the copies killed processes left.
+  std::filesystem::path (*replacing_copy)(const std::filesystem::path& target);
+  bool (*put_in_place)(const std::filesystem::path& copy, const std::filesystem::path& target);
+  void (*remove_stale_copies)(const std::filesystem::path& directory);
 };
 
 inline constexpr int kLockStopped = -2;
