@@ -115,14 +115,6 @@ void SetAllPaletteRegisters(std::span<const std::uint8_t, 17> table) {
   v.dirty = true;
 }
 
-void SetPaletteRegister(std::uint8_t index, std::uint8_t value) {
-  platform::Charge(platform::Speed().bios_call);
-  if (index < 17) {
-    Video().attribute[index] = value & 0x3F;
-    Video().dirty = true;
-  }
-}
-
 void SetDacBlock(int first, int count, std::span<const std::uint8_t> rgb) {
   platform::Charge(platform::Speed().bios_call);
   auto& v = Video();

@@ -29,7 +29,6 @@ void SetCgaColour(std::uint8_t bh, std::uint8_t bl);
 // AX=1002h: the 16 palette registers and the overscan register.
 void SetAllPaletteRegisters(std::span<const std::uint8_t, 17> table);
 // AX=1000h: one palette register.
-void SetPaletteRegister(std::uint8_t index, std::uint8_t value);
 // AX=1012h: count DAC colour registers from first, three 6-bit components each.
 void SetDacBlock(int first, int count, std::span<const std::uint8_t> rgb);
 // AX=1103h: character generator block specifier.

@@ -14,6 +14,7 @@
 #include "platform/machine/video_state.h"
 #include "platform/video_bios.h"
 #include "support/named_cases.h"
+#include "support/palette_register.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ TEST_P(FrameUpdateTest, PaletteChangesRecolourTheWholePicture) {
       break;
     }
     case 4: bios::SetCgaColour(0, 0x12); break;  // background colour 2, bright
-    default: bios::SetPaletteRegister(1, 36); break;
+    default: test_support::SetPaletteRegister(1, 36); break;
   }
   // Seen without converting (graphics modes), with the palette that converting gives.
   std::array<std::uint32_t, 256> palette{};
@@ -133,7 +134,7 @@ TEST_P(FrameUpdateTest, PaletteChangesRecolourTheWholePicture) {
       break;
     }
     case 4: bios::SetCgaColour(0, 0x15); break;
-    default: bios::SetPaletteRegister(0, 9); break;
+    default: test_support::SetPaletteRegister(0, 9); break;
   }
   EXPECT_FALSE(platform::OnlyColoursChanged(k, palette)) << "drawn as well";
   platform::Frame before = k.frame;

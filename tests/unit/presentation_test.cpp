@@ -13,6 +13,7 @@
 #include "platform/machine/video_state.h"
 #include "platform/video_bios.h"
 #include "support/named_cases.h"
+#include "support/palette_register.h"
 
 namespace {
 
@@ -262,16 +263,16 @@ TEST_P(RecolourShare, CountsThePixelsOfTheColoursThatChange) {
       break;
     case bios::kEga640x350:  // X: number 1; Y: number 0
       for (int i = 0; i < 56000 + extra; ++i) platform::SetEgaPixel(v, i % 640, i / 640, 1);
-      change_y = [] { bios::SetPaletteRegister(0, 4); };
-      change_x = [] { bios::SetPaletteRegister(1, 2); };
+      change_y = [] { test_support::SetPaletteRegister(0, 4); };
+      change_x = [] { test_support::SetPaletteRegister(1, 2); };
       break;
     default:  // text: X the background number 1 of a quarter of the cells (or of one more), Y number 0
       for (int cell = 0; cell < 2000; ++cell) {
         v.b800[static_cast<std::size_t>(cell * 2)] = ' ';
         v.b800[static_cast<std::size_t>(cell * 2 + 1)] = cell < 500 + extra ? 0x10 : 0x00;
       }
-      change_y = [] { bios::SetPaletteRegister(0, 4); };
-      change_x = [] { bios::SetPaletteRegister(1, 2); };
+      change_y = [] { test_support::SetPaletteRegister(0, 4); };
+      change_x = [] { test_support::SetPaletteRegister(1, 2); };
       break;
   }
   Presentation p;
