@@ -11,6 +11,7 @@
 #include "mouse/mouse.h"
 #include "platform/assist.h"
 #include "platform/console.h"
+#include "platform/screen_events.h"
 #include "toolkit/keys.h"
 
 namespace {
@@ -36,6 +37,7 @@ std::int16_t PickCard(std::int16_t n) {
   for (int i = 1; i <= cards; ++i) areas[static_cast<std::size_t>(i - 1)] = SlotArea(i);
   const auto slots = std::span(areas).first(static_cast<std::size_t>(cards > 0 ? cards : 0));
   DrawHandCursor();
+  std::int16_t hand_on = -1;  // the card the host was last told the hand is on
   while (true) {
     std::int16_t buttons = 0;
     std::int16_t x = 0;
@@ -57,6 +59,10 @@ std::int16_t PickCard(std::int16_t n) {
       clicked = MoveHandByKey(AssistMove(k), slots, assist::FromNowhere::kNearest);
       x = HandX;
       y = HandY;
+    }
+    if (const std::int16_t on = SlotUnder(n, HandX, HandY); on != hand_on) {
+      hand_on = on;
+      platform::screen_events::HandOnCard(on);
     }
     const std::int16_t slot = clicked ? SlotUnder(n, x, y) : std::int16_t{0};
     if (slot != 0) {

@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/game_events.h"
 #include "platform/graphics_library.h"
+#include "platform/screen_events.h"
 #include "platform/system.h"
 #include "toolkit/keys.h"
 #include "toolkit/pauses.h"
@@ -121,11 +122,13 @@ void RevealRemaining(std::int16_t n) {
     for (int j = 1; j <= n; ++j) {
       if (SlotGroup[j] != g) continue;
       PutCardPicture(static_cast<std::int16_t>(j), static_cast<std::int16_t>(j));
+      platform::screen_events::CardRevealed(j, SlotImage[j]);
       Pause(5);
       SlotGroup[j] = 0;
     }
     Pause(20);
   }
+  platform::screen_events::GameOverWaits();
   std::uint8_t k = 0;
   do {
     k = GetKeyOrClick();
@@ -163,6 +166,7 @@ void PlayGame(std::int16_t group_count, std::int16_t group_size, std::int16_t sh
     RevealRemaining(n);
   }
   Pause(10);
+  platform::screen_events::GameOverWaits();
   std::uint8_t k = 0;
   do {
     k = GetKeyToGoOn();

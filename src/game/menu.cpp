@@ -16,6 +16,7 @@
 #include "platform/assist.h"
 #include "platform/console.h"
 #include "platform/graphics_library.h"
+#include "platform/screen_events.h"
 #include "toolkit/keys.h"
 #include "toolkit/pauses.h"
 
@@ -118,6 +119,7 @@ std::int16_t RunMenu(const std::string& hot_keys, std::int16_t n) {
   }
   const auto options = std::span(boxes).first(static_cast<std::size_t>(n));
 
+  int hand_on = 0;  // the option the host was last told the hand is on
   while (true) {
     std::int16_t buttons = 0;
     std::int16_t x = 0;
@@ -137,6 +139,14 @@ std::int16_t RunMenu(const std::string& hot_keys, std::int16_t n) {
       clicked = MoveHandByKey(AssistMove(k), options, assist::FromNowhere::kRows);
       x = HandX;
       y = HandY;
+    }
+    int on = 0;
+    for (int i = n; i >= 1; --i) {
+      if (assist::IsOn(options[static_cast<std::size_t>(i - 1)], HandX, HandY)) on = i;
+    }
+    if (on != hand_on) {
+      hand_on = on;
+      platform::screen_events::HandOnOption(on);
     }
     if (clicked) {
       for (int i = 1; i <= n; ++i) {

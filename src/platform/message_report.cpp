@@ -2,6 +2,7 @@
 #include "platform/message_report.h"
 
 #include "platform/machine/codepage.h"
+#include "platform/machine/host_interface.h"
 #include "platform/machine/last_message.h"
 
 namespace platform {
@@ -13,7 +14,10 @@ std::string g_last_message;
 
 namespace message_report {
 
-void Shown(std::string_view line) { g_last_message = Cp437ToUtf8(line); }
+void Shown(std::string_view line) {
+  g_last_message = Cp437ToUtf8(line);
+  Host().screen_event({.kind = ScreenEventKind::kMessage, .text = g_last_message});
+}
 
 }  // namespace message_report
 

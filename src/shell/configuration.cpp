@@ -9,6 +9,7 @@
 #include "graphics/language.h"
 #include "images/full_screen_pictures.h"
 #include "mouse/mouse.h"
+#include "platform/screen_events.h"
 #include "platform/system.h"
 #include "shell/main_line.h"
 #include "toolkit/keys.h"
@@ -60,6 +61,7 @@ void ReadConfiguration() {
   }
   UseGreekFont = LanguageCode == "GR";
   // The start picture is the CGA form on every adapter.
+  platform::screen_events::PictureShown(false, TextLanguageCode());
   ShowLanguagePicture(false);
   CheckAdapterCode(AdapterCode);
   if (AdapterCode == 9) {

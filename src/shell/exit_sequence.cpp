@@ -4,9 +4,11 @@
 #include <string>
 
 #include "graphics/adapter.h"
+#include "graphics/language.h"
 #include "images/full_screen_pictures.h"
 #include "platform/console.h"
 #include "platform/graphics_library.h"
+#include "platform/screen_events.h"
 #include "shell/configuration.h"
 #include "shell/main_line.h"
 #include "toolkit/keys.h"
@@ -51,6 +53,9 @@ void FinishShellExit() {
 void ShellExitProc() {
   NoteHaltFailure();
   sys::SetExitProc(FinishShellExit);
+  if (AdapterCode == 1 || AdapterCode == 3 || AdapterCode == 9) {
+    platform::screen_events::PictureShown(true, TextLanguageCode());
+  }
   if (AdapterCode == 1 || AdapterCode == 3) {
     ShowLanguagePicture(false);
   } else if (AdapterCode == 9) {

@@ -4,6 +4,7 @@
 #include "game/game_play.h"
 #include "game/menu.h"
 #include "graphics/language.h"
+#include "platform/screen_events.h"
 #include "platform/system.h"
 
 const std::array<std::array<GameVariant, 4>, 4> GameVariants = {{
@@ -128,6 +129,7 @@ constexpr PerLanguage<MenuTable> kMenus = {kFrenchMenus, kGreekMenus, kEnglishMe
 std::int16_t ShowMenu(int menu) {
   const std::array<std::string, 4> texts = MenuTexts(menu);
   for (std::size_t i = 0; i < texts.size(); ++i) MenuLine[i + 1] = texts[i];
+  platform::screen_events::MenuShown(menu, texts, TextLanguageCode());
   return RunMenu(MenuHotKeys(menu), 4);
 }
 

@@ -13,6 +13,7 @@
 #include "mouse/mouse.h"
 #include "platform/console.h"
 #include "platform/graphics_library.h"
+#include "platform/screen_events.h"
 #include "toolkit/file_helpers.h"
 #include "toolkit/keys.h"
 #include "toolkit/pauses.h"
@@ -117,6 +118,7 @@ void ShowTitleScreen() {
   // The buttons are looked at once a turn, after two half-second pauses
   // (a little more than a second): a click between two looks is not seen,
   // a button held down is.
+  platform::screen_events::TitleWaits(TextLanguageCode());
   bool waiting = true;
   while (waiting) {
     PutCardPicture(kBackCardSlot, 0);

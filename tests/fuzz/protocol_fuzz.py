@@ -77,7 +77,7 @@ def command(rng, shots):
     if kind == 14:
         return rng.choice([b"pixel ", b"rgb "]) + number(rng, 700).encode() + b" " + number(rng, 400).encode()
     if kind == 15:
-        return rng.choice([b"screen", b"cursor", b"tones", b"time"])
+        return rng.choice([b"screen", b"cursor", b"tones", b"time", b"said"])
     if kind == 16:
         return rng.choice([b"break", b"close"]) if rng.random() < 0.3 else b"time"
     if kind == 17:

@@ -18,6 +18,7 @@
 #include "host/common/key_translation.h"
 #include "host/common/png_writer.h"
 #include "host/common/protocol_lines.h"
+#include "host/common/speech.h"
 #include "host/common/stop_signals.h"
 #include "host/common/text_screen.h"
 #include "platform/machine/display.h"
@@ -203,6 +204,12 @@ Outcome Tones(const Command&) {
     }
   }
   g.sounds.clear();
+  Answer("ok");
+  return Outcome::kAnswered;
+}
+
+Outcome Said(const Command&) {
+  for (const std::string& sentence : speech::TakeSaid()) Answer("say " + sentence);
   Answer("ok");
   return Outcome::kAnswered;
 }
@@ -416,6 +423,7 @@ constexpr CommandRow kCommands[] = {
     {"cursor", "cursor", true, Cursor},
     {"tones", "tones", true, Tones},
     {"time", "time", true, Time},
+    {"said", "said", true, Said},
     {"quit", "quit", true, Quit},
     {"wait", "wait MS", false, Wait},
     {"idle", "idle [MS]", false, Idle},

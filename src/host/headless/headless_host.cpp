@@ -6,6 +6,7 @@
 #include "host/common/game_progress.h"
 #include "host/common/gamepad.h"
 #include "host/common/protocol.h"
+#include "host/common/speech.h"
 #include "platform/machine/clock.h"
 
 namespace host::headless {
@@ -26,9 +27,15 @@ void Bell() { protocol::NoteBell(); }
 int ProgramEnded(int code) { return protocol::ProgramEnded(code); }
 
 // Kept only in the file --results names (progress::Start).
-void GameEvent(const platform::GameEvent& event) { progress::Note(event, platform::Now()); }
+// And said in words for the protocol's said.
+void GameEvent(const platform::GameEvent& event) {
+  progress::Note(event, platform::Now());
+  speech::Take(event, platform::Now());
+}
 
-constexpr platform::HostInterface kHeadless{Sync, Speaker, Bell, ProgramEnded, GameEvent};
+void ScreenEvent(const platform::ScreenEvent& event) { speech::Take(event); }
+
+constexpr platform::HostInterface kHeadless{Sync, Speaker, Bell, ProgramEnded, GameEvent, ScreenEvent};
 
 }  // namespace
 

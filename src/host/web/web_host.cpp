@@ -13,6 +13,7 @@
 #include "host/common/gamepad.h"
 #include "host/common/pacing.h"
 #include "host/common/protocol.h"
+#include "host/common/speech.h"
 #include "host/common/text_screen.h"
 #include "host/web/web_audio.h"
 #include "host/web/web_automation.h"
@@ -199,6 +200,7 @@ void Finish() {
 
 // The line under the picture follows the game; a finished game is kept in the browser's storage.
 void GameEvent(const platform::GameEvent& event) {
+  speech::Take(event, platform::Now());
   if (const auto finished = progress::Note(event, platform::Now())) {
     StoreResult(results::Line(*finished));
   }
@@ -211,7 +213,9 @@ void GameEvent(const platform::GameEvent& event) {
   DescribeShown();
 }
 
-constexpr platform::HostInterface kPage{Sync, Speaker, Bell, ProgramEnded, GameEvent};
+void ScreenEvent(const platform::ScreenEvent& event) { speech::Take(event); }
+
+constexpr platform::HostInterface kPage{Sync, Speaker, Bell, ProgramEnded, GameEvent, ScreenEvent};
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -35,6 +37,32 @@ struct GameEvent {
 
 inline void IgnoreGameEvent(const GameEvent&) {}
 
+// A screen the program shows a player (screen_events.h, message_report.h).
+enum class ScreenEventKind {
+  kPicture,    // the full-screen picture, at the start or at the exit
+  kTitle,      // the title screen waits
+  kMenu,       // a menu's boxes are drawn
+  kMenuHand,   // the hand is on an option box, or on none
+  kBoardHand,  // in a game, the hand is on a card, or on none
+  kMessage,    // a message screen
+  kRevealed,   // a card left is shown after a game given up
+  kGameOver,   // the game waits for Enter, Escape or Space
+};
+
+struct ScreenEvent {
+  ScreenEventKind kind = ScreenEventKind::kPicture;
+  bool at_exit = false;                  // kPicture: the exit's, not the start's
+  std::string_view language{};           // kPicture, kTitle, kMenu: the texts' language code ("FR", "GR", "EN")
+  int menu = 0;                          // kMenu: 0 the main menu, 1..3 a submenu
+  std::span<const std::string> lines{};  // kMenu: the option texts, code page 437 (737 in Greek)
+  int option = 0;                        // kMenuHand: 1..options, 0 for none
+  int slot = 0;                          // kBoardHand (0 for none), kRevealed
+  int record = 0;                        // kRevealed: the card's icon record
+  std::string_view text{};               // kMessage: its line, UTF-8
+};
+
+inline void IgnoreScreenEvent(const ScreenEvent&) {}
+
 // Implemented once per back end under src/host; installed by the entry point.
 // The platform calls these from the program's own flow of control: there is
 // one thread, and the host does its work (present, pace, read commands, poll
@@ -56,6 +84,9 @@ struct HostInterface {
   // text lasts only for the call). The host may show or keep it; it must not
   // touch the machine, whose run goes on exactly as without the report.
   void (*game_event)(const GameEvent& event) = IgnoreGameEvent;
+  // The program shows a screen, under the same terms as game_event (what it
+  // points to lasts only for the call).
+  void (*screen_event)(const ScreenEvent& event) = IgnoreScreenEvent;
 };
 
 void InstallHost(const HostInterface* host);
