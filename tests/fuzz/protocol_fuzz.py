@@ -127,7 +127,7 @@ def is_final(line):
 
 
 def is_part(line):
-    return line.startswith((b"mode ", b"|", b"tone ", b"bell "))
+    return line.startswith((b"mode ", b"|", b"tone ", b"bell ", b"say "))
 
 
 def session(rng, binary, data, work, count, timeout):
