@@ -1,12 +1,13 @@
 // The page's side of the browser build: the program's parameters from the address, loading it, the run's messages and its end, the page's controls.
-import { answer, command, endCommands, nextCommand } from './automation.js';
-import { connectInput, pointerQueued, pressKey } from './input.js';
-import { LoadError, fetchFiles } from './loading.js';
-import { canvas, describe, draw, fit, picture, showPointer, stats, whenFirstFrame } from './picture.js';
-import { SWITCHES, readSetting, switchOptions, switchValue, writeSetting } from './settings.js';
-import { connectSound, soundStats, startSound, wakeSound } from './sound.js';
-import { GAME_DIRECTORY, checkIcons, clearIcons, downloadIcons, importAsked, importIcons, importSaid, prepareGameDirectory, save } from './storage.js';
-import { wait } from './waiting.js';
+import {answer, command, endCommands, nextCommand} from './automation.js';
+import {connectInput, pointerQueued, pressKey} from './input.js';
+import {fetchFiles, LoadError} from './loading.js';
+import {canvas, describe, draw, fit, picture, showPointer, stats, whenFirstFrame} from './picture.js';
+import {readSetting, SWITCHES, switchOptions, switchValue, writeSetting} from './settings.js';
+import {connectSound, soundStats, startSound, wakeSound} from './sound.js';
+import {say} from './speech.js';
+import {checkIcons, clearIcons, downloadIcons, GAME_DIRECTORY, importAsked, importIcons, importSaid, prepareGameDirectory, save} from './storage.js';
+import {wait} from './waiting.js';
 
 const address = new URLSearchParams(window.location.search);
 const page = document.getElementById('page');
@@ -332,7 +333,8 @@ window.Module = {
   },
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
-  tavelonPage: { wait, draw, showPointer, describe, automation, answer, nextCommand, wakeSound, save, ended, inGame },
+  tavelonPage:
+      {wait, draw, showPointer, describe, automation, answer, nextCommand, wakeSound, save, ended, inGame, say},
 };
 
 async function load() {

@@ -15,8 +15,11 @@ const touchScreen = window.matchMedia && window.matchMedia('(pointer: coarse)').
 // The run's options the page offers as switches: each from the address for this visit, else as the
 // player last set it, else its default.
 export const SWITCHES = {
-  assist: { values: ['0', '1'], fallback: touchScreen ? '1' : '0', option: (v) => (v === '1' ? ['--assist'] : []) },
-  flashing: { values: ['calm', 'period'], fallback: 'calm', option: (v) => (v === 'period' ? ['--flashing', 'period'] : []) },
+  assist: {values: ['0', '1'], fallback: touchScreen ? '1' : '0', option: (v) => (v === '1' ? ['--assist'] : [])},
+  flashing:
+      {values: ['calm', 'period'], fallback: 'calm', option: (v) => (v === 'period' ? ['--flashing', 'period'] : [])},
+  // Spoken, the game is played by keyboard: the assist's arrows and Enter.
+  speak: {values: ['0', '1'], fallback: '0', option: (v) => (v === '1' ? ['--assist'] : [])},
 };
 
 export function switchValue(name) {
@@ -26,4 +29,7 @@ export function switchValue(name) {
 }
 
 // The host options of the switches for the run.
-export const switchOptions = () => Object.keys(SWITCHES).flatMap((name) => SWITCHES[name].option(switchValue(name)));
+// (--assist once, when two switches ask for it).
+export const switchOptions = () => Object.keys(SWITCHES)
+                                       .flatMap((name) => SWITCHES[name].option(switchValue(name)))
+                                       .filter((option, i, all) => option !== '--assist' || all.indexOf(option) === i);

@@ -226,6 +226,7 @@ const platform::HostInterface* Start(const host::Options& options) {
   g->saved_closes = dos::WrittenFilesClosed();
   g->last_yield_us = WallNow();
   progress::Start(results::Parse(StoredResults()), {});
+  speech::Listen(SayOnPage);
   if (AutomationWanted()) {
     g->automation = true;
     protocol::Start(CommandStream(BeforeCommand), AnswerStream(), protocol::AtEndOfInput::kGoOn,

@@ -13,6 +13,9 @@ EM_JS(void, tavelon_js_draw, (const std::uint8_t* rgba, int width, int height, i
 EM_JS(void, tavelon_js_describe, (const char* words), {
   Module.tavelonPage.describe(UTF8ToString(words));
 });
+EM_JS(void, tavelon_js_say, (const char* sentence), {
+  Module.tavelonPage.say(UTF8ToString(sentence));
+});
 EM_JS(void, tavelon_js_pointer, (int shown), {
   Module.tavelonPage.showPointer(shown !== 0);
 });
@@ -56,6 +59,8 @@ void DrawOnCanvas(const std::uint8_t* rgba, int width, int height, int top, int 
 }
 
 void DescribeOnPage(const std::string& words) { tavelon_js_describe(words.c_str()); }
+
+void SayOnPage(const std::string& sentence) { tavelon_js_say(sentence.c_str()); }
 
 void ShowPagePointer(bool shown) { tavelon_js_pointer(shown ? 1 : 0); }
 

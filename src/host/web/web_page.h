@@ -17,6 +17,9 @@ void DrawOnCanvas(const std::uint8_t* rgba, int width, int height, int top, int 
 // What the picture shows in words, for the canvas's description.
 void DescribeOnPage(const std::string& words);
 
+// A sentence the game says, for the page's live region.
+void SayOnPage(const std::string& sentence);
+
 // The page's pointer over the picture: shown when the driver shows its own.
 void ShowPagePointer(bool shown);
 
