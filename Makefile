@@ -62,6 +62,7 @@ bench: build
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks 2>/dev/null || true
 	@if [ -x $(BUILD)/bench/benchmarks ]; then $(BUILD)/bench/benchmarks; else echo "no benchmarks built"; fi
 	@if [ -x $(BUILD)/bench/bench_figures ]; then $(BUILD)/bench/bench_figures; fi
+	@if [ -x $(BUILD)/bench/picture_bench ]; then $(BUILD)/bench/picture_bench; fi
 	@if [ -f $(WEB_BUILD)/site/tavelon.js ] && command -v node >/dev/null; then TAVELON_WEB_BUILD=$(abspath $(WEB_BUILD)) node bench/web_bench.mjs; fi
 	@cmake --build $(BUILD) -j $(JOBS) --target soak 2>/dev/null || true
 	@if [ -x $(BUILD)/bench/soak ]; then $(BUILD)/bench/soak $(SOAK_ARGS); fi

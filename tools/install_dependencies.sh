@@ -8,7 +8,7 @@ cannot() {
   [ "${CI:-}" = true ] && exit 1
   return 0
 }
-packages="cmake g++ make pkg-config libsdl2-dev libpng-dev"
+packages="cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libpng-dev"
 if [ "${1:-}" != play ]; then
   # The tests, benchmarks and the virtual X server the window tests use.
   packages="$packages libgtest-dev libbenchmark-dev xvfb xdotool python3"

@@ -169,6 +169,43 @@ def window_settings():
         write("window_settings", "%02d" % i, c)
 
 
+def picture_files():
+    # Pillow writes the small pictures of the five formats (a Debian package: python3-pil).
+    import io
+    from PIL import Image
+
+    def saved(img, fmt, **kw):
+        out = io.BytesIO()
+        img.save(out, fmt, **kw)
+        return out.getvalue()
+
+    img = Image.new("RGBA", (12, 8), (255, 255, 255, 0))
+    for x in range(6):
+        for y in range(4):
+            img.putpixel((x, y), (170, 0, 0, 255))
+    rgb = img.convert("RGB")
+    exif = Image.Exif()
+    exif[0x0112] = 6
+    cases = {
+        "png_transparent": bytes([0]) + saved(img, "PNG"),
+        "png_fit_on_blue": bytes([0x41]) + saved(img, "PNG"),
+        "jpeg_turned_right": bytes([2]) + saved(rgb, "JPEG", exif=exif.tobytes()),
+        "jpeg_plain_ordered": bytes([4]) + saved(rgb, "JPEG"),
+        "gif": bytes([1]) + saved(img.convert("P"), "GIF"),
+        "bmp": bytes([0]) + saved(rgb, "BMP"),
+        "webp": bytes([0]) + saved(img, "WEBP", lossless=True),
+        "webp_lossy": bytes([3]) + saved(rgb, "WEBP", quality=50),
+        "text": bytes([0]) + b"not a picture",
+    }
+    cases["jpeg_cut"] = cases["jpeg_turned_right"][: len(cases["jpeg_turned_right"]) // 2]
+    # A header that says 20000 x 20000 pixels: refused before decoding.
+    big = bytearray(cases["png_transparent"])
+    big[1 + 16:1 + 24] = struct.pack(">II", 20000, 20000)
+    cases["png_too_large"] = bytes(big)
+    for name, content in cases.items():
+        write("picture_files", name, content)
+
+
 TARGETS = {
     "key_spec": key_spec,
     "command_line": command_line,
@@ -181,6 +218,7 @@ TARGETS = {
     "pictures": pictures,
     "icon_import": icon_import,
     "directory_list": directory_list,
+    "picture_files": picture_files,
 }
 
 if __name__ == "__main__":
