@@ -21,6 +21,7 @@
 #include "host/common/stop_signals.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/standard_input.h"
+#include "host/os/system.h"
 #include "platform/dos_files.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/drives.h"
@@ -33,6 +34,9 @@
 
 #ifdef TAVELON_HAVE_SDL
 #include "host/sdl/sdl_host.h"
+#endif
+#ifndef TAVELON_HAVE_WEB
+#include "host/common/decks.h"
 #endif
 #ifdef TAVELON_HAVE_WEB
 #include "host/web/web_host.h"
@@ -71,6 +75,23 @@ std::string SetUpMachine(const host::Options& o, const char* argv0) {
   if (dos::SetStartDirectory(o.start_dir.empty() ? "C:\\" : o.start_dir) != dos::kOk) {
     return "tavelon: start directory not found: " + o.start_dir;
   }
+#ifndef TAVELON_HAVE_WEB
+  if (!o.deck.empty()) {
+    // The deck's library stands in for the game directory's; everything else stays the player's.
+    std::string error;
+    const std::filesystem::path library = host::decks::DeckLibrary(o.deck, error);
+    if (library.empty()) {
+      return error;
+    }
+    std::string start = o.start_dir.empty() ? "C:\\" : o.start_dir;
+    if (start.back() != '\\') {
+      start += '\\';
+    }
+    if (dos::MountFile(start + "TAVELON.LIB", library.string()) != dos::kOk) {
+      return "tavelon: cannot deal from the deck " + o.deck;
+    }
+  }
+#endif
   bgi::SetFittedAdapter(o.adapter);
   mouse33::SetInstalled(!o.no_mouse);
   assist::SetOn(o.assist);
@@ -201,6 +222,15 @@ int HostMain(int argc, char** argv, ProgramEntry program) {
   if (o.stats) {
     return PrintStats(o.results.empty() ? host::results::DefaultFile() : std::filesystem::path(o.results));
   }
+#ifndef TAVELON_HAVE_WEB
+  if (!o.make_deck.empty()) {
+    return host::decks::MakeDeck(o.make_deck, o.deck_pictures, host::BundledDataDirectory(argv[0]), o.sheet, std::cout,
+                                 std::cerr, host::os::StandardErrorIsTerminal());
+  }
+  if (o.decks) {
+    return host::decks::PrintDecks(std::cout);
+  }
+#endif
   // A file named for the results that holds something else is never written to.
   if (std::string error; !o.results.empty() && !ResultsFileUsable(o.results, error)) {
     return Fail(error);
@@ -216,6 +246,7 @@ int HostMain(int argc, char** argv, ProgramEntry program) {
   if (const std::filesystem::path file = ResultsFile(o); !file.empty()) {
     StartResults(file);
   }
+  host::progress::SetDeck(o.deck);
   if (o.headless) {
     if (o.script.empty()) {
       return Run(host::headless::Start(host::recorder::Tee(host::headless::StandardInput()), std::cout), program);

@@ -82,6 +82,8 @@ struct State {
   // The host file the latest open found missing, until the next open or
   // create: a create right after it makes the file that open looked for.
   fs::path found_missing;
+  // Files that stand for host files elsewhere, by the host path they would have.
+  std::map<fs::path, fs::path> mounted_files;
 };
 
 State& Dos() {
@@ -349,6 +351,13 @@ int FindTarget(std::string_view text, int bad_name_error, Target& target) {
   }
   if (target.where.name.empty() || !NormalizeName(target.where.name, target.dos_name)) {
     return bad_name_error;
+  }
+  const auto& mounted_files = Dos().mounted_files;
+  if (const auto mounted = mounted_files.find(target.where.host_directory / target.dos_name);
+      mounted != mounted_files.end()) {
+    target.entry = HostEntry{mounted->second.string(), target.dos_name};
+    target.host = mounted->second;
+    return kOk;
   }
   target.entry = Lookup(target.where.host_directory, RealRoot(target.where.drive), target.where.name, target.dos_name);
   target.host = target.where.host_directory / (target.entry ? target.entry->host : target.dos_name);
@@ -627,11 +636,23 @@ void Mount(char letter, const std::string& host_directory) {
   }
 }
 
+int MountFile(std::string_view dos_path, const std::string& host_file) {
+  Target target;
+  if (const int error = FindTarget(dos_path, kFileNotFound, target); error != kOk) {
+    return error;
+  }
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(fs::path(host_file), ec);
+  Dos().mounted_files[target.where.host_directory / target.dos_name] = ec ? fs::path(host_file) : absolute;
+  return kOk;
+}
+
 void UnmountAll() {
   for (Drive& drive : Dos().drives) {
     drive = Drive{};
   }
   Dos().listing = Listing{};
+  Dos().mounted_files.clear();
 }
 
 int SetStartDirectory(std::string_view dos_path) { return ChangeDirectoryNow(dos_path, kPathNotFound); }

@@ -191,6 +191,22 @@ constexpr OptionRow kOptions[] = {
     {.name = "--stats",
      .usage = "print the results per variant (of --results FILE, or the window's) and exit",
      .flag = &Options::stats},
+    {"--make-deck", "NAME PICTURE|FOLDER...",
+     "make the deck NAME of your own pictures (PNG, JPEG, GIF, BMP, WebP; a\n"
+     "folder's in name order), every argument after NAME, and exit",
+     [](Options& o, const std::string& v) {
+       o.make_deck = v;
+       return std::string();
+     }},
+    {.name = "--sheet",
+     .value = "FILE",
+     .usage = "before --make-deck: write the deck's cards to FILE (PNG)",
+     .text = &Options::sheet},
+    {.name = "--decks", .usage = "list your decks and exit", .flag = &Options::decks},
+    {.name = "--deck",
+     .value = "NAME",
+     .usage = "deal the cards from your deck NAME (the program reads its library)",
+     .text = &Options::deck},
     {.name = "--help", .usage = "print this text and exit", .flag = &Options::help},
     {.name = "--version", .usage = "print the version and exit", .flag = &Options::version},
 };
@@ -239,6 +255,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.*(row->text) = value;
     } else if (std::string error = row->apply(o, value); !error.empty()) {
       result.error = "tavelon: " + error;
+      return result;
+    }
+    if (row->name == "--make-deck") {
+      // Every argument after the deck's name is a picture or a folder, options or not.
+      o.deck_pictures.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      if (o.deck_pictures.empty()) {
+        result.error = "tavelon: --make-deck " + value + " wants pictures or folders after it";
+      }
       return result;
     }
   }

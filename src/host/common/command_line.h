@@ -31,6 +31,13 @@ struct Options {
   std::string record;                   // file the run's inputs are written to
   std::string results;                  // file finished games are appended to; empty: the default
   bool stats = false;                   // print the results table and exit
+
+  // The player's decks of pictures.
+  std::string make_deck;                   // the deck to make of deck_pictures, then exit
+  std::vector<std::string> deck_pictures;  // pictures and folders, every argument after --make-deck NAME
+  std::string sheet;                       // with make_deck: the contact sheet to write
+  bool decks = false;                      // list the decks and exit
+  std::string deck;                        // the deck to play with; empty: the game directory's library
   bool help = false;
   bool version = false;
   std::vector<std::string> parameters;  // the program's, in order

@@ -46,6 +46,7 @@ struct State {
   Micros start = 0;
   bool new_best = false;
   std::optional<Best> best_before;  // of the variant being played, as it stood at its start
+  std::string deck;                 // the games' deck, empty for the bundled icons
 };
 
 State g;
@@ -121,6 +122,8 @@ void Start(std::vector<results::Game> past, std::filesystem::path results_file) 
 
 void KeepPast(const results::Game& game) { Keep(game); }
 
+void SetDeck(std::string deck) { g.deck = std::move(deck); }
+
 void WriteLeftGames() {
   if (g.pending.empty()) return;
   bool said = false;
@@ -144,6 +147,7 @@ std::optional<results::Game> Note(const platform::GameEvent& event, Micros now) 
     case GameEventKind::kStarted:
       g.phase = Phase::kPlaying;
       g.game = results::Game{};
+      g.game.deck = g.deck;
       g.game.variant = event.variant;
       g.game.language = std::string(event.language);
       g.groups = event.group_size > 0 ? event.cards / event.group_size : 0;

@@ -19,6 +19,8 @@ namespace host::progress {
 // the file: while another writer holds it, the game waits in memory and is
 // written with a later game or at the end of the run.
 void Start(std::vector<results::Game> past, std::filesystem::path results_file);
+// The deck the games of this run are dealt from (empty: the bundled icons), kept with each game.
+void SetDeck(std::string deck);
 // One game finished before, for its variant's best.
 void KeepPast(const results::Game& game);
 // At the end of the run: the games still waiting for the file are written,

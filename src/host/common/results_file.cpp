@@ -61,7 +61,7 @@ bool ValidLanguage(std::string_view text) {
 std::string Line(const Game& game) {
   return game.when + "\t" + VariantPathText(game.variant) + "\t" + game.language + "\t" +
          (game.won ? "won" : "abandoned") + "\t" + std::to_string(game.turns) + "\t" + std::to_string(game.mismatches) +
-         "\t" + std::to_string(game.seconds) + "\n";
+         "\t" + std::to_string(game.seconds) + (game.deck.empty() ? "" : "\tdeck=" + game.deck) + "\n";
 }
 
 namespace {
@@ -118,6 +118,7 @@ std::optional<Game> ParseLine(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   std::array<std::string_view, kFields> fields;
   std::size_t count = 0;
+  std::string_view deck;
   for (std::size_t at = 0;;) {
     const std::size_t tab = line.find('\t', at);
     const std::string_view field = line.substr(at, tab == std::string_view::npos ? std::string_view::npos : tab - at);
@@ -125,6 +126,8 @@ std::optional<Game> ParseLine(std::string_view line) {
       fields[count] = field;
     } else if (!KeyValue(field)) {
       return std::nullopt;
+    } else if (field.starts_with("deck=")) {
+      deck = field.substr(5);
     }
     ++count;
     if (tab == std::string_view::npos) break;
@@ -137,6 +140,7 @@ std::optional<Game> ParseLine(std::string_view line) {
   g.language = std::string(fields[2]);
   const bool outcome = fields[3] == "won" || fields[3] == "abandoned";
   g.won = fields[3] == "won";
+  g.deck = std::string(deck);
   if (!ValidWhen(g.when) || g.variant == 0 || !ValidLanguage(g.language) || !outcome ||
       !ParseCount(fields[4], g.turns) || !ParseCount(fields[5], g.mismatches) || !ParseCount(fields[6], g.seconds) ||
       g.mismatches > g.turns || (g.won && g.turns == g.mismatches)) {

@@ -19,11 +19,14 @@ struct Game {
   int turns = 0;       // turns completed
   int mismatches = 0;  // of them, the turns whose cards did not match
   int seconds = 0;     // emulated seconds of play, from the cards turned down to the last group (or the abandon)
+  // The player's deck the cards were dealt from; empty: the bundled icons.
+  std::string deck = {};
   bool operator==(const Game&) const = default;
 };
 
 // The file's line for game, newline included:
-// when, variant ("2.2"), language, "won" or "abandoned", turns, mismatches, seconds.
+// when, variant ("2.2"), language, "won" or "abandoned", turns, mismatches, seconds;
+// then "deck=NAME" when the game was dealt from a deck.
 std::string Line(const Game& game);
 
 // The game a line (without its newline) holds; nullopt for a damaged one.

@@ -267,6 +267,8 @@ void* OpenLibrary(const char* name, bool loaded_only) {
 
 void* LibraryFunction(void* library, const char* name) { return dlsym(library, name); }
 
+bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) != 0; }
+
 void CloseLibrary(void* library) {
   if (library != nullptr) {
     dlclose(library);

@@ -90,6 +90,8 @@ extern const char* const kNoPlayerDirectory;
 // a negative token when it could not.
 int SilenceStandardError();
 void RestoreStandardError(int token);
+// Whether the standard error stream is a terminal (a progress line may be redrawn there).
+bool StandardErrorIsTerminal();
 
 // ---- Shared libraries ----------------------------------------------------------
 // A library by its file name; with loaded_only, only when the process has it

@@ -3,6 +3,10 @@
 
 #include <SDL.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "host/common/gamepad.h"
 #include "host/common/key_places.h"
 #include "host/common/key_translation.h"
@@ -28,6 +32,12 @@ struct Input {
 };
 
 constinit Input g_input;
+
+// Files dropped on the window since they were last taken.
+std::vector<std::string>& Dropped() {
+  static std::vector<std::string> files;
+  return files;
+}
 
 // SDL's scancodes are the USB HID usages that the key places are keyed by.
 static_assert(SDL_SCANCODE_A == 0x04 && SDL_SCANCODE_RETURN == 0x28 && SDL_SCANCODE_NONUSHASH == 0x32 &&
@@ -164,11 +174,19 @@ void Handle(const SDL_Event& e, EventsSeen& seen) {
       seen.input = true;
       break;
     }
+    case SDL_DROPFILE:
+      if (e.drop.file != nullptr) {
+        Dropped().emplace_back(e.drop.file);
+        SDL_free(e.drop.file);
+      }
+      break;
     default: seen.input = HandlePadEvent(e) || seen.input; break;
   }
 }
 
 }  // namespace
+
+std::vector<std::string> TakeDroppedFiles() { return std::exchange(Dropped(), {}); }
 
 EventsSeen HandleEvents(int timeout_ms) {
   EventsSeen seen;

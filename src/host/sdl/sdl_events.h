@@ -1,6 +1,9 @@
 // The window's events: keys and text as BIOS words, the pointer and buttons for the mouse driver, window changes (SDL inside only).
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace host::sdl {
 
 struct EventsSeen {
@@ -12,6 +15,9 @@ struct EventsSeen {
 // Handles every pending event; when none is pending, first waits up to
 // timeout_ms for one (0: does not wait).
 EventsSeen HandleEvents(int timeout_ms);
+
+// The files dropped on the window since the last call, in the order dropped.
+std::vector<std::string> TakeDroppedFiles();
 
 // Whether events wait in the queue, first waiting up to timeout_ms for one;
 // leaves them there.

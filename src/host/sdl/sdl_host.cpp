@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -12,7 +13,10 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
+#include "host/common/decks.h"
+#include "host/common/game_directory.h"
 #include "host/common/game_progress.h"
 #include "host/common/gamepad.h"
 #include "host/common/pacing.h"
@@ -47,7 +51,8 @@ struct State {
   host::Presentation shown;  // the machine's picture and the one shown
   IdleWatch idle;
   bool sound = false;
-  bool closing = false;  // the player closed the window: no more waiting
+  bool closing = false;   // the player closed the window: no more waiting
+  std::string drop_note;  // after the title: what became of the pictures dropped on the window
   bool finished = false;
   bool running = false;       // the program has started
   bool display_lost = false;  // the display server went away: the run ends with status 1
@@ -105,6 +110,27 @@ void Close() {
   recorder::Close();
 }
 
+// Pictures dropped on the window join the deck "dropped"; the program has
+// its library open already, so they are dealt from the next start with --deck dropped.
+void AddDroppedPictures(const std::vector<std::string>& files) {
+  decks::Report report;
+  report.tell = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+  const std::vector<std::filesystem::path> paths(files.begin(), files.end());
+  const decks::Outcome o = decks::AddPictures(decks::DeckDirectory(decks::kDroppedDeck), paths, false,
+                                              BundledDataDirectory("tavelon"), report);
+  if (o.written && o.converted > 0) {
+    g->drop_note = " - " + std::to_string(o.converted) + (o.converted == 1 ? " picture" : " pictures") +
+                   " added to the deck \"dropped\" (" + std::to_string(o.pictures) +
+                   " in all): start with --deck dropped to play them";
+  } else if (o.same > 0 && o.refused == 0) {
+    g->drop_note = " - already in the deck \"dropped\"";
+  } else {
+    g->drop_note = " - not added to the deck \"dropped\": " + (o.written ? std::string("no new picture") : o.error);
+  }
+  std::fprintf(stderr, "%s\n", decks::Summary(decks::kDroppedDeck, o).c_str());
+  SetWindowTitle(progress::WindowTitle() + g->drop_note);
+}
+
 // Events; true when the program should go on at once to answer input.
 bool TakeEvents(int timeout_ms) {
   if (recorder::Active()) {
@@ -132,6 +158,9 @@ bool TakeEvents(int timeout_ms) {
     timeout_ms = 0;
   }
   const EventsSeen seen = HandleEvents(timeout_ms);
+  if (std::vector<std::string> dropped = TakeDroppedFiles(); !dropped.empty()) {
+    AddDroppedPictures(dropped);
+  }
   g->last_events_us = WallNow();
   if (seen.close) {
     Close();
@@ -272,7 +301,7 @@ void FinishHook() { Finish(); }
 void GameEvent(const platform::GameEvent& event) {
   progress::Note(event, platform::Now());
   if (!g->closing) {
-    SetWindowTitle(progress::WindowTitle());
+    SetWindowTitle(progress::WindowTitle() + g->drop_note);
     SetMarginLine(progress::Line());
   }
 }
