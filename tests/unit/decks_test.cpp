@@ -48,7 +48,7 @@ class Decks : public ::testing::Test {
   // Pictures 0..n-1 in folder "pictures", named p00.bmp, p01.bmp...
   fs::path Pictures(int n, int first = 0, const std::string& folder = "pictures") {
     for (int i = first; i < first + n; ++i) {
-      char name[16];
+      char name[32];
       std::snprintf(name, sizeof name, "p%02d.bmp", i);
       dir.Write(folder + "/" + std::string(name), test_support::BlockPicture(i));
     }
@@ -87,7 +87,7 @@ TEST_F(Decks, TenPicturesAreCompletedWithBundledIconsAndABadOneIsLeftOut) {
   ASSERT_EQ(records.size(), 28u);
   const std::vector<Record> bundled = Records(kBundled / "TAVELON.LIB");
   for (int i = 0; i < 10; ++i) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "p%02d.bmp", i);
     EXPECT_EQ(records[static_cast<std::size_t>(i)], Converted(folder / name)) << name;
   }
