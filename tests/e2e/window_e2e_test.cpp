@@ -318,6 +318,27 @@ TEST_F(WindowE2E, CloseButtonEndsAWaitingProgram) {
   EXPECT_EQ(WaitExit(pid_, kPatience), 0);
 }
 
+// An X error about a message to a window that has gone does not end the
+// program, while the window shows nor as SDL closes its connections: SDL wakes
+// its event wait by such a message to its own window, which the server may
+// take only after the window was destroyed when the program ends at once on a
+// key. The probe sends one from inside the process at both times.
+TEST_F(WindowE2E, AMessageToAGoneWindowDoesNotEndTheRun) {
+  Launch(PROBE_BINARY, {"--dir", dir_.path.string(), "KEYS"}, {"TAVELON_TEST_GONE_WINDOW=1"});
+  const std::string shown = "sent to a gone window while the window shows\n";
+  std::optional<int> ended;
+  for (const auto until = std::chrono::steady_clock::now() + kPatience;
+       Err().find(shown) == std::string::npos && !ended && std::chrono::steady_clock::now() < until;) {
+    ended = WaitExit(pid_, std::chrono::seconds(0));
+  }
+  ASSERT_FALSE(ended) << "the probe ended with status " << *ended << ": " << Err();
+  ASSERT_NE(Err().find(shown), std::string::npos) << Err();
+  CloseButton();
+  EXPECT_EQ(WaitExit(pid_, kPatience), 0) << Err();
+  EXPECT_NE(Err().find("sent to a gone window after the window closed\n"), std::string::npos) << Err();
+  EXPECT_EQ(Err().find("X Error"), std::string::npos) << Err();
+}
+
 // The samples SDL's file-writing driver wrote (mono 32-bit floats), and the steady pitches heard in them.
 std::vector<float> ReadSamples(const fs::path& raw) {
   std::ifstream in(raw, std::ios::binary);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "gone_window.h"
 #include "host/host_main.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
@@ -266,5 +267,6 @@ void Probe() {
 
 int main(int argc, char** argv) {
   test_support::StartVirtualPad();
+  test_support::StartGoneWindowMessage();
   return host::HostMain(argc, argv, Probe);
 }

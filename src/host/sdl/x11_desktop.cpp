@@ -1,4 +1,4 @@
-// What SDL does not tell of an X desktop: whether a window manager runs on it.
+// What SDL does not tell of an X desktop, or does not handle: whether a window manager runs on it, messages to windows already gone.
 #include "host/sdl/x11_desktop.h"
 
 #include <SDL.h>
@@ -10,6 +10,7 @@
 #if __has_include(<X11/Xlib.h>)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #define TAVELON_HAVE_XLIB 1
 #endif
 
@@ -76,9 +77,44 @@ bool WindowManagerRuns() {
   return runs;
 }
 
+namespace {
+
+using ErrorHandler = int (*)(Display*, XErrorEvent*);
+ErrorHandler g_handler_before = nullptr;
+bool g_forgiving = false;
+
+int ForgiveGoneWindow(Display* display, XErrorEvent* error) {
+  // Nobody is left to read a message to a window that has gone.
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) {
+    return 0;
+  }
+  return g_handler_before != nullptr ? g_handler_before(display, error) : 0;
+}
+
+}  // namespace
+
+void ForgiveMessagesToGoneWindows() {
+  if (g_forgiving) {
+    return;
+  }
+  // The X library SDL uses, asked for by name: no build-time tie to X.
+  void* x11 = os::OpenLibrary("libX11.so.6", true);
+  if (x11 == nullptr) {
+    return;
+  }
+  using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
+  if (auto* set = reinterpret_cast<SetErrorHandler>(os::LibraryFunction(x11, "XSetErrorHandler")); set != nullptr) {
+    g_handler_before = set(ForgiveGoneWindow);
+    g_forgiving = true;
+  }
+  os::CloseLibrary(x11);
+}
+
 #else
 
 bool WindowManagerRuns() { return true; }
+
+void ForgiveMessagesToGoneWindows() {}
 
 #endif
 
