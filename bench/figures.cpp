@@ -174,7 +174,7 @@ FlashFigures MeasureFlashing(const std::string& flashing) {
   const pid_t pid = bench_support::Spawn(
       {TAVELON_BINARY, "--dir", (dir / "game").string(), "--flashing", flashing},
       {"DISPLAY=" + x.name, "SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=" + (dir / "config").string(),
-       "XDG_DATA_HOME=" + (dir / "data").string()});
+       "XDG_DATA_HOME=" + (dir / "data").string(), "XDG_STATE_HOME=" + (dir / "state").string()});
   const Window w = test_support::FindProgramWindow(x.display);
   if (w != 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));

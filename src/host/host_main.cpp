@@ -1,12 +1,16 @@
 // The host's main: the command line, the machine's set-up, the chosen back end, the program's run.
 #include "host/host_main.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +18,8 @@
 #include "host/common/file_locks.h"
 #include "host/common/game_directory.h"
 #include "host/common/game_progress.h"
+#include "host/common/journal.h"
+#include "host/common/journal_replay.h"
 #include "host/common/protocol.h"
 #include "host/common/recorder.h"
 #include "host/common/results_file.h"
@@ -40,6 +46,7 @@
 #endif
 #ifdef TAVELON_HAVE_WEB
 #include "host/web/web_host.h"
+#include "host/web/web_page.h"
 #endif
 
 namespace {
@@ -192,6 +199,128 @@ void StartResults(const std::filesystem::path& file) {
   host::progress::Start({}, {});
 }
 
+// ---- The journal and resuming ------------------------------------------------
+
+// The run being resumed: its options, for the back end that goes on after the replay.
+host::Options g_resumed;
+std::vector<std::string> g_args;  // the process's arguments, for a start again
+
+// The run's command-line words for its journal: the options that set it up, then its parameters.
+std::vector<std::string> StartWords(const host::Options& o) {
+  std::vector<std::string> words = o.run_words;
+  words.emplace_back("--");
+  words.insert(words.end(), o.parameters.begin(), o.parameters.end());
+  return words;
+}
+
+// A run that will write to the game directory (the icon import, "!ICO" as the program compares it) cannot be replayed.
+bool WillWrite(const host::Options& o) {
+  for (const std::string& p : o.parameters) {
+    if (p == "!ICO") return true;
+  }
+  return false;
+}
+
+std::string JournalName() {
+  const auto& file = host::journal::File();
+  return file.empty() ? std::string("the browser's storage") : file.string();
+}
+
+// The back end that goes on once the journal is replayed.
+const platform::HostInterface* GoOn() {
+  if (g_resumed.headless) {
+    return host::headless::Start(host::recorder::Tee(host::headless::StandardInput()), std::cout);
+  }
+#if defined(TAVELON_HAVE_WEB)
+  return host::web::Start(g_resumed);
+#elif defined(TAVELON_HAVE_SDL)
+  return host::sdl::Start(g_resumed);
+#else
+  return host::headless::Start(host::recorder::Tee(host::headless::StandardInput()), std::cout);
+#endif
+}
+
+// A journal that does not replay as it was written: put out of the way,
+// said in one line, and the program started again from the beginning, so
+// that nothing of it stays applied.
+[[noreturn]] void SetAside() {
+  const std::string name = JournalName();
+  const std::filesystem::path aside = host::journal::SetAside();
+  std::fprintf(stderr,
+               "tavelon: the journal %s does not replay as it was written (another version of TAVELON, or a damaged "
+               "file)%s; the game starts again\n",
+               name.c_str(), aside.empty() ? "" : (": set aside as " + aside.string()).c_str());
+#if defined(TAVELON_HAVE_WEB)
+  host::web::JournalSetAside();
+  throw platform::RunEnded{1};
+#else
+  std::vector<std::string> args = g_args;
+  std::vector<char*> argv;
+  for (std::string& a : args) {
+    if (a != "--resume") argv.push_back(a.data());
+  }
+  argv.push_back(nullptr);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  ::execv("/proc/self/exe", argv.data());
+  ::execvp(argv[0], argv.data());
+  std::fprintf(stderr, "tavelon: cannot start again; start the game anew\n");
+  std::_Exit(1);
+#endif
+}
+
+// What --resume finds: the journal's contents to replay, with o then its
+// run's options (the command line's own settings of the run serve only a
+// start when there is nothing to resume); or nothing to resume (said on
+// stderr), o unchanged.
+// An error line when the command line cannot resume at all.
+std::string PrepareResume(host::Options& o, std::optional<host::journal::Contents>& replay) {
+  if (!o.script.empty()) {
+    return "tavelon: --resume goes on from the journal, not from a script";
+  }
+  if (host::journal::File().empty()) {
+    return "tavelon: --resume needs --journal FILE here";
+  }
+  std::string why;
+  auto contents = host::journal::Load(why);
+  if (!contents) {
+    if (why.empty()) {
+      std::fprintf(stderr, "tavelon: there is no game to resume in %s; the game starts\n", JournalName().c_str());
+    } else {
+      const std::filesystem::path aside = host::journal::SetAside();
+      std::fprintf(stderr, "tavelon: the journal %s cannot be resumed: %s%s; the game starts\n", JournalName().c_str(),
+                   why.c_str(), aside.empty() ? "" : (" (set aside as " + aside.string() + ")").c_str());
+    }
+    return {};
+  }
+  if (!contents->resumable) {
+    std::fprintf(stderr,
+                 "tavelon: the run in %s wrote to the game directory (an icon import): replaying it would write it "
+                 "again, so it cannot be resumed; the game starts\n",
+                 JournalName().c_str());
+    return {};
+  }
+  // The journal's settings, with this command line's way of showing the run.
+  std::vector<std::string> words;
+  const auto& start = contents->start_words;
+  auto split = start.begin();
+  while (split != start.end() && *split != "--") ++split;
+  words.insert(words.end(), start.begin(), split);
+  words.insert(words.end(), o.other_words.begin(), o.other_words.end());
+  words.emplace_back("--");
+  if (split != start.end()) words.insert(words.end(), split + 1, start.end());
+  const host::ParseResult again = host::ParseCommandLine(words);
+  if (!again.error.empty()) {
+    const std::filesystem::path aside = host::journal::SetAside();
+    std::fprintf(stderr, "tavelon: the journal %s cannot be resumed: its settings are damaged%s; the game starts\n",
+                 JournalName().c_str(), aside.empty() ? "" : (" (set aside as " + aside.string() + ")").c_str());
+    return {};
+  }
+  o = again.options;
+  replay = std::move(contents);
+  return {};
+}
+
 }  // namespace
 
 namespace host {
@@ -210,7 +339,8 @@ int HostMain(int argc, char** argv, ProgramEntry program) {
   if (!parsed.error.empty()) {
     return Fail(parsed.error);
   }
-  const host::Options& o = parsed.options;
+  host::Options o = parsed.options;
+  g_args.assign(argv, argv + argc);
   if (o.help) {
     std::cout << host::HelpText();
     return 0;
@@ -237,8 +367,50 @@ int HostMain(int argc, char** argv, ProgramEntry program) {
   }
   // Other games may share the game directory: their writers wait for each other.
   host::InstallFileLocks();
+  // The journal: the window's own file, the page's storage, headless only the file --journal names.
+  const bool window = !o.headless;
+  if (!o.journal.empty()) {
+    host::journal::UseFile(o.journal);
+  } else if (window) {
+    host::journal::UseFile(host::journal::DefaultFile());
+  }
+  if (!host::journal::File().empty() && !host::journal::Claim()) {
+    std::fprintf(stderr, "tavelon: another TAVELON keeps the journal %s: this run keeps none%s\n",
+                 host::journal::File().string().c_str(), o.resume ? " and resumes nothing" : "");
+    host::journal::UseFile({});
+    o.resume = false;
+  }
+  std::optional<host::journal::Contents> replay;
+  if (o.resume) {
+    if (const std::string error = PrepareResume(o, replay); !error.empty()) {
+      return Fail(error);
+    }
+  }
+#if defined(TAVELON_HAVE_WEB)
+  host::journal::UseStore(host::web::JournalStore());
+  const bool journaled = true;
+#else
+  const bool journaled = !host::journal::File().empty();
+#endif
+  bool keep_left_over = false;
+  if (journaled && !replay && window && !o.resume) {
+    // A game left over stays resumable until this run starts one of its own.
+    std::string why;
+    if (const auto left = host::journal::Load(why); left && left->resumable && left->variant != 0) {
+      std::fprintf(stderr,
+                   "tavelon: the game you left (%s) can be resumed: tavelon --resume (until a game is started)\n",
+                   host::journal::GameText(*left).c_str());
+      keep_left_over = true;
+    }
+  }
   if (const std::string error = SetUpMachine(o, argv[0]); !error.empty()) {
     return Fail(error);
+  }
+  if (journaled) {
+    if (!replay) {
+      host::journal::Begin(StartWords(o), !WillWrite(o), keep_left_over);
+    }
+    host::recorder::Journal();
   }
   if (std::string error; !o.record.empty() && !host::recorder::Open(o.record, error)) {
     return Fail(error);
@@ -247,6 +419,10 @@ int HostMain(int argc, char** argv, ProgramEntry program) {
     StartResults(file);
   }
   host::progress::SetDeck(o.deck);
+  if (replay) {
+    g_resumed = o;
+    return Run(host::journal::Replay(std::move(*replay), {GoOn, SetAside}), program);
+  }
   if (o.headless) {
     if (o.script.empty()) {
       return Run(host::headless::Start(host::recorder::Tee(host::headless::StandardInput()), std::cout), program);

@@ -1195,7 +1195,8 @@ TEST_F(Results, TheWindowTitleShowsTheTurnDuringAGameAndTheResultAfterTheWin) {
     const char* asan = std::getenv("ASAN_OPTIONS");
     const pid_t pid = test_support::Spawn(
         {TAVELON_BINARY, "--dir", dir.path.string(), "--script", script_file.string()},
-        {"DISPLAY=" + x.name, "XDG_CONFIG_HOME=" + Path("config"), "XDG_DATA_HOME=" + home, "SDL_AUDIODRIVER=dummy",
+        {"DISPLAY=" + x.name, "XDG_CONFIG_HOME=" + Path("config"), "XDG_DATA_HOME=" + home,
+         "XDG_STATE_HOME=" + Path("state"), "SDL_AUDIODRIVER=dummy",
          std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") + "detect_leaks=0"},
         Path("out.txt"), Path("err.txt"));
     std::string seen = "(no window)";

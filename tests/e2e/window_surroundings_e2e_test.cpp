@@ -69,6 +69,7 @@ class WindowSurroundings : public ::testing::Test {
     pid_ = test_support::Spawn(
         {TAVELON_BINARY, "--dir", dir_.path.string(), "!ICO"},
         {"DISPLAY=" + x_.name, "SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=" + (dir_.path / "config").string(),
+         "XDG_STATE_HOME=" + (dir_.path / "state").string(),
          std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") + "detect_leaks=0"},
         dir_.path / "out.txt", dir_.path / "err.txt");
     ASSERT_GT(pid_, 0);

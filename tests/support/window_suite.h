@@ -54,6 +54,7 @@ class WindowSuite : public ::testing::Test {
     env.push_back("DISPLAY=" + x_.name);
     env.push_back("XDG_CONFIG_HOME=" + (dir_.path / "config").string());
     env.push_back("XDG_DATA_HOME=" + (dir_.path / "data").string());
+    env.push_back("XDG_STATE_HOME=" + (dir_.path / "state").string());
     bool audio_set = false;
     for (const auto& e : env) audio_set = audio_set || e.rfind("SDL_AUDIODRIVER=", 0) == 0;
     if (!audio_set) env.push_back("SDL_AUDIODRIVER=dummy");

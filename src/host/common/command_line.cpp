@@ -207,9 +207,27 @@ constexpr OptionRow kOptions[] = {
      .value = "NAME",
      .usage = "deal the cards from your deck NAME (the program reads its library)",
      .text = &Options::deck},
+    {.name = "--resume",
+     .usage = "resume the game left unfinished (a window or tab closed in a game,\n"
+              "a crash): its journal replayed, it goes on where it was",
+     .flag = &Options::resume},
+    {"--journal", "FILE",
+     "keep the run's journal in FILE (the window: journal.txt of\n"
+     "$XDG_STATE_HOME/tavelon; headless: only with this option)",
+     [](Options& o, const std::string& v) {
+       if (v.empty()) {
+         return std::string("--journal wants a file name");
+       }
+       o.journal = v;
+       return std::string();
+     }},
     {.name = "--help", .usage = "print this text and exit", .flag = &Options::help},
     {.name = "--version", .usage = "print the version and exit", .flag = &Options::version},
 };
+
+// The options that set up the run: a journal keeps them, and a resumed run takes them from it.
+constexpr std::string_view kRunOptions[] = {"--dir",    "--drive",  "--start-dir", "--adapter", "--no-mouse",
+                                            "--assist", "--insert", "--attr",      "--clock",   "--speed", "--deck"};
 
 const OptionRow* FindOption(std::string_view name) {
   for (const OptionRow& row : kOptions) {
@@ -221,6 +239,13 @@ const OptionRow* FindOption(std::string_view name) {
 }
 
 }  // namespace
+
+bool SetsUpTheRun(std::string_view option) {
+  for (const std::string_view name : kRunOptions) {
+    if (name == option) return true;
+  }
+  return false;
+}
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   ParseResult result;
@@ -248,6 +273,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return result;
       }
       value = args[++i];
+    }
+    auto& words = SetsUpTheRun(a) ? o.run_words : o.other_words;
+    words.push_back(a);
+    if (!row->value.empty()) {
+      words.push_back(value);
     }
     if (row->flag != nullptr) {
       o.*(row->flag) = true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,10 +39,21 @@ struct Options {
   std::string sheet;                       // with make_deck: the contact sheet to write
   bool decks = false;                      // list the decks and exit
   std::string deck;                        // the deck to play with; empty: the game directory's library
+  bool resume = false;                  // resume the run the journal holds
+  std::string journal;                  // the journal's file; empty: the window's own, headless none
   bool help = false;
   bool version = false;
   std::vector<std::string> parameters;  // the program's, in order
+  // The options as given, in two kinds: those that set up the run (the
+  // machine, the drives, what the program sees: a journal keeps them, a
+  // resumed run takes them from it) and all the others (how it is shown,
+  // where its results go).
+  std::vector<std::string> run_words;
+  std::vector<std::string> other_words;
 };
+
+// Whether an option sets up the run (and is kept in its journal).
+bool SetsUpTheRun(std::string_view option);
 
 struct ParseResult {
   Options options;

@@ -82,6 +82,11 @@ fs::path PlayerConfigDirectory() {
   return base.empty() ? base : base / "tavelon";
 }
 
+fs::path PlayerStateDirectory() {
+  const fs::path base = BaseDirectory("XDG_STATE_HOME", fs::path(".local") / "state");
+  return base.empty() ? base : base / "tavelon";
+}
+
 fs::path PrepareGameDirectory(const fs::path& bundled, std::string& error) {
   const fs::path dir = PlayerDataDirectory();
   if (dir.empty()) {

@@ -19,6 +19,8 @@ std::filesystem::path BundledDataDirectory(const std::filesystem::path& executab
 // is invalid and ignored. Empty when there is neither that nor a HOME.
 std::filesystem::path PlayerDataDirectory();
 std::filesystem::path PlayerConfigDirectory();
+// $XDG_STATE_HOME/tavelon (default ~/.local/state/tavelon): what a run leaves for the next one.
+std::filesystem::path PlayerStateDirectory();
 
 // The player's game directory (PlayerDataDirectory), created and filled with
 // the bundled files that are missing there; a file already there, whatever

@@ -50,6 +50,7 @@ struct State {
 };
 
 State g;
+bool g_quiet = false;
 
 std::optional<Best> BestOf(int variant) {
   const auto at = g.best.find(variant);
@@ -96,6 +97,7 @@ std::optional<results::Game> Finish(Phase phase, Micros now) {
   g.game.when = results::NowText();
   g.new_best = g.game.won && Better(g.game, g.best_before);
   Keep(g.game);
+  if (g_quiet) return std::nullopt;
   // A game outside the menus' nine (a test program's) is shown but not kept.
   if (!KnownVariant(g.game.variant)) return std::nullopt;
   if (g.file.empty()) return g.game;
@@ -141,6 +143,8 @@ void WriteLeftGames() {
     }
   }
 }
+
+void SetQuiet(bool quiet) { g_quiet = quiet; }
 
 std::optional<results::Game> Note(const platform::GameEvent& event, Micros now) {
   switch (event.kind) {

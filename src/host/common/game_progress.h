@@ -28,6 +28,10 @@ void KeepPast(const results::Game& game);
 // still cannot take are given up, said on stderr.
 void WriteLeftGames();
 
+// While quiet (a journal's replay), games are followed but none is kept or
+// returned: the run that played them kept them.
+void SetQuiet(bool quiet);
+
 // Notes one report at emulated time now. Returns the game when this report
 // finished it (won or abandoned), stamped with the local date and time, to be
 // kept; a game of no menu variant (a test program's) is only shown.

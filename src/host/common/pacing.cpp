@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "host/common/protocol.h"
+#include "host/common/recorder.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/video_state.h"
 
@@ -92,8 +93,15 @@ bool PresentOrWait(Pacer& pacer, const RealTimeHooks& hooks, WallMicros wall_us,
     if (input) {
       if (idle) {
         // The machine answers now, not after running the polls it slept through
-        // (which would also stamp the answer's sounds in the past).
-        platform::Advance(std::max<WallMicros>(0, wall_us - DueAt(pacer, emulated_us)));
+        // (which would also stamp the answer's sounds in the past). A recorded
+        // run (the journal) keeps its emulated time whole, as a replay has it:
+        // the wall clock's anchor moves instead.
+        const WallMicros behind = std::max<WallMicros>(0, wall_us - DueAt(pacer, emulated_us));
+        if (recorder::Active()) {
+          pacer.anchor_us += behind;
+        } else {
+          platform::Advance(behind);
+        }
       }
       break;
     }

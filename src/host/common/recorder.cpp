@@ -13,8 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "host/common/journal.h"
 #include "host/common/key_spec.h"
 #include "host/common/protocol_lines.h"
+#include "platform/machine/run_control.h"
 
 namespace host::recorder {
 namespace {
@@ -58,6 +60,8 @@ class TeeBuffer : public std::streambuf {
 };
 
 struct Recording {
+  bool to_file = false;  // --record: the lines go to a file
+  bool journal = false;  // the lines go to the run's journal
   std::ofstream out;
   std::filesystem::path path;
   std::uintmax_t whole = 0;  // bytes of the lines written whole
@@ -74,7 +78,10 @@ struct Recording {
 std::unique_ptr<Recording> g;
 
 void Line(const std::string& text) {
-  if (g->failed) {
+  if (g->journal) {
+    journal::Input(text);
+  }
+  if (g->failed || !g->to_file) {
     return;
   }
   g->out << text << '\n';
@@ -119,8 +126,16 @@ void TeeBuffer::Take(std::string line) {
   if (Looks(word)) {
     return;
   }
+  if (g->journal) {
+    journal::Command(line);
+  }
+  if (!g->to_file) {
+    return;
+  }
+  const bool journal = std::exchange(g->journal, false);  // it has the command already, with its check
   Line("# at " + std::to_string(platform::Now() / 1000) + " ms");
   Line(line);
+  g->journal = journal;
 }
 
 // Every key name of the protocol by the BIOS word it gives.
@@ -150,26 +165,41 @@ void Delivered() {
   }
   g->last = g->due_now;
   g->due = -1;
+  if (g->journal && journal::CheckWanted(g->last)) {
+    journal::Check();
+  }
 }
 
 }  // namespace
 
 bool Open(const std::string& path, std::string& error) {
-  auto recording = std::make_unique<Recording>();
-  recording->path = path;
-  recording->out.open(path, std::ios::trunc);
-  if (!recording->out) {
+  std::ofstream out(path, std::ios::trunc);
+  if (!out) {
     error = "tavelon: cannot write the recording " + path;
     return false;
   }
-  g = std::move(recording);
+  if (!g) {
+    g = std::make_unique<Recording>();
+  }
+  g->path = path;
+  g->out = std::move(out);
+  g->to_file = true;
+  const bool journal = std::exchange(g->journal, false);
   Line("# TAVELON recording: replay with --script FILE and the same --clock");
+  g->journal = journal;
   return true;
+}
+
+void Journal() {
+  if (!g) {
+    g = std::make_unique<Recording>();
+  }
+  g->journal = true;
 }
 
 bool Active() { return g != nullptr; }
 
-bool Failed() { return g != nullptr && g->failed; }
+bool Failed() { return g != nullptr && g->to_file && g->failed; }
 
 std::istream& Tee(std::istream& in) {
   if (!g) {
@@ -198,6 +228,17 @@ void BeginDelivery(Micros due, Micros now) {
   g->due = due;
   g->due_now = now;
 }
+
+void EndDelivery() {
+  if (!g) return;
+  if (g->due >= 0 && g->journal && journal::CheckWanted(g->due_now)) {
+    Delivered();  // no input came: the wait and the check alone
+  }
+  g->due = -1;
+  journal::Flush(false);
+}
+
+bool CheckDue(Micros now) { return g && g->journal && !g->script && journal::CheckWanted(now); }
 
 void Key(std::uint16_t word, bool toggles_insert) {
   if (!g) return;
@@ -250,8 +291,18 @@ void ScriptEnded(Micros now) {
   Line("# the script ends at " + std::to_string(now / 1000) + " ms; the player's inputs follow");
 }
 
+void Resumed(Micros now) {
+  if (!g) return;
+  g->last = now;
+  g->due = -1;
+}
+
 void ProgramEnded(Micros now) {
-  if (!g || g->script) {
+  if (g && g->journal) {
+    journal::ProgramEnded(sys::Closing());
+    g->journal = false;
+  }
+  if (!g || g->script || !g->to_file) {
     return;  // a script's own lines already run a replay as far as the run went
   }
   Line("# the program ends at " + std::to_string(now / 1000) + " ms");

@@ -11,6 +11,9 @@ namespace host::recorder {
 
 // Starts a recording into path; false with error set when it cannot be written.
 bool Open(const std::string& path, std::string& error);
+// The run's inputs go to its journal too (host/common/journal.h), with its
+// check values at the moments a replay reaches as well.
+void Journal();
 bool Active();
 // A write to the recording failed (it was said on stderr then): the run's status is to be non-zero.
 bool Failed();
@@ -30,6 +33,12 @@ std::istream& Tee(std::istream& in);
 // and the input calls below.
 platform::Micros NextDelivery(platform::Micros now);
 void BeginDelivery(platform::Micros due, platform::Micros now);
+// After the inputs of a delivery (there may be none): the journal's check
+// when one is wanted, and its flush.
+void EndDelivery();
+// At a back end's sync point: whether a delivery is wanted for the journal's
+// sake (a check), with no input waiting.
+bool CheckDue(platform::Micros now);
 void Key(std::uint16_t word, bool toggles_insert);
 void Mouse(int x, int y);
 void Buttons(int mask);
@@ -40,6 +49,9 @@ void Pad(const std::string& change);
 
 // A script's commands are over at emulated time now: the window's own inputs follow from here.
 void ScriptEnded(platform::Micros now);
+
+// A journal's replay is over at emulated time now: the inputs that follow are timed from here.
+void Resumed(platform::Micros now);
 
 // The program has ended at emulated time now: a last wait that runs a replay to its end.
 void ProgramEnded(platform::Micros now);

@@ -5,7 +5,9 @@
 
 #include "host/common/game_progress.h"
 #include "host/common/gamepad.h"
+#include "host/common/journal.h"
 #include "host/common/protocol.h"
+#include "host/common/recorder.h"
 #include "host/common/speech.h"
 #include "platform/machine/clock.h"
 
@@ -24,13 +26,17 @@ void Speaker(bool on, int hz) { protocol::NoteSpeaker(on, hz); }
 
 void Bell() { protocol::NoteBell(); }
 
-int ProgramEnded(int code) { return protocol::ProgramEnded(code); }
+int ProgramEnded(int code) {
+  recorder::ProgramEnded(platform::Now());  // a journal is cleared, or kept when the run was closed in a game
+  return protocol::ProgramEnded(code);
+}
 
-// Kept only in the file --results names (progress::Start).
+// Kept only in the file --results names (progress::Start), and the journal --journal names.
 // And said in words for the protocol's said.
 void GameEvent(const platform::GameEvent& event) {
   progress::Note(event, platform::Now());
   speech::Take(event, platform::Now());
+  journal::NoteGame(event);
 }
 
 void ScreenEvent(const platform::ScreenEvent& event) { speech::Take(event); }

@@ -19,6 +19,7 @@
 #include "host/common/game_directory.h"
 #include "host/common/game_progress.h"
 #include "host/common/gamepad.h"
+#include "host/common/journal.h"
 #include "host/common/pacing.h"
 #include "host/common/presentation.h"
 #include "host/common/protocol.h"
@@ -133,6 +134,7 @@ void AddDroppedPictures(const std::vector<std::string>& files) {
 
 // Events; true when the program should go on at once to answer input.
 bool TakeEvents(int timeout_ms) {
+  bool delivering = false;
   if (recorder::Active()) {
     // Recording: events wait in the queue until the machine reaches the
     // moment the recorder gives them, a point a replay reaches too.
@@ -156,6 +158,7 @@ bool TakeEvents(int timeout_ms) {
     recorder::BeginDelivery(g->deliver_at, now);
     g->deliver_at = -1;
     timeout_ms = 0;
+    delivering = true;
   }
   const EventsSeen seen = HandleEvents(timeout_ms);
   if (std::vector<std::string> dropped = TakeDroppedFiles(); !dropped.empty()) {
@@ -164,6 +167,9 @@ bool TakeEvents(int timeout_ms) {
   g->last_events_us = WallNow();
   if (seen.close) {
     Close();
+  }
+  if (delivering) {
+    recorder::EndDelivery();
   }
   g->redraw = g->redraw || seen.redraw;
   if (seen.input) {
@@ -219,6 +225,9 @@ void Sync(platform::SyncReason reason) {
     }
   }
   WallMicros wall = WallNow();
+  if (g->deliver_at < 0 && recorder::CheckDue(platform::Now())) {
+    g->deliver_at = recorder::NextDelivery(platform::Now());  // the journal's check, at a moment a replay reaches
+  }
   const bool delivery_due = g->deliver_at >= 0 && !g->script && platform::Now() >= g->deliver_at;
   if (delivery_due || wall - g->last_events_us >= kEventPollUs) {
     TakeEvents(0);
@@ -234,7 +243,7 @@ void Sync(platform::SyncReason reason) {
     // Waiting for input: longer sleeps, each ended by a frame shown when the picture goes on changing
     // (not while a pad moves the hand).
     const bool waiting = StillWaiting(g->idle, reason == platform::SyncReason::kIdle, g->frames.input_since);
-    const bool idle = waiting && !g->script && !recorder::Active() && !pad::Active();
+    const bool idle = waiting && !g->script && !pad::Active();
     PresentOrWait(g->pacer, kRealTime, wall, now, idle);
   }
   Micros next = std::min(NextSyncAt(now, g->script), pad::NextStepAt());
@@ -300,6 +309,7 @@ void FinishHook() { Finish(); }
 // The title bar follows the game (the variant, the turn, the groups found, the best so far), and so does a full screen's margin.
 void GameEvent(const platform::GameEvent& event) {
   progress::Note(event, platform::Now());
+  journal::NoteGame(event);
   if (!g->closing) {
     SetWindowTitle(progress::WindowTitle() + g->drop_note);
     SetMarginLine(progress::Line());
