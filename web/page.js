@@ -1,6 +1,7 @@
 // The page's side of the browser build: the program's parameters from the address, loading it, the run's messages and its end, the page's controls.
 import {answer, command, endCommands, nextCommand} from './automation.js';
 import {connectInput, pointerQueued, pressKey} from './input.js';
+import {forgetJournal, journal, journalSetAside, journalStored, leftGame, readJournal} from './journal.js';
 import {fetchFiles, LoadError} from './loading.js';
 import {canvas, describe, draw, fit, picture, showPointer, stats, whenFirstFrame} from './picture.js';
 import {readSetting, SWITCHES, switchOptions, switchValue, writeSetting} from './settings.js';
@@ -58,8 +59,13 @@ function gameLanguage() {
 }
 document.documentElement.lang = gameLanguage();
 
+// The journal of the game left, when the player chose to resume it: given to the program as a file.
+const JOURNAL_FILE = '/journal.txt';
+let resumed = null;
+
 function commandLine() {
   const args = ['--dir', GAME_DIRECTORY];
+  if (resumed !== null) args.push('--resume', '--journal', JOURNAL_FILE);
   for (const [name, form] of Object.entries(HOST_OPTIONS)) {
     const value = address.get(name);
     if (value !== null && form.test(value)) args.push('--' + name, value);
@@ -266,9 +272,13 @@ window.tavelon = {
   get soundState() { return soundStats.state; },
   get releasing() { return pointerQueued(); },
   get keyToFrameMs() { return stats.keyToFrameMs; },
+  journalStored,
   picture,
 };
 const automation = address.has('automation');
+// The page keeps a journal of its run, to come back to the game after a reload or a closed tab; its automation
+// (tests, scripts) only when the address asks for one.
+const keepJournal = !automation || address.has('journal');
 if (automation) {
   window.tavelon.command = command;
   window.tavelon.endCommands = endCommands;
@@ -323,7 +333,12 @@ fit();
 window.Module = {
   canvas,
   arguments: commandLine(),
-  preRun: [() => prepareGameDirectory(window.Module, showNotice)],
+  preRun: [
+    () => prepareGameDirectory(window.Module, showNotice),
+    () => {
+      if (resumed !== null) window.Module.FS.writeFile(JOURNAL_FILE, resumed);
+    }
+  ],
   onRuntimeInitialized: started,
   onAbort() {
     running = false;
@@ -334,7 +349,8 @@ window.Module = {
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
   tavelonPage:
-      {wait, draw, showPointer, describe, automation, answer, nextCommand, wakeSound, save, ended, inGame, say},
+      {wait, draw, showPointer, describe, automation, answer, nextCommand, wakeSound, save, ended, inGame, say,
+       journal: keepJournal ? journal : null},
 };
 
 async function load() {
@@ -356,4 +372,43 @@ async function load() {
   element.onerror = () => failed('The game could not be started in this browser.');
   document.body.appendChild(element);
 }
-load();
+// ---- The game left unfinished -------------------------------------------------
+// Before the start picture: the game a reload, a closed tab or a crash left, offered again.
+function offerResume(game) {
+  return new Promise((resolve) => {
+    showMessage('');
+    status.hidden = false;
+    const choose = (resume) => () => {
+      message.textContent = '';
+      resolve(resume);
+    };
+    for (const [label, resume] of [[`Resume the game you left (${game})`, true], ['Start again', false]]) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = label;
+      button.addEventListener('click', choose(resume));
+      message.append(button, ' ');
+    }
+    message.querySelector('button').focus();
+  });
+}
+
+async function start() {
+  if (keepJournal && journalSetAside()) {
+    showNotice(
+        'The game you left could not be resumed: it did not replay as it was kept (another version of TAVELON, or damaged storage).');
+  }
+  if (keepJournal && !importAsked && program === 'tavelon') {
+    const text = await readJournal();
+    const game = leftGame(text);
+    if (game !== null) {
+      if (await offerResume(game))
+        resumed = text;
+      else
+        await forgetJournal();
+    }
+  }
+  window.Module.arguments = commandLine();
+  load();
+}
+start();

@@ -371,9 +371,12 @@ int HostMain(int argc, char** argv, ProgramEntry program) {
   const bool window = !o.headless;
   if (!o.journal.empty()) {
     host::journal::UseFile(o.journal);
-  } else if (window) {
+  }
+#if !defined(TAVELON_HAVE_WEB)
+  else if (window) {
     host::journal::UseFile(host::journal::DefaultFile());
   }
+#endif
   if (!host::journal::File().empty() && !host::journal::Claim()) {
     std::fprintf(stderr, "tavelon: another TAVELON keeps the journal %s: this run keeps none%s\n",
                  host::journal::File().string().c_str(), o.resume ? " and resumes nothing" : "");
@@ -387,8 +390,11 @@ int HostMain(int argc, char** argv, ProgramEntry program) {
     }
   }
 #if defined(TAVELON_HAVE_WEB)
-  host::journal::UseStore(host::web::JournalStore());
-  const bool journaled = true;
+  // The page reads a journal to resume from the file it wrote (--journal), and keeps its own in its storage.
+  const bool journaled = host::web::JournalKept();
+  if (journaled) {
+    host::journal::UseStore(host::web::JournalStore());
+  }
 #else
   const bool journaled = !host::journal::File().empty();
 #endif

@@ -383,6 +383,45 @@ async function assistGames(context, url, work, start) {
   await taps.page.close();
 }
 
+// A reload in the middle of a game: the page offers the game left before the start picture, and after "Resume"
+// the board and the turn are as before the reload; "Start again" starts the game from its beginning.
+async function resumedAfterAReload(context, url, start) {
+  const toPlay = [...start.filter((c) => c !== 'shot'), 'wait 3000', 'key space', 'idle', 'key 1', 'idle', 'key 1', 'idle',
+    'click 56 51', 'idle', 'click 144 51', 'idle', 'click 232 51', 'idle'];
+  const { page, errors } = await openFaithful(context, url, `automation&journal&clock=${CLOCK}`);
+  for (const c of toPlay) await command(page, c);
+  const time = await command(page, 'time');
+  const before = await pagePicture(page);
+  const line = await page.textContent('#progress');
+  check(/ - turn 2 - /.test(line), `the game is in its second turn before the reload: ${line}`);
+  await page.evaluate(() => window.tavelon.journalStored());
+  await page.reload();
+  const offer = page.getByRole('button', { name: 'Resume the game you left (1.1, turn 2)' });
+  await offer.waitFor({ timeout: 30000 });
+  check(await page.getByRole('button', { name: 'Start again' }).isVisible(), 'the page offers to start again too');
+  check(await page.evaluate(() => window.tavelon.frames) === 0, 'the offer comes before the start picture');
+  await offer.click();
+  await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0, null, { timeout: 30000 });
+  const resumedTime = await command(page, 'time');
+  const after = await pagePicture(page);
+  check(JSON.stringify(resumedTime) === JSON.stringify(time), `the resumed game is at the same emulated time: ${resumedTime} and ${time}`);
+  const diff = differences(after, before);
+  check(diff === '', `the resumed board is the board before the reload ${diff}`);
+  const resumedLine = await page.textContent('#progress');
+  check(resumedLine === line, `the line under the picture is as before the reload: ${resumedLine}`);
+  // Once more, and this time started again: the game from its beginning, and no offer on the next visit.
+  await page.evaluate(() => window.tavelon.journalStored());
+  await page.reload();
+  const again = page.getByRole('button', { name: 'Start again' });
+  await again.waitFor({ timeout: 30000 });
+  await again.click();
+  await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0, null, { timeout: 30000 });
+  const fresh = await command(page, 'time');
+  check(Number(fresh[0].split(' ')[1]) < 1000, `"Start again" starts the game from its beginning: ${fresh}`);
+  check(errors.length === 0, `no script errors with the journal ${errors.join('; ')}`);
+  await page.close();
+}
+
 runPageTests('page_test.mjs', async (context, url, work, start) => {
   await sameAsHeadless(context, url, work, start);
   await gameTakesThePagesKeys(context, url, work, start);
@@ -394,4 +433,5 @@ runPageTests('page_test.mjs', async (context, url, work, start) => {
   await soundAfterAGesture(context, url);
   await resultsUnderThePicture(context, url, start);
   await assistGames(context, url, work, start);
+  await resumedAfterAReload(context, url, start);
 });

@@ -12,7 +12,7 @@ namespace host::journal {
 // this run: it is never half applied; set_aside does not return).
 struct Resumption {
   const platform::HostInterface* (*go_on)() = nullptr;
-  [[noreturn]] void (*set_aside)() = nullptr;
+  void (*set_aside)() = nullptr;  // does not return
 };
 
 // The host that replays contents' body: no picture, no sound, no results

@@ -14,6 +14,7 @@ namespace {
 
 struct CommandBuffer : std::streambuf {
   void (*before_wait)() = nullptr;
+  void (*after_wait)() = nullptr;
   std::string line;
 
   int_type underflow() override {
@@ -23,7 +24,11 @@ struct CommandBuffer : std::streambuf {
     if (before_wait != nullptr) {
       before_wait();
     }
-    if (!NextCommandLine(line)) {
+    const bool more = NextCommandLine(line);
+    if (after_wait != nullptr) {
+      after_wait();
+    }
+    if (!more) {
       return traits_type::eof();
     }
     line += '\n';
@@ -67,8 +72,9 @@ Streams& TheStreams() {
 
 }  // namespace
 
-std::istream& CommandStream(void (*before_wait)()) {
+std::istream& CommandStream(void (*before_wait)(), void (*after_wait)()) {
   TheStreams().commands.before_wait = before_wait;
+  TheStreams().commands.after_wait = after_wait;
   return TheStreams().in;
 }
 

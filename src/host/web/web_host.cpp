@@ -11,8 +11,10 @@
 
 #include "host/common/game_progress.h"
 #include "host/common/gamepad.h"
+#include "host/common/journal.h"
 #include "host/common/pacing.h"
 #include "host/common/protocol.h"
+#include "host/common/recorder.h"
 #include "host/common/speech.h"
 #include "host/common/text_screen.h"
 #include "host/web/web_audio.h"
@@ -49,6 +51,8 @@ struct State {
   std::string words;     // the picture in words as the page has it
   std::string language;  // the page's, which the words are in
   bool in_game = false;  // between a game's start and its end
+  // Journaled: the moment the input held back reaches the machine (-1: none waiting).
+  Micros deliver_at = -1;
 };
 
 std::unique_ptr<State> g;
@@ -132,13 +136,34 @@ void SaveWrittenFiles() {
   }
 }
 
+// Journaled, the player's input and the journal's checks reach the machine at moments a replay reaches too.
+void Deliver() {
+  if (!recorder::Active() || g->automation) {
+    return;
+  }
+  const Micros now = platform::Now();
+  if (g->deliver_at < 0 && (InputWaiting() || recorder::CheckDue(now))) {
+    g->deliver_at = recorder::NextDelivery(now);
+  }
+  if (g->deliver_at >= 0 && now >= g->deliver_at) {
+    recorder::BeginDelivery(g->deliver_at, now);
+    g->deliver_at = -1;
+    DeliverInput(false);
+    recorder::EndDelivery();
+  }
+}
+
 void Sync(platform::SyncReason reason) {
   SaveWrittenFiles();
   if (g->automation) {
     protocol::Step(reason);
     g->automation = protocol::Active();
+    if (!g->automation) {
+      recorder::ScriptEnded(platform::Now());
+    }
   }
   pad::Step();
+  Deliver();
   UpdatePointer();
   WallMicros wall = WallNow();
   if (TakeInputSeen()) {
@@ -153,7 +178,14 @@ void Sync(platform::SyncReason reason) {
   if (!waited && wall - g->last_yield_us >= kYieldEveryUs) {
     Wait(0);
   }
-  platform::SetSyncAt(std::min(NextSyncAt(now, g->automation), pad::NextStepAt()));
+  if (recorder::Active() && !g->automation && g->deliver_at < 0 && InputWaiting()) {
+    g->deliver_at = recorder::NextDelivery(platform::Now());
+  }
+  Micros next = std::min(NextSyncAt(now, g->automation), pad::NextStepAt());
+  if (g->deliver_at >= 0) {
+    next = std::min(next, g->deliver_at);
+  }
+  platform::SetSyncAt(next);
 }
 
 constexpr SoundOut kSound{SpeakerChange, SpeakerBell};
@@ -169,6 +201,7 @@ void Bell() {
 }
 
 int ProgramEnded(int code) {
+  recorder::ProgramEnded(platform::Now());  // the journal is cleared: the program ended by itself
   SpeakerChange(EventTime(g->pacer), false, 0);
   SaveWrittenFiles();
   PresentStill();
@@ -189,6 +222,15 @@ void BeforeCommand() {
   PresentStill();
 }
 
+// The page's next command has come (or the commands have ended): the
+// player's input that came meanwhile reaches the machine first, journaled
+// as commands in their place.
+void AfterCommand() {
+  if (recorder::Active()) {
+    DeliverInput(true);
+  }
+}
+
 // The automation channel ends the run (quit) while the program still runs.
 void Finish() {
   if (g->ended) {
@@ -204,6 +246,7 @@ void GameEvent(const platform::GameEvent& event) {
   if (const auto finished = progress::Note(event, platform::Now())) {
     StoreResult(results::Line(*finished));
   }
+  journal::NoteGame(event);
   ShowProgressLine(progress::Line());
   const bool in_game = event.kind != platform::GameEventKind::kWon && event.kind != platform::GameEventKind::kAbandoned;
   if (in_game != g->in_game) {
@@ -227,10 +270,11 @@ const platform::HostInterface* Start(const host::Options& options) {
   g->last_yield_us = WallNow();
   progress::Start(results::Parse(StoredResults()), {});
   speech::Listen(SayOnPage);
+  HoldInput(recorder::Active());
   if (AutomationWanted()) {
     g->automation = true;
-    protocol::Start(CommandStream(BeforeCommand), AnswerStream(), protocol::AtEndOfInput::kGoOn,
-                    protocol::Answers::kEvery, Finish);
+    protocol::Start(recorder::Tee(CommandStream(BeforeCommand, AfterCommand)), AnswerStream(),
+                    protocol::AtEndOfInput::kGoOn, protocol::Answers::kEvery, Finish);
   }
   return &kPage;
 }

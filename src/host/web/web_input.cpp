@@ -6,9 +6,13 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/common/gamepad.h"
+#include "host/common/journal.h"
+#include "host/common/recorder.h"
 #include "host/common/screen_fit.h"
 #include "host/web/dom_keys.h"
 #include "platform/machine/keyboard.h"
@@ -24,6 +28,78 @@ std::array<char, kScratchSize * 2> g_scratch{};
 bool g_input_seen = false;
 int g_buttons = 0;
 int g_pad_buttons = 0;  // the playing gamepad's, one bit a button in the table's order
+
+// Input held back for its moment, in order.
+struct Held {
+  enum class Kind { kKey, kBreak, kMove, kButtons } kind;
+  std::uint16_t word = 0;
+  bool toggles_insert = false;
+  int x = 0;
+  int y = 0;
+  int buttons = 0;
+};
+bool g_hold = false;
+std::vector<Held> g_held;
+int g_delivered_buttons = 0;  // the buttons as the machine has them
+
+void Take(const Held& input, bool as_commands) {
+  switch (input.kind) {
+    case Held::Kind::kKey:
+      if (input.toggles_insert) {
+        platform::keyboard::ToggleInsert();
+      }
+      platform::keyboard::PressKey(input.word);
+      if (as_commands) {
+        host::journal::Command(host::recorder::KeyCommand(input.word, input.toggles_insert));
+      } else {
+        host::recorder::Key(input.word, input.toggles_insert);
+      }
+      break;
+    case Held::Kind::kBreak:
+      platform::keyboard::PressBreak();
+      if (as_commands) {
+        host::journal::Command("break");
+      } else {
+        host::recorder::Break();
+      }
+      break;
+    case Held::Kind::kMove:
+      mouse33::HostMove(input.x, input.y);
+      if (as_commands) {
+        host::journal::Command("mouse " + std::to_string(input.x) + " " + std::to_string(input.y));
+      } else {
+        host::recorder::Mouse(input.x, input.y);
+      }
+      break;
+    case Held::Kind::kButtons:
+      host::pad::MouseButtons(input.buttons);  // the pad's buttons held meanwhile stay down
+      if (as_commands) {
+        static constexpr std::array<std::pair<int, const char*>, 3> kNames{{{1, "left"}, {2, "right"}, {4, "middle"}}};
+        for (const auto& [bit, name] : kNames) {
+          if ((input.buttons & bit) != (g_delivered_buttons & bit)) {
+            host::journal::Command(std::string((input.buttons & bit) ? "press " : "release ") + name);
+          }
+        }
+      } else {
+        host::recorder::Buttons(input.buttons);
+      }
+      g_delivered_buttons = input.buttons;
+      break;
+  }
+}
+
+void Give(const Held& input) {
+  if (!g_hold) {
+    Take(input, false);
+    return;
+  }
+  // Moves in a row: only the last place matters.
+  if (input.kind == Held::Kind::kMove && !g_held.empty() && g_held.back().kind == Held::Kind::kMove) {
+    g_held.back() = input;
+    return;
+  }
+  g_held.push_back(input);
+}
 
 // Modifier bits as the page passes them.
 enum Modifier : int { kShift = 1, kCtrl = 2, kAlt = 4, kAltGraph = 8, kNumLock = 16 };
@@ -43,6 +119,18 @@ bool TakeInputSeen() {
   const bool seen = g_input_seen;
   g_input_seen = false;
   return seen;
+}
+
+void HoldInput(bool hold) { g_hold = hold; }
+
+bool InputWaiting() { return !g_held.empty(); }
+
+void DeliverInput(bool as_commands) {
+  const std::vector<Held> held = std::move(g_held);
+  g_held.clear();
+  for (const Held& input : held) {
+    Take(input, as_commands);
+  }
 }
 
 }  // namespace host::web
@@ -66,12 +154,9 @@ EMSCRIPTEN_KEEPALIVE int tavelon_key_down(int mods) {
   const host::DomKeyResult result = host::TranslateDomKey(event);
   switch (result.action) {
     case host::DomKeyAction::kKey:
-      if (result.toggles_insert) {
-        platform::keyboard::ToggleInsert();
-      }
-      platform::keyboard::PressKey(result.word);
+      Give({.kind = Held::Kind::kKey, .word = result.word, .toggles_insert = result.toggles_insert});
       break;
-    case host::DomKeyAction::kBreak: platform::keyboard::PressBreak(); break;
+    case host::DomKeyAction::kBreak: Give({.kind = Held::Kind::kBreak}); break;
     case host::DomKeyAction::kNothing: return 0;
   }
   g_input_seen = true;
@@ -88,10 +173,10 @@ EMSCRIPTEN_KEEPALIVE void tavelon_pointer(double x, double y, double width, doub
   const host::Rect picture{0, 0, static_cast<int>(width * 4), static_cast<int>(height * 4)};
   const host::Point d = host::ToDriver(picture, static_cast<int>(std::floor(x * 4)),
                                        static_cast<int>(std::floor(y * 4)), mouse33::CoordinateHeight());
-  mouse33::HostMove(d.x, d.y);
+  Give({.kind = Held::Kind::kMove, .x = d.x, .y = d.y});
   if ((buttons & 7) != g_buttons) {
     g_buttons = buttons & 7;
-    host::pad::MouseButtons(g_buttons);
+    Give({.kind = Held::Kind::kButtons, .buttons = g_buttons});
     g_input_seen = true;
   }
 }

@@ -48,6 +48,18 @@ EM_JS(void, tavelon_js_in_game, (int playing), {
 EM_JS(int, tavelon_js_language, (char* buffer, int size), {
   return stringToUTF8(document.documentElement.lang || "", buffer, size);
 });
+EM_JS(int, tavelon_js_journal_kept, (), {
+  return Module.tavelonPage.journal ? 1 : 0;
+});
+EM_JS(int, tavelon_js_journal, (int what, const char* text, int size), {
+  const journal = Module.tavelonPage.journal;
+  if (!journal) return 0;
+  const words = UTF8ToString(text, size);
+  return (what === 0 ? journal.replace(words) : what === 1 ? journal.append(words) : journal.clear()) ? 1 : 0;
+});
+EM_JS(void, tavelon_js_journal_set_aside, (), {
+  if (Module.tavelonPage.journal) Module.tavelonPage.journal.setAside();
+});
 // clang-format on
 
 namespace host::web {
@@ -92,5 +104,17 @@ std::string PageLanguage() {
   tavelon_js_language(language, sizeof language);
   return language;
 }
+
+bool JournalKept() { return tavelon_js_journal_kept() != 0; }
+
+journal::Store JournalStore() {
+  return {
+      [](std::string_view text) { return tavelon_js_journal(0, text.data(), static_cast<int>(text.size())) != 0; },
+      [](std::string_view text) { return tavelon_js_journal(1, text.data(), static_cast<int>(text.size())) != 0; },
+      [] { tavelon_js_journal(2, "", 0); },
+  };
+}
+
+void JournalSetAside() { tavelon_js_journal_set_aside(); }
 
 }  // namespace host::web

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/common/journal.h"
+
 namespace host::web {
 
 // Hands control to the browser for up to ms (0: just long enough for it to
@@ -44,5 +46,11 @@ std::string PageLanguage();
 
 // The run has ended with status.
 void NoteRunEnded(int status);
+
+// Whether the page keeps the run's journal (not for its automation, unless asked), and the store it keeps it in.
+bool JournalKept();
+journal::Store JournalStore();
+// The journal did not replay as it was written: the page forgets it and starts again.
+void JournalSetAside();
 
 }  // namespace host::web
