@@ -358,6 +358,7 @@ const platform::HostInterface* Start(const host::Options& options) {
   }
   g->frames.interval_us = RefreshIntervalUs();
   OpenPads();
+  SetWindowTitle(progress::WindowTitle());  // a resumed run's game as its journal left it
   g->sound = !options.mute && OpenAudio();
   if (!options.mute && !g->sound) {
     std::fprintf(stderr, "tavelon: no sound device, playing without sound\n");

@@ -271,6 +271,11 @@ const platform::HostInterface* Start(const host::Options& options) {
   progress::Start(results::Parse(StoredResults()), {});
   speech::Listen(SayOnPage);
   HoldInput(recorder::Active());
+  // A resumed run: the game as its journal left it.
+  g->in_game = progress::Playing().has_value();
+  if (!progress::Line().empty()) {
+    ShowProgressLine(progress::Line());
+  }
   if (AutomationWanted()) {
     g->automation = true;
     protocol::Start(recorder::Tee(CommandStream(BeforeCommand, AfterCommand)), AnswerStream(),
