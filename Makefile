@@ -64,6 +64,9 @@ bench: build
 	@if [ -x $(BUILD)/bench/bench_figures ]; then $(BUILD)/bench/bench_figures; fi
 	@if [ -x $(BUILD)/bench/picture_bench ]; then $(BUILD)/bench/picture_bench; fi
 	@if [ -f $(WEB_BUILD)/site/tavelon.js ] && command -v node >/dev/null; then TAVELON_WEB_BUILD=$(abspath $(WEB_BUILD)) node bench/web_bench.mjs; fi
+	@cmake --build $(BUILD) -j $(JOBS) --target resume_bench 2>/dev/null || true
+	@if [ -x $(BUILD)/bench/resume_bench ]; then $(BUILD)/bench/resume_bench; fi
+	@if [ -x $(BUILD)/bench/resume_bench ] && command -v node >/dev/null; then TAVELON_WEB_BUILD=$(abspath $(WEB_BUILD)) node bench/resume_web_bench.mjs $(abspath $(BUILD))/bench/resume_bench; fi
 	@cmake --build $(BUILD) -j $(JOBS) --target soak 2>/dev/null || true
 	@if [ -x $(BUILD)/bench/soak ]; then $(BUILD)/bench/soak $(SOAK_ARGS); fi
 

@@ -47,6 +47,7 @@
 #ifdef TAVELON_HAVE_WEB
 #include "host/web/web_host.h"
 #include "host/web/web_page.h"
+#include "host/web/web_results.h"
 #endif
 
 namespace {
@@ -424,6 +425,10 @@ int HostMain(int argc, char** argv, ProgramEntry program) {
   if (const std::filesystem::path file = ResultsFile(o); !file.empty()) {
     StartResults(file);
   }
+#if defined(TAVELON_HAVE_WEB)
+  // The page's finished games are in the browser's storage; followed from before a replay, which rebuilds the game left.
+  host::progress::Start(host::results::Parse(host::web::StoredResults()), {});
+#endif
   host::progress::SetDeck(o.deck);
   if (replay) {
     g_resumed = o;

@@ -268,7 +268,6 @@ const platform::HostInterface* Start(const host::Options& options) {
   SetFlashing(options.flashing);
   g->saved_closes = dos::WrittenFilesClosed();
   g->last_yield_us = WallNow();
-  progress::Start(results::Parse(StoredResults()), {});
   speech::Listen(SayOnPage);
   HoldInput(recorder::Active());
   // A resumed run: the game as its journal left it.
