@@ -1,4 +1,4 @@
-// The page's time to resume a 30-minute run: its journal (made by resume_bench on the native build) kept in the page's storage, "Resume" clicked, until the game is shown again.
+// The page's time to resume a 30-minute run: its journal (made by resume_bench on the native build) put in the page's local storage, "Resume" clicked, until the game is shown again.
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -32,18 +32,10 @@ async function main() {
     await page.goto(url + 'index.html');
     await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0, null, { timeout: 30000 });
     for (let i = 0; i < TRIALS; i++) {
-      await page.evaluate((journal) => new Promise((resolve, reject) => {
-        const request = indexedDB.open('tavelon-journal', 1);
-        request.onupgradeneeded = () => request.result.createObjectStore('flushes', { autoIncrement: true });
-        request.onerror = () => reject(request.error);
-        request.onsuccess = () => {
-          const tx = request.result.transaction('flushes', 'readwrite');
-          tx.objectStore('flushes').clear();
-          tx.objectStore('flushes').add(journal);
-          tx.oncomplete = () => { request.result.close(); resolve(); };
-          tx.onerror = () => reject(tx.error);
-        };
-      }), text);
+      await page.evaluate((journal) => {
+        for (let k = 0; localStorage.getItem('tavelon-journal-' + k) !== null; k++) localStorage.removeItem('tavelon-journal-' + k);
+        localStorage.setItem('tavelon-journal-0', journal);
+      }, text);
       await page.reload();
       const offer = page.getByRole('button', { name: /^Resume the game you left/ });
       await offer.waitFor({ timeout: 30000 });

@@ -1,76 +1,88 @@
-// The run's journal kept in the browser (IndexedDB), one record a flush, and the game left unfinished offered again from it.
+// The run's journal kept in the browser's local storage, a few flushes a piece, and the game left unfinished offered again from it.
 
-const DB_NAME = 'tavelon-journal';
-const STORE = 'flushes';
+import {keepsFiles} from './storage.js';
+
+// The pieces are tavelon-journal-0, -1, ... in order; a flush is added to the last one until it is this long.
+const PIECE = 'tavelon-journal-';
+const PIECE_CHARS = 16384;
 const SET_ASIDE = 'tavelon-journal-set-aside';
 
-let opening = null;
-function database() {
-  if (!opening) {
-    opening = new Promise((resolve) => {
-      let request;
-      try {
-        request = window.indexedDB.open(DB_NAME, 1);
-      } catch {
-        resolve(null);
-        return;
-      }
-      request.onupgradeneeded = () => request.result.createObjectStore(STORE, {autoIncrement: true});
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => resolve(null);
-      request.onblocked = () => resolve(null);
-    });
+function storage() {
+  try {
+    return window.localStorage;
+  } catch {
+    return null;
   }
-  return opening;
 }
 
-// Each change is one transaction, run after the one before: a flush is stored whole or not at all, in order.
-let chain = Promise.resolve(true);
-function change(work) {
-  chain = chain.then(async () => {
-    const db = await database();
-    if (!db) return false;
-    return new Promise((resolve) => {
-      let tx;
-      try {
-        tx = db.transaction(STORE, 'readwrite');
-        work(tx.objectStore(STORE));
-      } catch {
-        resolve(false);
-        return;
-      }
-      tx.oncomplete = () => resolve(true);
-      tx.onerror = () => resolve(false);
-      tx.onabort = () => resolve(false);
-    });
-  });
-  return chain;
+// The pieces kept, in order.
+function pieces(store) {
+  const kept = [];
+  for (let i = 0;; i++) {
+    const piece = store.getItem(PIECE + i);
+    if (piece === null) return kept;
+    kept.push(piece);
+  }
 }
 
-// The store the program writes its journal to (its calls return at once; the changes follow in order).
+function clearPieces(store) {
+  for (let i = 0; store.getItem(PIECE + i) !== null; i++) store.removeItem(PIECE + i);
+}
+
+// Each call is stored when it returns, whole or not at all (setItem either takes the piece or throws).
+let count = null;  // pieces kept, once known
+function append(text) {
+  const store = storage();
+  if (!store) return false;
+  try {
+    if (count === null) count = pieces(store).length;
+    const last = count > 0 ? store.getItem(PIECE + (count - 1)) : null;
+    if (last !== null && last.length + text.length <= PIECE_CHARS) {
+      store.setItem(PIECE + (count - 1), last + text);
+    } else {
+      store.setItem(PIECE + count, text);
+      count++;
+    }
+    return true;
+  } catch {
+    return false;  // the storage is full or refused: the program says the run cannot be resumed
+  }
+}
+
+// The store the program writes its journal to; kept only by the page that keeps the game's files (a second tab
+// keeps none, as it keeps no files).
 export const journal = {
+  kept: () => keepsFiles(),
   replace(text) {
-    change((s) => {
-      s.clear();
-      s.add(text);
-    });
-    return true;
+    const store = storage();
+    if (!store) return false;
+    try {
+      clearPieces(store);
+    } catch {
+      return false;
+    }
+    count = 0;
+    return append(text);
   },
-  append(text) {
-    change((s) => s.add(text));
-    return true;
-  },
+  append,
   clear() {
-    change((s) => s.clear());
+    const store = storage();
+    if (!store) return true;
+    try {
+      clearPieces(store);
+    } catch { /* nothing kept to clear */
+    }
+    count = 0;
     return true;
   },
   // The journal does not replay as it was kept: forgotten, and the page starts again, saying why.
   setAside() {
+    journal.clear();
     try {
       window.sessionStorage.setItem(SET_ASIDE, '1');
     } catch { /* the page then just starts again */
     }
-    change((s) => s.clear()).then(() => window.location.reload());
+    window.location.reload();
   },
 };
 
@@ -86,25 +98,21 @@ export function journalSetAside() {
 }
 
 // The journal kept, as one text (null when there is none).
-export async function readJournal() {
-  await chain;
-  const db = await database();
-  if (!db) return null;
-  return new Promise((resolve) => {
-    try {
-      const request = db.transaction(STORE, 'readonly').objectStore(STORE).getAll();
-      request.onsuccess = () => resolve(request.result.length > 0 ? request.result.join('') : null);
-      request.onerror = () => resolve(null);
-    } catch {
-      resolve(null);
-    }
-  });
+export function readJournal() {
+  const store = storage();
+  if (!store) return null;
+  try {
+    const kept = pieces(store);
+    return kept.length > 0 ? kept.join('') : null;
+  } catch {
+    return null;
+  }
 }
 
-export const forgetJournal = () => change((s) => s.clear());
+export const forgetJournal = () => journal.clear();
 
-// Once every change asked for so far is stored (for tests).
-export const journalStored = () => chain.then(() => undefined);
+// Every flush is stored when its call returns (for tests, which wait for it as for the other stores).
+export const journalStored = () => Promise.resolve();
 
 // The game a journal left unfinished, as the offer names it ("1.1, turn 6"); null when there is none to resume
 // (no game in progress, or a run that wrote to the game directory).

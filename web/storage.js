@@ -19,6 +19,7 @@ const NOT_KEPT = {
 
 let machine = null;   // the Module
 let stored = false;   // the game directory is kept in the browser's storage
+let keeper = false;   // this page keeps the game's files (no other tab does)
 let say = () => {};   // shows a lasting notice under the picture (text, or null to clear; a button to add)
 
 function sameBytes(a, b) {
@@ -127,20 +128,30 @@ export function prepareGameDirectory(module, notice) {
     machine.removeRunDependency('game-directory');
   };
   withDirectoryLock((owner) => {
-    if (!owner) { ready('otherTab'); return; }
+    keeper = owner;
+    if (!owner) {
+      ready('otherTab');
+      return;
+    }
     try {
       FS.mount(machine.IDBFS, {}, GAME_DIRECTORY);
       stored = true;
     } catch {
       stored = false;
     }
-    if (!stored) { ready('none'); return; }
+    if (!stored) {
+      ready('none');
+      return;
+    }
     FS.syncfs(true, (error) => {
       if (error) stored = false;
       ready('none');
     });
   });
 }
+
+// Whether this page keeps the game's files: what else it keeps for the next visit (the run's journal) goes with them.
+export const keepsFiles = () => keeper;
 
 function theDatabase() {
   const dbs = machine && machine.IDBFS && machine.IDBFS.dbs;

@@ -49,7 +49,8 @@ EM_JS(int, tavelon_js_language, (char* buffer, int size), {
   return stringToUTF8(document.documentElement.lang || "", buffer, size);
 });
 EM_JS(int, tavelon_js_journal_kept, (), {
-  return Module.tavelonPage.journal ? 1 : 0;
+  const journal = Module.tavelonPage.journal;
+  return journal && journal.kept() ? 1 : 0;
 });
 EM_JS(int, tavelon_js_journal, (int what, const char* text, int size), {
   const journal = Module.tavelonPage.journal;
