@@ -368,13 +368,15 @@ int HostMain(int argc, char** argv, ProgramEntry program) {
   }
   // Other games may share the game directory: their writers wait for each other.
   host::InstallFileLocks();
-  // The journal: the window's own file, the page's storage, headless only the file --journal names.
+  // The journal: the window's own file, the page's storage, headless only the file --journal names. A window
+  // that replays a script (a demo, a test) keeps none of its own either: the player's input waits for a
+  // recording's script to end, which the window's input otherwise never does.
   const bool window = !o.headless;
   if (!o.journal.empty()) {
     host::journal::UseFile(o.journal);
   }
 #if !defined(TAVELON_HAVE_WEB)
-  else if (window) {
+  else if (window && o.script.empty()) {
     host::journal::UseFile(host::journal::DefaultFile());
   }
 #endif

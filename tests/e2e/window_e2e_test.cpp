@@ -498,3 +498,55 @@ TEST(WindowE2E, NeedsTheWindowBackEnd) { TAVELON_SKIP_WHERE_MISSING("built witho
 #endif
 
 }  // namespace
+
+// A game killed in the window (SIGKILL) is resumed where it was: a plain start says on stderr that it can be,
+// and keeps it; `tavelon --resume` opens the window on the board as it was left, with its turn in the title.
+TEST_F(WindowE2E, AGameKilledInTheWindowIsResumedWhereItWas) {
+  const fs::path game = dir_.path / "game";
+  fs::create_directories(game);
+  for (const auto& entry : fs::directory_iterator(e2e::BundledData())) {
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), game / entry.path().filename());
+  }
+  std::string script = e2e::ToMainMenu() + "key 1\nidle 60000\nkey 1\nidle 60000\n";
+  for (const char* card : {"56 51", "144 51", "232 51"}) script += "click " + std::string(card) + "\nidle 60000\n";
+  std::ofstream(dir_.path / "game.txt") << script;
+  const std::vector<std::string> run = {"--dir", game.string(), "--clock", "10:11:12.13"};
+  const fs::path board = dir_.path / "board.png";
+  ASSERT_EQ(e2e::RunTavelon(run, script + "shot " + board.string() + "\n").status, 124);
+  // The X pointer away from the window, so that it moves nothing there.
+  XWarpPointer(x_.display, None, DefaultRootWindow(x_.display), 0, 0, 0, 0, 0, 0);
+  XSync(x_.display, False);
+  // A window that replays a script keeps a journal only when told where: here the window's own.
+  const fs::path journal = dir_.path / "state" / "tavelon" / "journal.txt";
+  std::vector<std::string> killed = run;
+  killed.insert(killed.end(),
+                {"--scale", "2", "--script", (dir_.path / "game.txt").string(), "--journal", journal.string()});
+  Launch(TAVELON_BINARY, killed);
+  ASSERT_EQ(AwaitPicture(ReadPng(board), 0), 0) << "the window did not reach the board";
+  kill(pid_, SIGKILL);
+  ASSERT_EQ(WaitExit(pid_, kPatience), 128 + SIGKILL);
+
+  Launch(TAVELON_BINARY, {"--scale", "2"});
+  const std::string notice = "tavelon: the game you left (1.1, turn 2) can be resumed: tavelon --resume";
+  for (const auto end = std::chrono::steady_clock::now() + kPatience;
+       Err().find(notice) == std::string::npos && std::chrono::steady_clock::now() < end;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_NE(Err().find(notice), std::string::npos) << Err();
+  CloseButton();
+  ASSERT_EQ(WaitExit(pid_, kPatience), 0);
+
+  Launch(TAVELON_BINARY, {"--resume", "--scale", "2"});
+  ASSERT_NE(window_, 0u) << Err();
+  EXPECT_EQ(AwaitPicture(ReadPng(board), 0), 0) << "the resumed window shows another board";
+  char* name = nullptr;
+  std::string title;
+  if (XFetchName(x_.display, window_, &name) != 0 && name != nullptr) {
+    title = name;
+    XFree(name);
+  }
+  EXPECT_NE(title.find("1.1 pairs, identical - turn 2"), std::string::npos) << title;
+  CloseButton();
+  EXPECT_EQ(WaitExit(pid_, kPatience), 0) << Err();
+  EXPECT_TRUE(fs::exists(journal)) << "closed in a game, the journal stays";
+}

@@ -74,7 +74,7 @@ inline void StopVirtualDisplay(VirtualDisplay& v) {
   }
 }
 
-// The program's window, shown and titled TAVELON; the newest when there are
+// The program's window, shown and titled TAVELON (and a game's line); the newest when there are
 // two. Looked for at least once, then until patience runs out; 0 when none came.
 inline Window FindProgramWindow(Display* display,
                                 std::chrono::milliseconds patience = std::chrono::milliseconds(kWindowPatience)) {
@@ -91,7 +91,9 @@ inline Window FindProgramWindow(Display* display,
         XWindowAttributes a{};
         XGetWindowAttributes(display, children[i], &a);
         if (a.map_state == IsViewable && XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-          found = std::string(name) == "TAVELON" ? children[i] : 0;
+          // "TAVELON", or with the game's line after it (a resumed game shows it at once).
+          const std::string title = name;
+          found = title == "TAVELON" || title.rfind("TAVELON - ", 0) == 0 ? children[i] : 0;
           XFree(name);
         }
       }

@@ -213,7 +213,7 @@ constexpr OptionRow kOptions[] = {
      .flag = &Options::resume},
     {"--journal", "FILE",
      "keep the run's journal in FILE (the window: journal.txt of\n"
-     "$XDG_STATE_HOME/tavelon; headless: only with this option)",
+     "$XDG_STATE_HOME/tavelon; headless or a script: only with this option)",
      [](Options& o, const std::string& v) {
        if (v.empty()) {
          return std::string("--journal wants a file name");
