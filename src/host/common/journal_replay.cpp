@@ -1,6 +1,7 @@
 // The journal's replay: its commands through the automation protocol in virtual time, its check values compared on the way.
 #include "host/common/journal_replay.h"
 
+#include <algorithm>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "host/common/game_progress.h"
+#include "host/common/gamepad.h"
 #include "host/common/protocol.h"
 #include "host/common/recorder.h"
 #include "platform/machine/clock.h"
@@ -93,11 +95,12 @@ void Sync(platform::SyncReason reason) {
     return;
   }
   protocol::Step(reason);
+  pad::Step();  // the hand a pad moves, as headless moves it
   if (Wrong()) {
     g->how.set_aside();
   }
   if (protocol::Active()) {
-    platform::SetSyncAt(protocol::Deadline());
+    platform::SetSyncAt(std::min(protocol::Deadline(), pad::NextStepAt()));
     return;
   }
   GoOn().sync(reason);

@@ -28,10 +28,12 @@ std::array<char, kScratchSize * 2> g_scratch{};
 bool g_input_seen = false;
 int g_buttons = 0;
 int g_pad_buttons = 0;  // the playing gamepad's, one bit a button in the table's order
+int g_pad_stick_x = 0;  // and its stick as last passed on
+int g_pad_stick_y = 0;
 
 // Input held back for its moment, in order.
 struct Held {
-  enum class Kind { kKey, kBreak, kMove, kButtons } kind;
+  enum class Kind { kKey, kBreak, kMove, kButtons, kPadButton, kPadStick } kind;
   std::uint16_t word = 0;
   bool toggles_insert = false;
   int x = 0;
@@ -85,6 +87,24 @@ void Take(const Held& input, bool as_commands) {
       }
       g_delivered_buttons = input.buttons;
       break;
+    case Held::Kind::kPadButton:
+    case Held::Kind::kPadStick: {
+      const auto button = static_cast<host::pad::Button>(input.word);
+      const std::string change = input.kind == Held::Kind::kPadStick
+                                     ? "stick " + std::to_string(input.x) + " " + std::to_string(input.y)
+                                     : std::string(host::pad::NameOf(button)) + (input.buttons != 0 ? " down" : " up");
+      if (as_commands) {
+        host::journal::Command("pad " + change);
+      } else {
+        host::recorder::Pad(change);
+      }
+      if (input.kind == Held::Kind::kPadStick) {
+        host::pad::Stick(input.x, input.y);
+      } else {
+        host::pad::Press(button, input.buttons != 0);
+      }
+      break;
+    }
   }
 }
 
@@ -189,12 +209,16 @@ EMSCRIPTEN_KEEPALIVE void tavelon_pad(int buttons, int stick_x, int stick_y) {
   for (int b = 0; b < host::pad::kButtonCount; ++b) {
     const bool down = (buttons & (1 << b)) != 0;
     if (down != ((g_pad_buttons & (1 << b)) != 0)) {
-      host::pad::Press(static_cast<host::pad::Button>(b), down);
+      Give({.kind = Held::Kind::kPadButton, .word = static_cast<std::uint16_t>(b), .buttons = down ? 1 : 0});
       g_input_seen = true;
     }
   }
   g_pad_buttons = buttons & ((1 << host::pad::kButtonCount) - 1);
-  host::pad::Stick(stick_x, stick_y);
+  if (stick_x != g_pad_stick_x || stick_y != g_pad_stick_y) {
+    g_pad_stick_x = stick_x;
+    g_pad_stick_y = stick_y;
+    Give({.kind = Held::Kind::kPadStick, .x = stick_x, .y = stick_y});
+  }
 }
 
 }  // extern "C"
