@@ -1280,7 +1280,7 @@ TEST_F(GameByPad, IsWonInTheWindowWithAVirtualPadPluggedInAfterTheStart) {
   const char* asan = std::getenv("ASAN_OPTIONS");
   for (const std::string& e : std::vector<std::string>{
            "DISPLAY=" + x.name, "XDG_CONFIG_HOME=" + Path("config"), "XDG_DATA_HOME=" + Path("data"),
-           "SDL_AUDIODRIVER=dummy",
+           "XDG_STATE_HOME=" + Path("state"), "SDL_AUDIODRIVER=dummy",
            std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") + "detect_leaks=0"}) {
     env.push_back(e);
   }

@@ -466,7 +466,7 @@ TEST(SharedFiles, TheWindowStartsWhenItsResultsFileFailsToRead) {
   const pid_t pid = test_support::Spawn(
       {TAVELON_BINARY, "--dir", GameDirectory(io.path / "dir").string()},
       {"DISPLAY=" + x.name, "XDG_CONFIG_HOME=" + (io.path / "config").string(), "XDG_DATA_HOME=" + home.string(),
-       "SDL_AUDIODRIVER=dummy",
+       "XDG_STATE_HOME=" + (io.path / "state").string(), "SDL_AUDIODRIVER=dummy",
        std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") + "detect_leaks=0"},
       io.path / "out.txt", io.path / "err.txt");
   ASSERT_GT(pid, 0);

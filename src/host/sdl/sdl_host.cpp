@@ -243,7 +243,7 @@ void Sync(platform::SyncReason reason) {
     // Waiting for input: longer sleeps, each ended by a frame shown when the picture goes on changing
     // (not while a pad moves the hand).
     const bool waiting = StillWaiting(g->idle, reason == platform::SyncReason::kIdle, g->frames.input_since);
-    const bool idle = waiting && !g->script && !pad::Active();
+    const bool idle = waiting && !g->script && !recorder::Active() && !pad::Active();
     PresentOrWait(g->pacer, kRealTime, wall, now, idle);
   }
   Micros next = std::min(NextSyncAt(now, g->script), pad::NextStepAt());
