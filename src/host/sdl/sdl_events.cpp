@@ -194,6 +194,13 @@ EventsSeen HandleEvents(int timeout_ms) {
   bool got = timeout_ms > 0 ? SDL_WaitEventTimeout(&e, timeout_ms) != 0 : SDL_PollEvent(&e) != 0;
   while (got) {
     Handle(e, seen);
+    // Recording, the inputs of one delivery reach the machine at one moment: a
+    // button's press and its release go in two, so that the program sees it down.
+    const bool button = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
+                        e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONUP;
+    if (button && host::recorder::Active()) {
+      break;
+    }
     got = SDL_PollEvent(&e) != 0;
   }
   return seen;
