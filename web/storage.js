@@ -129,20 +129,14 @@ export function prepareGameDirectory(module, notice) {
   };
   withDirectoryLock((owner) => {
     keeper = owner;
-    if (!owner) {
-      ready('otherTab');
-      return;
-    }
+    if (!owner) { ready('otherTab'); return; }
     try {
       FS.mount(machine.IDBFS, {}, GAME_DIRECTORY);
       stored = true;
     } catch {
       stored = false;
     }
-    if (!stored) {
-      ready('none');
-      return;
-    }
+    if (!stored) { ready('none'); return; }
     FS.syncfs(true, (error) => {
       if (error) stored = false;
       ready('none');
