@@ -1,8 +1,6 @@
 // The host's main: the command line, the machine's set-up, the chosen back end, the program's run.
 #include "host/host_main.h"
 
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -255,16 +253,11 @@ const platform::HostInterface* GoOn() {
   host::web::JournalSetAside();
   throw platform::RunEnded{1};
 #else
-  std::vector<std::string> args = g_args;
-  std::vector<char*> argv;
-  for (std::string& a : args) {
-    if (a != "--resume") argv.push_back(a.data());
+  std::vector<std::string> args;
+  for (const std::string& a : g_args) {
+    if (a != "--resume") args.push_back(a);
   }
-  argv.push_back(nullptr);
-  std::fflush(stdout);
-  std::fflush(stderr);
-  ::execv("/proc/self/exe", argv.data());
-  ::execvp(argv[0], argv.data());
+  host::os::StartAgain(args);
   std::fprintf(stderr, "tavelon: cannot start again; start the game anew\n");
   std::_Exit(1);
 #endif

@@ -83,7 +83,7 @@ fs::path PlayerConfigDirectory() {
 }
 
 fs::path PlayerStateDirectory() {
-  const fs::path base = BaseDirectory("XDG_STATE_HOME", fs::path(".local") / "state");
+  const fs::path base = os::PlayerStateBase();
   return base.empty() ? base : base / "tavelon";
 }
 

@@ -1,11 +1,6 @@
 // The run's journal: the header of start settings, the inputs, check values and the game in progress, written whole at each flush.
 #include "host/common/journal.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -13,6 +8,7 @@
 #include <utility>
 
 #include "host/common/game_directory.h"
+#include "host/os/system.h"
 #include "platform/machine/drives.h"
 #include "platform/machine/video_state.h"
 
@@ -36,8 +32,7 @@ fs::path g_file;
 
 bool WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
+    const long long n = os::Append(fd, text.data(), text.size());
     if (n <= 0) return false;
     text.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -49,10 +44,11 @@ bool FileReplace(std::string_view text) {
   std::error_code ec;
   if (g_file.has_parent_path()) fs::create_directories(g_file.parent_path(), ec);
   const fs::path part = g_file.string() + ".part";
-  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  fs::remove(part, ec);
+  const int fd = os::OpenToAppend(part);
   if (fd < 0) return false;
-  const bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-  ::close(fd);
+  const bool ok = WriteAll(fd, text) && os::SyncToDisk(fd);
+  os::CloseFile(fd);
   if (ok) fs::rename(part, g_file, ec);
   if (!ok || ec) {
     fs::remove(part, ec);
@@ -63,14 +59,13 @@ bool FileReplace(std::string_view text) {
 
 // One write at the end; a write cut short (a full disk) is taken back, so that the file ends at a whole flush.
 bool FileAppend(std::string_view text) {
-  const int fd = ::open(g_file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
+  const int fd = os::OpenToAppend(g_file);
   if (fd < 0) return false;
-  const off_t size = ::lseek(fd, 0, SEEK_END);
-  const bool ok = size >= 0 && WriteAll(fd, text);
-  if (!ok && size >= 0) {
-    [[maybe_unused]] const int cut = ::ftruncate(fd, size);
-  }
-  ::close(fd);
+  os::FileFacts facts;
+  const bool known = os::FactsOf(fd, facts) && facts.regular;
+  const bool ok = known && WriteAll(fd, text);
+  if (!ok && known) os::CutTo(fd, facts.size);
+  os::CloseFile(fd);
   return ok;
 }
 
@@ -168,11 +163,12 @@ bool Claim() {
   // Kept open (and locked) until the process ends, which lets the lock go whatever the end.
   static int held = -1;
   if (held >= 0) return true;
-  const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (const int made = os::OpenToAppend(lock); made >= 0) os::CloseFile(made);
+  const int fd = os::OpenForLock(lock);
   if (fd < 0) return true;  // no lock to be had: the journal as if alone
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    return errno != EWOULDBLOCK;
+  if (os::TryLock(fd) == os::LockTry::kBusy) {
+    os::CloseFile(fd);
+    return false;
   }
   held = fd;
   return true;

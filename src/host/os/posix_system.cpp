@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "host/os/system.h"
 
@@ -88,6 +90,8 @@ long long Append(int fd, const char* bytes, std::size_t size) {
 }
 
 bool CutTo(int fd, std::uint64_t size) { return ::ftruncate(fd, static_cast<off_t>(size)) == 0; }
+
+bool SyncToDisk(int fd) { return ::fsync(fd) == 0; }
 
 bool KeepOwner(const fs::path& model, const fs::path& file) {
   struct stat was {
@@ -233,6 +237,20 @@ fs::path BaseDirectory(const char* variable, const fs::path& under_home) {
 fs::path PlayerDataBase() { return BaseDirectory("XDG_DATA_HOME", fs::path(".local") / "share"); }
 
 fs::path PlayerConfigBase() { return BaseDirectory("XDG_CONFIG_HOME", ".config"); }
+
+fs::path PlayerStateBase() { return BaseDirectory("XDG_STATE_HOME", fs::path(".local") / "state"); }
+
+void StartAgain(const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = arguments;
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const fs::path self = RunningExecutable();
+  if (!self.empty()) ::execv(self.c_str(), argv.data());
+  if (!words.empty()) ::execvp(argv[0], argv.data());
+}
 
 const char* const kNoPlayerDirectory = "neither an absolute XDG_DATA_HOME nor HOME is set";
 

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace host::os {
 
@@ -48,6 +49,8 @@ long long ReadAt(int fd, char* bytes, std::size_t size, std::uint64_t offset);
 long long Append(int fd, const char* bytes, std::size_t size);
 // Cuts the file back to size bytes.
 bool CutTo(int fd, std::uint64_t size);
+// Waits until what was written to fd is on the disk.
+bool SyncToDisk(int fd);
 
 // Gives file the owner and group of model (as far as this process may);
 // false when they differ afterwards. Where files have no owners, true.
@@ -84,7 +87,13 @@ std::filesystem::path RunningExecutable();
 // and then kNoPlayerDirectory says what to set.
 std::filesystem::path PlayerDataBase();
 std::filesystem::path PlayerConfigBase();
+std::filesystem::path PlayerStateBase();  // what a run leaves for the next one
 extern const char* const kNoPlayerDirectory;
+
+// Replaces the process by the running executable started anew with these
+// arguments (the first is its name), the standard streams as they are;
+// returns only when that cannot be done.
+void StartAgain(const std::vector<std::string>& arguments);
 
 // Sends the standard error stream nowhere until RestoreStandardError(token);
 // a negative token when it could not.
