@@ -226,8 +226,8 @@ constexpr OptionRow kOptions[] = {
 };
 
 // The options that set up the run: a journal keeps them, and a resumed run takes them from it.
-constexpr std::string_view kRunOptions[] = {"--dir",    "--drive",  "--start-dir", "--adapter", "--no-mouse",
-                                            "--assist", "--insert", "--attr",      "--clock",   "--speed", "--deck"};
+constexpr std::string_view kRunOptions[] = {"--dir",    "--drive", "--start-dir", "--adapter", "--no-mouse", "--assist",
+                                            "--insert", "--attr",  "--clock",     "--speed",   "--deck"};
 
 const OptionRow* FindOption(std::string_view name) {
   for (const OptionRow& row : kOptions) {

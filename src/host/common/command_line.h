@@ -39,8 +39,8 @@ struct Options {
   std::string sheet;                       // with make_deck: the contact sheet to write
   bool decks = false;                      // list the decks and exit
   std::string deck;                        // the deck to play with; empty: the game directory's library
-  bool resume = false;                  // resume the run the journal holds
-  std::string journal;                  // the journal's file; empty: the window's own, headless none
+  bool resume = false;                     // resume the run the journal holds
+  std::string journal;                     // the journal's file; empty: the window's own, headless none
   bool help = false;
   bool version = false;
   std::vector<std::string> parameters;  // the program's, in order
