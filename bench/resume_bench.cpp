@@ -46,6 +46,8 @@ std::string ThirtyMinutes() {
     s += "key esc\nidle 60000\nkey enter\nidle 60000\nkey enter\nidle 60000\n";
     ms += 3000;
   }
+  // A game in progress when the run is left: the journal offers it.
+  s += "key 1\nidle 60000\nclick " + CardAt(0) + "\nidle 60000\nclick " + CardAt(1) + "\nidle 60000\n";
   return s;
 }
 
