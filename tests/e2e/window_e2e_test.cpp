@@ -177,6 +177,9 @@ TEST_F(WindowE2E, ModesShownAsTheHeadlessRenderAtTheMonitorShape) {
     args.push_back("MODES");
     Launch(PROBE_BINARY, args);
     if (way.width != 1280) {
+      // Only once the window shows its first picture: until then the program is still setting up the window it
+      // has shown (its least size, its icon, the renderer), and a resize made then may come undone.
+      EXPECT_EQ(AwaitPicture(ReadPng(shot("m4.png")), 0), 0) << "mode 4 before the resize";
       XMoveResizeWindow(x_.display, window_, 0, 0, static_cast<unsigned>(way.width), static_cast<unsigned>(way.height));
       XSync(x_.display, False);
     }
