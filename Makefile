@@ -5,6 +5,7 @@ FUZZ_BUILD ?= build-fuzz
 # Executions per fuzz target in `make fuzz`.
 FUZZ_RUNS ?= 1000000
 WEB_BUILD ?= build-web
+WINDOWS_BUILD ?= build-windows
 WEB_PORT ?= 8000
 # Where each ctest run leaves its results, for the list of skipped tests (relative to its build).
 CTEST_RESULTS = Testing/results.xml
@@ -14,7 +15,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DTAVELON_WERROR=ON
 endif
 
-.PHONY: all setup setup-play configure build run test test-asan data screenshots bench fuzz install package clean web serve
+.PHONY: all setup setup-play configure build run test test-asan data screenshots bench fuzz install package clean web serve windows
 
 all: build
 
@@ -40,7 +41,15 @@ run: setup-play
 	@tools/build_quietly.sh $(BUILD) $(JOBS) tavelon
 	@./$(BUILD)/tavelon $(ARGS)
 
-# Every test: the normal build, then the sanitizer build; last, what either skipped.
+# Every test: the normal build, then the sanitizer build; last, what either skipped. With
+# TAVELON_WINDOWS=1 (CI), the Windows build too, and its tests under Wine in the normal build's run.
+ifeq ($(TAVELON_WINDOWS),1)
+WINDOWS_TEST_FLAGS = -DTAVELON_WINDOWS_EXE=$(abspath $(WINDOWS_BUILD))/game/tavelon.exe
+test: windows
+else
+WINDOWS_TEST_FLAGS = -DTAVELON_WINDOWS_EXE=
+endif
+test: CONFIGURE = cmake -S . -B $(BUILD) $(CMAKE_FLAGS) $(WINDOWS_TEST_FLAGS) >/dev/null
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) --output-junit $(CTEST_RESULTS)
 	@$(MAKE) --no-print-directory test-asan
@@ -95,5 +104,11 @@ web:
 serve: web
 	@python3 tools/serve_web.py --port $(WEB_PORT) $(WEB_BUILD)/site
 
+# The game for 64-bit Windows: $(WINDOWS_BUILD)/tavelon-VERSION-windows-x64.zip (mingw-w64; SDL2, libpng and
+# zlib from Debian's source packages, built once into $(WINDOWS_BUILD)/libraries).
+windows:
+	@TAVELON_WINDOWS=1 tools/install_dependencies.sh play
+	@tools/build_windows.sh $(WINDOWS_BUILD) $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WINDOWS_BUILD)

@@ -35,6 +35,11 @@ if [ "${TAVELON_WEB:-}" = 1 ]; then
   command -v node >/dev/null 2>&1 || packages="$packages nodejs"
   command -v npm >/dev/null 2>&1 || packages="$packages npm"
 fi
+# The Windows build when asked for: TAVELON_WINDOWS=1 (make windows; CI, which tests it under Wine).
+if [ "${TAVELON_WINDOWS:-}" = 1 ]; then
+  # mingw-w64, dpkg-source for Debian's source packages of its libraries, Wine, NSIS for the installer.
+  packages="$packages g++-mingw-w64-x86-64-posix dpkg-dev debian-archive-keyring wine64 nsis python3"
+fi
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

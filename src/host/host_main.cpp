@@ -320,6 +320,7 @@ std::string PrepareResume(host::Options& o, std::optional<host::journal::Content
 namespace host {
 
 int HostMain(int argc, char** argv, ProgramEntry program) {
+  host::os::PrepareStandardStreams();
   // First of all: from here a stop signal ends the run as the close button
   // does, whole (a command that is no run ends as the signal asks).
   host::InstallStopSignals();

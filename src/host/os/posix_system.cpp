@@ -111,6 +111,9 @@ std::tm LocalTime(std::time_t when) {
   return local;
 }
 
+// The streams are bytes already, and the console's are the process's own.
+void PrepareStandardStreams() {}
+
 // ---- Stop requests -------------------------------------------------------------
 
 namespace {

@@ -59,6 +59,11 @@ bool KeepOwner(const std::filesystem::path& model, const std::filesystem::path& 
 // The local time of when.
 std::tm LocalTime(std::time_t when);
 
+// ---- The standard streams ------------------------------------------------------
+// Made ready first thing: bytes pass unchanged (no line ends rewritten), and
+// a program of the window subsystem started from a console writes there.
+void PrepareStandardStreams();
+
 // ---- Stop requests -------------------------------------------------------------
 // The system's requests to end the process (signals, a console's or the
 // session's end) are handed to on_stop, which must be async-signal-safe,

@@ -1,0 +1,15 @@
+# Cross-compiling for 64-bit Windows on Debian with mingw-w64's POSIX-threads compilers.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(TAVELON_MINGW x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${TAVELON_MINGW}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TAVELON_MINGW}-g++-posix)
+set(CMAKE_RC_COMPILER ${TAVELON_MINGW}-windres)
+set(CMAKE_AR ${TAVELON_MINGW}-gcc-ar-posix)
+set(CMAKE_RANLIB ${TAVELON_MINGW}-gcc-ranlib-posix)
+# Libraries and headers from the target's root and the prefix the libraries were built into; programs from the build machine.
+set(CMAKE_FIND_ROOT_PATH /usr/${TAVELON_MINGW} ${TAVELON_WINDOWS_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
