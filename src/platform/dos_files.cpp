@@ -251,6 +251,12 @@ struct Location {
   std::string name;
 };
 
+// A name the host's file system keeps for a device is a bad name here.
+bool HostReserves(std::string_view dos_name) {
+  const platform::HostFiles* host = platform::InstalledHostFiles();
+  return host != nullptr && host->reserved_name(dos_name);
+}
+
 // Resolves the directory part of a path (all of it unless split_name).
 // ".." stops at the root; "." and ".." are taken as written, before any
 // lookup, as DOS canonicalises a path. A bad or unmounted drive gives
@@ -302,7 +308,7 @@ int Locate(std::string_view text, bool split_name, int bad_drive_error, Location
   for (Step& step : steps) {
     if (!step.resolved) {
       std::string dos_name;
-      if (!NormalizeName(step.written, dos_name)) {
+      if (!NormalizeName(step.written, dos_name) || HostReserves(dos_name)) {
         return kPathNotFound;
       }
       const auto entry = Lookup(host, drive.real_root, step.written, dos_name);
@@ -349,7 +355,8 @@ int FindTarget(std::string_view text, int bad_name_error, Target& target) {
   if (const int error = Locate(text, true, kPathNotFound, target.where); error != kOk) {
     return error;
   }
-  if (target.where.name.empty() || !NormalizeName(target.where.name, target.dos_name)) {
+  if (target.where.name.empty() || !NormalizeName(target.where.name, target.dos_name) ||
+      HostReserves(target.dos_name)) {
     return bad_name_error;
   }
   const auto& mounted_files = Dos().mounted_files;

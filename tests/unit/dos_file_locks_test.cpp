@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/common/replacing_copies.h"
+#include "host/os/reserved_names.h"
 #include "platform/dos_files.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/drives.h"
@@ -35,8 +36,14 @@ void Unlock(int token) {
   --g_held;
 }
 bool KeepOwner(const fs::path&, const fs::path&) { return true; }
-constexpr platform::HostFiles kFiles{
-    Lock, Unlock, KeepOwner, host::ReplacingCopyOf, host::PutInPlace, host::RemoveStaleCopies};
+// A host whose file system keeps Windows' device names.
+constexpr platform::HostFiles kFiles{Lock,
+                                     Unlock,
+                                     KeepOwner,
+                                     host::ReplacingCopyOf,
+                                     host::PutInPlace,
+                                     host::RemoveStaleCopies,
+                                     host::os::WindowsReservedName};
 
 // A host that wants a sync at every operation, and checks that no lock is held then.
 void Sync(platform::SyncReason) {
@@ -96,6 +103,34 @@ TEST_F(FileLocksTest, AnAppendIsOneStretchUnderTheLock) {
   platform::Charge(platform::Micros{1});  // the next other operation
   EXPECT_EQ(FromLock(), (std::vector<std::string>{"lock USER.DAT", "unlock", "sync"}));
   EXPECT_EQ(fs::file_size(root_ / "USER.DAT"), 1512u);
+}
+
+// A name the host keeps for a device is refused as DOS refuses a bad name,
+// in the file's part or the directory's, and never reaches the host; names
+// that only look like one are files as any other.
+TEST_F(FileLocksTest, NamesTheHostKeepsForDevicesAreBadNames) {
+  struct Refused {
+    const char* name;
+    int open_error;  // a bad file name, or a bad directory on the way
+  };
+  for (const Refused& r : {Refused{"CON.ICO", dos::kFileNotFound}, Refused{"nul", dos::kFileNotFound},
+                           Refused{"Aux.Dat", dos::kFileNotFound}, Refused{"COM1.ICO", dos::kFileNotFound},
+                           Refused{"lpt9", dos::kFileNotFound}, Refused{"PRN.TXT", dos::kFileNotFound},
+                           Refused{"CON\\X.ICO", dos::kPathNotFound}, Refused{"C:\\NUL\\A", dos::kPathNotFound}}) {
+    dos::Handle h = -1;
+    EXPECT_EQ(dos::Create(r.name, h), dos::kPathNotFound) << r.name;
+    EXPECT_EQ(dos::Open(r.name, dos::OpenMode::kRead, h), r.open_error) << r.name;
+  }
+  for (const char* name : {"CONS.ICO", "COM10.ICO", "ACON.ICO", "NULL", "LPT.DAT"}) {
+    dos::Handle h = -1;
+    ASSERT_EQ(dos::Create(name, h), dos::kOk) << name;
+    EXPECT_EQ(dos::Close(h), dos::kOk);
+  }
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(root_)) files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"ACON.ICO", "COM10.ICO", "CONS.ICO", "LPT.DAT", "NULL", "OTHER.DAT",
+                                             "USER.DAT"}));
 }
 
 // A file opened for writing that is only read (a library opened the DOS way)

@@ -148,8 +148,8 @@ int LockForWriting(const std::filesystem::path& file) {
 
 void LetGo(int token) { os::CloseFile(token); }
 
-constexpr platform::HostFiles kHostFiles{LockForWriting,  LetGo,      os::KeepOwner,
-                                         ReplacingCopyOf, PutInPlace, RemoveStaleCopies};
+constexpr platform::HostFiles kHostFiles{LockForWriting,    LetGo,           os::KeepOwner, ReplacingCopyOf, PutInPlace,
+                                         RemoveStaleCopies, os::ReservedName};
 
 }  // namespace
 

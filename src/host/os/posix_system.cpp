@@ -105,6 +105,9 @@ bool KeepOwner(const fs::path& model, const fs::path& file) {
   return chown(file.c_str(), was.st_uid, was.st_gid) == 0;
 }
 
+// Every name but "." and ".." names a file.
+bool ReservedName(std::string_view) { return false; }
+
 std::tm LocalTime(std::time_t when) {
   std::tm local{};
   localtime_r(&when, &local);

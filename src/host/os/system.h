@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host::os {
@@ -55,6 +56,11 @@ bool SyncToDisk(int fd);
 // Gives file the owner and group of model (as far as this process may);
 // false when they differ afterwards. Where files have no owners, true.
 bool KeepOwner(const std::filesystem::path& model, const std::filesystem::path& file);
+
+// Whether the system keeps name (one part of a path) for a device or drops
+// part of it (Windows: CON, NUL, COM1..., a trailing dot or blank), so that
+// no file of that name can be had.
+bool ReservedName(std::string_view name);
 
 // The local time of when.
 std::tm LocalTime(std::time_t when);

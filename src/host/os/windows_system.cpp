@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/os/reserved_names.h"
 #include "host/os/system.h"
 
 namespace host::os {
@@ -200,6 +201,8 @@ bool CutTo(int fd, std::uint64_t size) {
 
 // Windows files have no owner and group that a copy must be given.
 bool KeepOwner(const fs::path&, const fs::path&) { return true; }
+
+bool ReservedName(std::string_view name) { return WindowsReservedName(name); }
 
 std::tm LocalTime(std::time_t when) {
   std::tm local{};

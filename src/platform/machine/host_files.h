@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 namespace platform {
 
@@ -23,6 +24,9 @@ struct HostFiles {
   std::filesystem::path (*replacing_copy)(const std::filesystem::path& target);
   bool (*put_in_place)(const std::filesystem::path& copy, const std::filesystem::path& target);
   void (*remove_stale_copies)(const std::filesystem::path& directory);
+  // Whether the host's file system keeps a name for a device (Windows' CON,
+  // NUL, COM1...): DOS then refuses it as a bad name, never opening the device.
+  bool (*reserved_name)(std::string_view name);
 };
 
 inline constexpr int kLockStopped = -2;
