@@ -329,7 +329,11 @@ int HostMain(int argc, char** argv, ProgramEntry program) {
   // instead of killing the process in the middle of a file.
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> words = host::os::CommandLine(argc, argv);
+  if (words.empty()) {
+    words.emplace_back();  // started with no name at all
+  }
+  const std::vector<std::string> args(words.begin() + 1, words.end());
   const host::ParseResult parsed = host::ParseCommandLine(args);
   if (!parsed.error.empty()) {
     return Fail(parsed.error);
@@ -406,7 +410,7 @@ int HostMain(int argc, char** argv, ProgramEntry program) {
       keep_left_over = true;
     }
   }
-  if (const std::string error = SetUpMachine(o, argv[0]); !error.empty()) {
+  if (const std::string error = SetUpMachine(o, words[0].c_str()); !error.empty()) {
     return Fail(error);
   }
   if (journaled) {

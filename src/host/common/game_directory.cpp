@@ -18,17 +18,11 @@ bool HasLibrary(const fs::path& dir) {
   return fs::exists(dir / "TAVELON.LIB", ec);
 }
 
-// Where the executable really is: a bare name (started through PATH) says
-// nothing, so the system is asked; a link to the game (~/bin/tavelon) leads
-// to the game's own place.
+// Where the executable really is (the system says where a bare name, started
+// through PATH, was); a link to the game (~/bin/tavelon) leads to the game's own place.
 fs::path ExecutableDirectory(const fs::path& executable) {
   std::error_code ec;
-  fs::path path = executable;
-  if (!executable.has_parent_path()) {
-    if (const fs::path self = os::RunningExecutable(); !self.empty()) {
-      path = self;
-    }
-  }
+  const fs::path path = os::ExecutablePath(executable);
   const fs::path absolute = fs::absolute(path, ec);
   const fs::path real = fs::weakly_canonical(absolute, ec);
   return (ec ? absolute : real).parent_path();

@@ -217,11 +217,16 @@ bool ProcessGone(long long id) {
   return id > 0 && static_cast<pid_t>(id) == id && kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH;
 }
 
-fs::path RunningExecutable() {
-  // Linux names the running executable in /proc.
+std::vector<std::string> CommandLine(int argc, char** argv) { return {argv, argv + argc}; }
+
+fs::path ExecutablePath(const fs::path& as_started) {
+  if (as_started.has_parent_path()) {
+    return as_started;
+  }
+  // A bare name (started through PATH) says nothing: Linux names the running executable in /proc.
   std::error_code ec;
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path() : self;
+  return ec || self.empty() ? as_started : self;
 }
 
 namespace {

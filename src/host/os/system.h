@@ -91,8 +91,12 @@ long long ReadStandardInput(char* bytes, std::size_t size, bool (*stopped)());
 // The number of this process, and whether the process numbered is known to be gone.
 long long ProcessId();
 bool ProcessGone(long long id);
-// The running executable's path, as the system knows it; empty where it does not say.
-std::filesystem::path RunningExecutable();
+// The command line's words (the program's name first), in the narrow form
+// that std::filesystem::path reads back as the same file names.
+std::vector<std::string> CommandLine(int argc, char** argv);
+// The running executable's path, from the name it was started by where that
+// says where it is, else as the system knows it; empty when neither says.
+std::filesystem::path ExecutablePath(const std::filesystem::path& as_started);
 // The directories under which the player's game files and settings live
 // (their tavelon folder goes below); empty when the environment names none,
 // and then kNoPlayerDirectory says what to set.

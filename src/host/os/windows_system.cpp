@@ -4,6 +4,7 @@
 #include <windows.h>
 // After windows.h, which they need.
 #include <knownfolders.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include <array>
@@ -373,12 +374,38 @@ bool ProcessGone(long long id) {
   return ended;
 }
 
-fs::path RunningExecutable() {
+std::vector<std::string> CommandLine(int argc, char** argv) {
+  // std::filesystem::path reads a narrow name in the ANSI code page: each
+  // word of the wide command line is given in it, when it holds every
+  // character (else the C library's own narrow word stays).
+  std::vector<std::string> words(argv, argv + argc);
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) {
+    return words;
+  }
+  for (int i = 0; i < count && i < argc; ++i) {
+    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    BOOL lost = FALSE;
+    if (size > 0 &&
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide[i], -1, narrow.data(), size, nullptr, &lost) == size &&
+        !lost) {
+      narrow.resize(static_cast<std::size_t>(size - 1));
+      words[static_cast<std::size_t>(i)] = narrow;
+    }
+  }
+  LocalFree(wide);
+  return words;
+}
+
+fs::path ExecutablePath(const fs::path& as_started) {
+  // Windows names its executable whatever it was started by.
   std::wstring name(MAX_PATH, L'\0');
   for (;;) {
     const DWORD n = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
     if (n == 0) {
-      return {};
+      return as_started;
     }
     if (n < name.size()) {
       name.resize(n);
