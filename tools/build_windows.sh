@@ -1,5 +1,5 @@
 #!/bin/sh
-# make windows: the game cross-compiled for 64-bit Windows (mingw-w64), against SDL2, libpng and zlib built
+# make windows: the game cross-compiled for 64-bit Windows (mingw-w64), against SDL2, SDL2_image, libpng and zlib built
 # static from Debian's own source packages (SDL2 at the version the Linux build uses), into BUILD
 # (default build-windows). The libraries are built once and kept in BUILD/libraries.
 #   build_windows.sh [BUILD] [JOBS]
@@ -71,6 +71,33 @@ if [ ! -f "$stamp" ]; then
   cp "$libraries/sources/libpng1.6/LICENSE" "$libraries/licences/libpng.txt"
   sed -n '/Copyright (C)/,/\*\//p' "$libraries/sources/zlib/zlib.h" >"$libraries/licences/zlib.txt"
   touch "$stamp"
+fi
+
+# SDL2_image, for the player's pictures, at the version the Linux build uses (its own PNG and JPEG readers).
+image_version=$(dpkg-query -W -f='${Version}' libsdl2-image-dev 2>/dev/null || true)
+if [ -z "$image_version" ]; then
+  echo "build_windows.sh: libsdl2-image-dev is not installed (make setup installs it)" >&2
+  exit 1
+fi
+image_stamp="$libraries/built-sdl2-image-$image_version"
+if [ ! -f "$image_stamp" ]; then
+  apt_options="-o Dir::Etc::SourceList=$libraries/sources.list -o Dir::Etc::SourceParts=/nonexistent
+    -o Dir::State::Lists=$libraries/lists -o Debug::NoLocking=1"
+  echo "Building SDL2_image $image_version"
+  rm -rf "$libraries/sources/libsdl2-image" "$libraries/build-libsdl2-image"
+  # shellcheck disable=SC2086
+  (cd "$libraries/sources" && apt-get $apt_options -qq source --download-only "libsdl2-image=$image_version" \
+    2>&1 | grep -v "^W: Download is performed unsandboxed" || true)
+  (cd "$libraries/sources" && dpkg-source -q -x libsdl2-image_*.dsc libsdl2-image >/dev/null)
+  cmake -S "$libraries/sources/libsdl2-image" -B "$libraries/build-libsdl2-image" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DTAVELON_WINDOWS_PREFIX="$prefix" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON \
+    -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
+    -DSDL2IMAGE_WEBP=OFF >/dev/null
+  cmake --build "$libraries/build-libsdl2-image" -j "$jobs" >/dev/null
+  cmake --install "$libraries/build-libsdl2-image" >/dev/null
+  cp "$libraries/sources/libsdl2-image/LICENSE.txt" "$libraries/licences/SDL2_image.txt"
+  touch "$image_stamp"
 fi
 
 echo "Building TAVELON for Windows"

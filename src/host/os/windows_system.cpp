@@ -456,6 +456,8 @@ int SilenceStandardError() {
   return saved;
 }
 
+bool StandardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+
 void RestoreStandardError(int token) {
   if (token >= 0) {
     std::fflush(stderr);
