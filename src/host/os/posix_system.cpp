@@ -258,7 +258,7 @@ void StartAgain(const std::vector<std::string>& arguments) {
   argv.push_back(nullptr);
   std::fflush(stdout);
   std::fflush(stderr);
-  const fs::path self = RunningExecutable();
+  const fs::path self = ExecutablePath(fs::path());
   if (!self.empty()) ::execv(self.c_str(), argv.data());
   if (!words.empty()) ::execvp(argv[0], argv.data());
 }

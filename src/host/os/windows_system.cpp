@@ -200,6 +200,8 @@ bool CutTo(int fd, std::uint64_t size) {
   return SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) && SetEndOfFile(handle);
 }
 
+bool SyncToDisk(int fd) { return FlushFileBuffers(HandleOf(fd)) != 0; }
+
 // Windows files have no owner and group that a copy must be given.
 bool KeepOwner(const fs::path&, const fs::path&) { return true; }
 
@@ -436,6 +438,69 @@ fs::path RoamingAppData() {
 }  // namespace
 
 fs::path PlayerDataBase() { return RoamingAppData(); }
+
+fs::path PlayerStateBase() {
+  // What a run leaves for the next one stays on this machine (%LOCALAPPDATA%).
+  PWSTR folder = nullptr;
+  fs::path path;
+  if (SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, &folder) == S_OK) {
+    path = folder;
+  }
+  CoTaskMemFree(folder);
+  return path.empty() ? RoamingAppData() : path;
+}
+
+namespace {
+
+// One word of a command line as the C library's start-up splits it again.
+std::wstring Quoted(const std::wstring& word) {
+  if (!word.empty() && word.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+    return word;
+  }
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : word) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, L'\\');
+  return quoted + L"\"";
+}
+
+}  // namespace
+
+void StartAgain(const std::vector<std::string>& arguments) {
+  // Windows replaces no process: the new one runs on the same streams, and
+  // this one ends with its status once it has.
+  std::wstring line;
+  for (const std::string& word : arguments) {
+    if (!line.empty()) line += L' ';
+    line += Quoted(fs::path(word).wstring());
+  }
+  const fs::path self = ExecutablePath(fs::path());
+  std::fflush(stdout);
+  std::fflush(stderr);
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;
+  start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  start.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  start.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(self.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &process)) {
+    return;
+  }
+  CloseHandle(process.hThread);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 1;
+  GetExitCodeProcess(process.hProcess, &code);
+  ExitProcess(code);
+}
 
 fs::path PlayerConfigBase() { return RoamingAppData(); }
 
