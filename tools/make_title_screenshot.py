@@ -1,6 +1,11 @@
 #!/usr/bin/python3
 """Makes docs/screenshots/window-title.png: the game in its window, title bar and all, while a game runs.
 
+With --opponent LEVEL it makes docs/screenshots/window-computer.png instead:
+a game of pairs against the computer, the player's cards turned in slot
+order (learnt headless from the game's reports) until a miss passes the
+turn, then the window taken while the computer's hand is on its way.
+
 A real run: the headless game (DOS clock 12:00:00.00, a scratch copy of data/)
 is played first to learn the deals: a game of variant 1.1 won (one miss, then
 every pair), then a second one begun (a miss, two pairs). The same commands then
@@ -159,13 +164,95 @@ def make(binary, data, out):
                     p.wait(timeout=30)
 
 
+def learn_opponent_script(binary, game_dir, level):
+    """The commands to the game and the player's first turn, up to the miss that passes it to the computer."""
+    game = RecordedGame(binary, game_dir)
+    game.process.kill()
+    game.process = subprocess.Popen(
+        [binary, "--headless", "--dir", game_dir, "--clock", "12:00:00.00", "--opponent", level],
+        stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, bufsize=1)
+    try:
+        shots.pass_start_picture(game)
+        for line in ("wait 4000", "key space", "idle", "key 1", "idle", "key 1", "idle"):
+            game.command(line)
+        places, seen = [], set()
+        for line in game.command("reports")[:-1]:
+            words = line.split()
+            if words[0] == "started":
+                places = [tuple(int(v) for v in p.split(",")) for p in words[5:]]
+        for slot in range(1, len(places) + 1):
+            if game.command("progress")[-1].endswith("Computer's turn"):
+                break
+            x, y = places[slot - 1]
+            game.command("click %d %d" % (x + 32, y - 32))
+            seen.add(slot)
+        game.command("reports")
+    finally:
+        game.close()
+    return game.script
+
+
+def make_opponent(binary, data, out, level):
+    for tool in ("Xvfb", "openbox", "xdotool", "import"):
+        if shutil.which(tool) is None:
+            raise RuntimeError(tool + " is missing: apt-get install xvfb openbox xdotool imagemagick")
+    with tempfile.TemporaryDirectory(prefix="tavelon_computer_") as scratch:
+        game_dir = shots.game_directory(data, scratch)
+        script = [line for line in learn_opponent_script(binary, game_dir, level)
+                  if not line.startswith(("progress", "reports"))]
+        script_file = os.path.join(scratch, "script.txt")
+        with open(script_file, "w") as f:
+            f.write("\n".join(script) + "\n")
+        read, write = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "900x640x24", "-nolisten", "tcp"],
+                                pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = os.read(read, 16).decode().strip()
+        os.close(read)
+        env = dict(os.environ, DISPLAY=":" + number, XDG_CONFIG_HOME=os.path.join(scratch, "config"),
+                   XDG_DATA_HOME=os.path.join(scratch, "data"), SDL_AUDIODRIVER="dummy")
+        wm = start(["openbox"], env)
+        window = None
+        try:
+            time.sleep(1)
+            window = start([binary, "--dir", game_dir, "--clock", "12:00:00.00", "--scale", "1", "--mute",
+                            "--opponent", level, "--opponent-seed", "1", "--script", script_file], env)
+            deadline = time.time() + 300
+            while time.time() < deadline:
+                title = window_title(env)
+                if title.endswith("Computer's turn"):
+                    break
+                time.sleep(0.02)
+            else:
+                raise RuntimeError("the window never reached the computer's turn")
+            # The turned cards go back, the computer turns its first card, its hand sets off for the second.
+            time.sleep(3.6)
+            print("make_title_screenshot: title: " + window_title(env))
+            ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^TAVELON"], env=env,
+                                 capture_output=True, text=True).stdout.split()
+            os.makedirs(out, exist_ok=True)
+            picture = os.path.join(out, "window-computer.png")
+            subprocess.run(["import", "-window", ids[-1], "-frame", "-strip", picture], env=env, check=True)
+            print("make_title_screenshot: " + os.path.relpath(picture))
+        finally:
+            for p in (window, wm, xvfb):
+                if p is not None:
+                    p.terminate()
+                    p.wait(timeout=30)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--binary", default=os.path.join(ROOT, "build", "tavelon"))
     ap.add_argument("--data", default=os.path.join(ROOT, "data"))
     ap.add_argument("--out", default=os.path.join(ROOT, "docs", "screenshots"))
+    ap.add_argument("--opponent", choices=("easy", "fair", "hard"),
+                    help="a game against the computer at this level (window-computer.png)")
     args = ap.parse_args()
-    make(args.binary, args.data, args.out)
+    if args.opponent:
+        make_opponent(args.binary, args.data, args.out, args.opponent)
+    else:
+        make(args.binary, args.data, args.out)
     return 0
 
 

@@ -137,7 +137,7 @@ function offerLink(text, label, href) {
 }
 
 // The page's controls work once the game runs.
-const controls = [...document.querySelectorAll('#settings button, #files button')];
+const controls = [...document.querySelectorAll('#settings button, #settings select, #files button')];
 
 function started() {
   running = true;
@@ -193,6 +193,24 @@ for (const button of document.querySelectorAll('#settings button[data-switch]'))
     if (value === thisRun) showMessage(`${button.textContent} stays ${value === on ? 'on' : 'off'}.`);
     else showMessage(`${button.textContent} is ${value === on ? 'on' : 'off'} from the next start: the game in progress goes on.`,
                      'Start again now', () => window.location.reload());
+  });
+}
+
+// Who plays, chosen before the game: as the switches, for the next run.
+const playersChoice = document.getElementById('players');
+if (playersChoice) {
+  const thisRun = switchValue('players');
+  playersChoice.value = thisRun;
+  playersChoice.addEventListener('change', () => {
+    writeSetting('players', playersChoice.value);
+    dropFromAddress('players');
+    if (!running || !gameInProgress) {
+      window.location.reload();
+      return;
+    }
+    if (playersChoice.value === thisRun) showMessage('The players stay as they are.');
+    else showMessage('The players change from the next start: the game in progress goes on.', 'Start again now',
+                     () => window.location.reload());
   });
 }
 

@@ -20,6 +20,12 @@ export const SWITCHES = {
       {values: ['calm', 'period'], fallback: 'calm', option: (v) => (v === 'period' ? ['--flashing', 'period'] : [])},
   // Spoken, the game is played by keyboard: the assist's arrows and Enter.
   speak: {values: ['0', '1'], fallback: '0', option: (v) => (v === '1' ? ['--assist'] : [])},
+  // Who plays: alone, two taking turns, or against the computer at a level.
+  players: {
+    values: ['1', '2', 'easy', 'fair', 'hard'],
+    fallback: '1',
+    option: (v) => (v === '2' ? ['--players', '2'] : v === '1' ? [] : ['--opponent', v]),
+  },
 };
 
 export function switchValue(name) {

@@ -10,6 +10,7 @@ SlotArray SlotX{};
 SlotArray SlotY{};
 SlotArray SlotImage{};
 SlotArray SlotGroup{};
+SlotArray SlotForm{};
 SlotArray SlotOrder{};
 std::array<bgi::ImageBuffer, MaxSlots + 1> CardPicture{};
 

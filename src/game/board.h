@@ -25,6 +25,9 @@ extern SlotArray SlotY;
 extern SlotArray SlotImage;
 // Group id of the card in each slot; 0 once out of play.
 extern SlotArray SlotGroup;
+// Which of its group's forms each slot's card shows: 0 as drawn, 1 upside
+// down, 2 mirrored, 3 half-turned (the symmetric transform's member order).
+extern SlotArray SlotForm;
 // Scratch permutation.
 extern SlotArray SlotOrder;
 // 0 the card back, 1..28 the face-up cards of the slots; empty until first saved.

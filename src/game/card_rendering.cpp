@@ -6,6 +6,7 @@
 
 #include "game/board.h"
 #include "library/library_files.h"
+#include "platform/game_events.h"
 #include "platform/graphics_library.h"
 #include "platform/system.h"
 #include "toolkit/file_helpers.h"
@@ -100,6 +101,7 @@ void ShowFace(std::int16_t slot) {
   MoveToSlot(slot);
   // The saved picture carries the light grey frame; the black one follows after a moment.
   PutCardPicture(slot, slot);
+  platform::game_events::CardTurned(slot, SlotImage[slot], static_cast<platform::CardForm>(SlotForm[slot] & 3));
   Pause(1);
   bgi::setlinestyle(bgi::kSolidLine, 0, 1);
   bgi::setcolor(0);

@@ -76,6 +76,7 @@ void Deal(std::int16_t groups, std::int16_t size, bool shuffle_all) {
     SlotImage[i] = image;
     SlotGroup[i] = static_cast<std::int16_t>(i);
   }
+  SlotForm.fill(0);
 
   Permute(groups, static_cast<std::int16_t>(n));
   for (int i = groups + 1; i <= n; ++i) {
@@ -121,10 +122,13 @@ void MakeSymmetric(std::int16_t n) {
       const auto member = static_cast<std::int16_t>(j);
       if (m == 2) {
         FlipCopy(first, member);
+        SlotForm[j] = 1;
       } else if (m == 3) {
         MirrorCopy(first, member);
+        SlotForm[j] = 2;
       } else if (m == 4) {
         RotateCopy(first, member);
+        SlotForm[j] = 3;
       } else {
         first = member;
       }

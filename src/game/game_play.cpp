@@ -1,7 +1,9 @@
 // Game play: PlayGame, the turn loop PlayTurns with its pick tests, the reveal after an abandon, the bell.
 #include "game/game_play.h"
 
+#include <array>
 #include <cstdint>
+#include <span>
 
 #include "game/board.h"
 #include "game/card_picking.h"
@@ -157,7 +159,10 @@ void PlayGame(std::int16_t group_count, std::int16_t group_size, std::int16_t sh
   assist::DropPresses();
   assist::KeepKeys(assist::Keys::kBoard);
   HideAll(n);
-  platform::game_events::Started(VariantPath, n, group_size, TextLanguageCode());
+  std::array<platform::SlotPlace, MaxSlots> places{};
+  for (int i = 1; i <= n && i <= MaxSlots; ++i) places[static_cast<std::size_t>(i - 1)] = {SlotX[i], SlotY[i]};
+  platform::game_events::Started(VariantPath, n, group_size, TextLanguageCode(),
+                                 std::span(places).first(static_cast<std::size_t>(n > 0 && n <= MaxSlots ? n : 0)));
   bool completed = false;
   PlayTurns(group_size, n, completed);
   if (completed) {

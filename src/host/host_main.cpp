@@ -9,6 +9,7 @@
 #include <iostream>
 #include <new>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "host/common/file_locks.h"
 #include "host/common/game_directory.h"
 #include "host/common/game_progress.h"
+#include "host/common/opponent.h"
 #include "host/common/journal.h"
 #include "host/common/journal_replay.h"
 #include "host/common/protocol.h"
@@ -121,6 +123,31 @@ std::filesystem::path ResultsFile(const host::Options& o) {
 #endif
 }
 
+// Who plays: the game alone, two taking turns, or a player against the
+// computer, whose seed a recording keeps so that its replay plays the same.
+void SetUpPlayers(const host::Options& o) {
+  std::vector<host::results::Player> players;
+  for (const auto& name : o.players) players.push_back({name, "", 0});
+  if (!o.opponent.empty()) {
+    if (players.empty()) players.push_back({"You", "", 0});
+    players.push_back({"computer", o.opponent, 0});
+    std::uint64_t seed = 0;
+    if (o.opponent_seed >= 0) {
+      seed = static_cast<std::uint64_t>(o.opponent_seed);
+    } else if (o.headless) {
+      // Headless runs repeat: the start clock sets the seed as it sets the deal.
+      seed = static_cast<std::uint64_t>(((o.clock.hour * 60 + o.clock.minute) * 60 + o.clock.second) * 100 +
+                                        o.clock.hundredths);
+    } else {
+      seed = std::random_device{}() & 0x7FFFFFFF;
+    }
+    host::opponent::Start(*host::opponent::LevelOf(o.opponent), seed);
+    host::recorder::Comment("the computer plays: replay with --opponent " + o.opponent + " --opponent-seed " +
+                            std::to_string(seed));
+  }
+  host::progress::SetPlayers(std::move(players));
+}
+
 int Run(const platform::HostInterface* host, host::ProgramEntry program) {
   platform::InstallHost(host);
   int status = 0;
@@ -163,7 +190,7 @@ int PrintStats(const std::filesystem::path& file) {
   if (!read) {
     return Fail("tavelon: cannot read the results file " + file.string() + ": " + error, 1);
   }
-  std::cout << host::ResultsTable(tally);
+  std::cout << host::ResultsTable(tally) << host::PlayersTables(tally);
   return 0;
 }
 
@@ -430,6 +457,7 @@ int HostMain(int argc, char** argv, ProgramEntry program) {
   host::progress::Start(host::results::Parse(host::web::StoredResults()), {});
 #endif
   host::progress::SetDeck(o.deck);
+  SetUpPlayers(o);
   if (replay) {
     g_resumed = o;
     return Run(host::journal::Replay(std::move(*replay), {GoOn, SetAside}), program);

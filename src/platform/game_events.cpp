@@ -5,12 +5,17 @@
 
 namespace platform::game_events {
 
-void Started(int variant, int cards, int group_size, std::string_view language) {
+void Started(int variant, int cards, int group_size, std::string_view language, std::span<const SlotPlace> slots) {
   Host().game_event({.kind = GameEventKind::kStarted,
                      .variant = variant,
                      .cards = cards,
                      .group_size = group_size,
-                     .language = language});
+                     .language = language,
+                     .slots = slots});
+}
+
+void CardTurned(int slot, int record, CardForm form) {
+  Host().game_event({.kind = GameEventKind::kCardTurned, .slot = slot, .record = record, .form = form});
 }
 
 void TurnEnded(bool matched) { Host().game_event({.kind = GameEventKind::kTurnEnded, .matched = matched}); }

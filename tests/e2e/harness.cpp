@@ -1,7 +1,10 @@
 // The end-to-end harness: a temporary game directory, a script, the binary, its answers.
 #include "harness.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,6 +121,75 @@ RunResult RunCommand(const std::string& command_words, const std::vector<std::st
 }
 
 }  // namespace
+
+Session::Session(const std::vector<std::string>& args) {
+  int in[2] = {-1, -1}, out[2] = {-1, -1};
+  if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclose(&actions, in[1]);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::vector<std::string> argv = {TAVELON_BINARY, "--headless"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> raw;
+  for (auto& a : argv) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ) == 0) pid_ = pid;
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(in[0]);
+  ::close(out[1]);
+  ::signal(SIGPIPE, SIG_IGN);
+  to_ = in[1];
+  from_ = ::fdopen(out[0], "r");
+}
+
+Session::~Session() {
+  if (to_ >= 0) ::close(to_);
+  if (from_ != nullptr) std::fclose(from_);
+  if (pid_ > 0) {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+}
+
+std::vector<std::string> Session::Send(const std::string& command) {
+  std::vector<std::string> lines;
+  const std::string line = command + "\n";
+  if (to_ < 0 || from_ == nullptr || ::write(to_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+    return lines;
+  }
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, from_) != nullptr) {
+    std::string answer(buffer);
+    if (!answer.empty() && answer.back() == '\n') answer.pop_back();
+    lines.push_back(answer);
+    if (answer == "ok" || answer.starts_with("ok ") || answer.starts_with("exited ") || answer.starts_with("error ")) {
+      break;
+    }
+  }
+  return lines;
+}
+
+std::string Session::Ask(const std::string& command) {
+  const auto lines = Send(command);
+  return lines.empty() ? std::string() : lines.back();
+}
+
+int Session::Quit() {
+  Send("quit");
+  ::close(to_);
+  to_ = -1;
+  int status = 0;
+  if (pid_ > 0 && ::waitpid(pid_, &status, 0) == pid_) {
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  return -1;
+}
 
 std::vector<std::string> ScreenRows(const RunResult& r, std::size_t from) {
   std::vector<std::string> rows;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -85,6 +86,27 @@ std::string ReadAll(const std::filesystem::path& path);
 // for the title screen. The menu ignores both keys, so the lines serve whether
 // or not those screens come first.
 std::string ToMainMenu();
+
+// A headless run of the game that a test talks to one command at a time, to
+// play as a player would: each answer read before the next command is chosen.
+class Session {
+ public:
+  explicit Session(const std::vector<std::string>& args);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  // The answer's lines, its final line (ok..., exited N, error ...) last; empty once the run has gone.
+  std::vector<std::string> Send(const std::string& command);
+  // The final line alone.
+  std::string Ask(const std::string& command);
+  // Ends the run (quit) and gives its exit status.
+  int Quit();
+
+ private:
+  int to_ = -1;
+  std::FILE* from_ = nullptr;
+  int pid_ = -1;
+};
 
 // The bundled data directory of the build.
 std::filesystem::path BundledData();

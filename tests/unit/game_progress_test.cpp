@@ -137,6 +137,52 @@ TEST(GameProgress, AGameOfNoMenuVariantIsShownButNotKept) {
   EXPECT_EQ(host::progress::Line(), "0.0 - abandoned after 0 turns - no win yet");
 }
 
+// A game of two: the turn passes on a miss and stays after a group.
+TEST(GameProgress, AGameOfTwoFollowsTheTurnsAndEndsWithTheWinner) {
+  host::progress::Start({}, {});
+  host::progress::SetPlayers({{"Ann", "", 0}, {"Bob", "", 0}});
+  host::progress::Note(Started(31, 14, 7), 0);
+  EXPECT_EQ(host::progress::Line(), "3.1 septuplets, identical - Ann 0 - Bob 0 - Ann's turn");
+  EXPECT_EQ(host::progress::TurnOf(), 0);
+  host::progress::Note(Turn(false), kSecond);
+  EXPECT_EQ(host::progress::Line(), "3.1 septuplets, identical - Ann 0 - Bob 0 - Bob's turn");
+  host::progress::Note(Turn(true), 2 * kSecond);
+  host::progress::Note(Group(GameEventKind::kGroupFound, 1), 2 * kSecond);
+  EXPECT_EQ(host::progress::Line(), "3.1 septuplets, identical - Ann 0 - Bob 1 - Bob's turn");
+  EXPECT_EQ(host::progress::ComputersTurn(), "");
+  host::progress::Note(Turn(true), 3 * kSecond);
+  const auto game = host::progress::Note(Group(GameEventKind::kWon, 2), 3 * kSecond);
+  EXPECT_EQ(host::progress::Line(), "3.1 septuplets, identical - Ann 0 - Bob 2 - Bob won by 2");
+  ASSERT_TRUE(game);
+  EXPECT_EQ(game->players, (std::vector<host::results::Player>{{"Ann", "", 0}, {"Bob", "", 2}}));
+  EXPECT_EQ(host::progress::TurnOf(), -1);
+  // Nobody's best: the next game alone still has none to beat.
+  host::progress::SetPlayers({});
+  host::progress::Note(Started(31, 14, 7), 0);
+  EXPECT_EQ(host::progress::Line(), "3.1 septuplets, identical - turn 1 - 0 of 2 groups - no win yet");
+}
+
+TEST(GameProgress, AgainstTheComputerADrawAndAnAbandonHaveNoWinner) {
+  host::progress::Start({}, {});
+  host::progress::SetPlayers({{"You", "", 0}, {"computer", "fair", 0}});
+  host::progress::Note(Started(31, 14, 7), 0);
+  host::progress::Note(Turn(true), kSecond);
+  host::progress::Note(Turn(false), kSecond);
+  EXPECT_EQ(host::progress::Line(), "3.1 septuplets, identical - You 1 - Computer 0 - Computer's turn");
+  EXPECT_EQ(host::progress::ComputersTurn(), "fair");
+  host::progress::Note(Turn(true), kSecond);
+  host::progress::Note(Group(GameEventKind::kWon, 2), 2 * kSecond);
+  EXPECT_EQ(host::progress::Line(), "3.1 septuplets, identical - You 1 - Computer 1 - a draw");
+  EXPECT_EQ(host::progress::ComputersTurn(), "");
+  host::progress::Note(Started(31, 14, 7), 0);
+  host::progress::Note(Turn(false), kSecond);
+  const auto abandoned = host::progress::Note(Abandoned(), 2 * kSecond);
+  EXPECT_EQ(host::progress::Line(), "3.1 septuplets, identical - You 0 - Computer 0 - abandoned, no winner");
+  ASSERT_TRUE(abandoned);
+  EXPECT_FALSE(abandoned->won);
+  host::progress::SetPlayers({});
+}
+
 TEST(ResultsTable, OneRowPerVariantInMenuOrder) {
   using host::results::Game;
   const std::vector<Game> games = {
@@ -170,6 +216,47 @@ TEST(ResultsTable, ColumnsStayAlignedAtManyGames) {
   EXPECT_EQ(rows[0], "variant                       games     wins  best turns  best time  average turns");
   EXPECT_EQ(rows[1], "1.1 pairs, identical        1234567  1000000           8       0:15            9.0");
   EXPECT_EQ(rows[2], "3.3 septuplets, identical         3        1          30   10000:00           30.0");
+}
+
+}  // namespace
+
+namespace {
+
+host::results::Game OfTwo(bool won, std::vector<host::results::Player> players) {
+  host::results::Game g{"2026-12-25T01:00:00", 11, "FR", won, 10, 4, 60};
+  g.players = std::move(players);
+  return g;
+}
+
+TEST(ResultsTable, GamesOfTwoByTheComputersLevelAndByName) {
+  using P = host::results::Player;
+  const std::vector<host::results::Game> games = {
+      {"2026-12-25T01:00:00", 11, "FR", true, 9, 1, 15},
+      OfTwo(true, {P{"You", "", 5}, P{"computer", "hard", 3}}),
+      OfTwo(true, {P{"You", "", 2}, P{"computer", "hard", 6}}),
+      OfTwo(true, {P{"Ann", "", 4}, P{"computer", "easy", 4}}),
+      OfTwo(false, {P{"You", "", 0}, P{"computer", "easy", 1}}),
+      OfTwo(true, {P{"Ann", "", 6}, P{"Bob", "", 2}}),
+      OfTwo(false, {P{"Bob", "", 1}, P{"Ann", "", 0}}),
+  };
+  host::ResultsTally tally;
+  for (const auto& g : games) tally.Add(g);
+  // The games of two stay out of the variants' table and its bests.
+  EXPECT_EQ(host::ResultsTable(tally),
+            "variant                     games  wins  best turns  best time  average turns\n"
+            "1.1 pairs, identical            1     1           9       0:15            9.0\n");
+  EXPECT_EQ(host::PlayersTables(tally),
+            "\n"
+            "against the computer  games  won  lost  drawn  abandoned\n"
+            "easy                      2    0     0      1          1\n"
+            "hard                      2    1     1      0          0\n"
+            "\n"
+            "two players           games  won  lost  drawn  abandoned\n"
+            "Ann                       2    1     0      0          1\n"
+            "Bob                       2    0     1      0          1\n");
+  host::ResultsTally alone;
+  alone.Add(games[0]);
+  EXPECT_EQ(host::PlayersTables(alone), "");
 }
 
 }  // namespace

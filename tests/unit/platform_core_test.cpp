@@ -160,6 +160,45 @@ TEST(CommandLine, HostOptionsComeBeforeALoneDoubleDash) {
   EXPECT_EQ(r.options.parameters, (std::vector<std::string>{"/DEMO", "--x", "!ICO"}));
 }
 
+struct PlayersCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::vector<std::string> players;  // as parsed
+  std::string opponent;
+  bool good;
+};
+
+class PlayersOptions : public ::testing::TestWithParam<PlayersCase> {};
+
+TEST_P(PlayersOptions, NameTheGameOfTwo) {
+  const PlayersCase& c = GetParam();
+  const auto r = host::ParseCommandLine(c.args);
+  EXPECT_EQ(r.error.empty(), c.good) << r.error;
+  if (!c.good) return;
+  EXPECT_EQ(r.options.players, c.players);
+  EXPECT_EQ(r.options.opponent, c.opponent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayersOptions,
+    ::testing::Values(PlayersCase{"Default", {}, {}, "", true}, PlayersCase{"One", {"--players", "1"}, {}, "", true},
+                      PlayersCase{"Two", {"--players", "2"}, {"Player 1", "Player 2"}, "", true},
+                      PlayersCase{"Names", {"--players", "Ann,Bob"}, {"Ann", "Bob"}, "", true},
+                      PlayersCase{"Computer", {"--opponent", "hard"}, {}, "hard", true},
+                      PlayersCase{
+                          "NamedAgainstComputer", {"--players", "Ann", "--opponent", "easy"}, {"Ann"}, "easy", true},
+                      PlayersCase{"Three", {"--players", "3"}, {}, "", false},
+                      PlayersCase{"ThreeNames", {"--players", "A,B,C"}, {}, "", false},
+                      PlayersCase{"SameNameTwice", {"--players", "Ann,Ann"}, {}, "", false},
+                      PlayersCase{"EmptyName", {"--players", "Ann,"}, {}, "", false},
+                      PlayersCase{"ColonInName", {"--players", "A:n,Bob"}, {}, "", false},
+                      PlayersCase{"NameTooLong", {"--players", "Ann,BobBobBobBobBobBobBob"}, {}, "", false},
+                      PlayersCase{"OneNameAlone", {"--players", "Ann"}, {}, "", false},
+                      PlayersCase{"TwoAndTheComputer", {"--players", "2", "--opponent", "fair"}, {}, "", false},
+                      PlayersCase{"NoSuchLevel", {"--opponent", "brutal"}, {}, "", false},
+                      PlayersCase{"SeedNotANumber", {"--opponent", "hard", "--opponent-seed", "x"}, {}, "", false}),
+    [](const auto& info) { return info.param.name; });
+
 TEST(CommandLine, BadOptionsGiveOneLine) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--bogus"},
                                                {"--adapter", "vga2"},

@@ -53,6 +53,19 @@ TEST(ResultsLine, HoldsTheSevenFieldsAndReadsBack) {
   }
 }
 
+TEST(ResultsLine, KeepsTheGameOfTwoAsAFieldAtTheEndAmongOthersInAnyOrder) {
+  Game g = Won22();
+  g.players = {{"Ann", "", 2}, {"computer", "hard", 2}};
+  const std::string line = host::results::Line(g);
+  EXPECT_EQ(line, "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\tplayers=Ann:2,computer:hard:2\n");
+  EXPECT_EQ(host::results::ParseLine(line.substr(0, line.size() - 1)), g);
+  // Fields another version adds read around it, before or after.
+  const std::string base = "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65";
+  EXPECT_EQ(host::results::ParseLine(base + "\tdeck=Cats\tplayers=Ann:2,computer:hard:2"), g);
+  EXPECT_EQ(host::results::ParseLine(base + "\tplayers=Ann:2,computer:hard:2\tdeck=Cats"), g);
+  EXPECT_EQ(host::results::ParseLine(base + "\tdeck=Cats"), Won22());
+}
+
 struct DamagedCase {
   const char* name;
   const char* line;
@@ -63,22 +76,31 @@ TEST_P(DamagedLine, IsNoGame) { EXPECT_FALSE(host::results::ParseLine(GetParam()
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedLine,
-    ::testing::Values(DamagedCase{"Empty", ""}, DamagedCase{"CutShort", "2026-12-25T01:35:04\t2.2\tFR\twon\t12"},
-                      DamagedCase{"OneFieldMore", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\t1"},
-                      DamagedCase{"SpacesForTabs", "2026-12-25T01:35:04 2.2 FR won 12 8 65"},
-                      DamagedCase{"DateCut", "2026-12-25T01:35\t2.2\tFR\twon\t12\t8\t65"},
-                      DamagedCase{"DateLetters", "2026-1X-25T01:35:04\t2.2\tFR\twon\t12\t8\t65"},
-                      DamagedCase{"NoSuchVariant", "2026-12-25T01:35:04\t4.1\tFR\twon\t12\t8\t65"},
-                      DamagedCase{"VariantWithoutPoint", "2026-12-25T01:35:04\t22\tFR\twon\t12\t8\t65"},
-                      DamagedCase{"LanguageLowerCase", "2026-12-25T01:35:04\t2.2\tfr\twon\t12\t8\t65"},
-                      DamagedCase{"LanguageMissing", "2026-12-25T01:35:04\t2.2\t\twon\t12\t8\t65"},
-                      DamagedCase{"NeitherWonNorAbandoned", "2026-12-25T01:35:04\t2.2\tFR\tlost\t12\t8\t65"},
-                      DamagedCase{"NegativeTurns", "2026-12-25T01:35:04\t2.2\tFR\twon\t-12\t8\t65"},
-                      DamagedCase{"TurnsNotANumber", "2026-12-25T01:35:04\t2.2\tFR\twon\t1e3\t8\t65"},
-                      DamagedCase{"TenDigits", "2026-12-25T01:35:04\t2.2\tFR\twon\t1234567890\t8\t65"},
-                      DamagedCase{"MoreMismatchesThanTurns", "2026-12-25T01:35:04\t2.2\tFR\twon\t8\t12\t65"},
-                      DamagedCase{"WonWithoutAMatch", "2026-12-25T01:35:04\t2.2\tFR\twon\t8\t8\t65"},
-                      DamagedCase{"SecondsMissing", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t"}),
+    ::testing::Values(
+        DamagedCase{"Empty", ""}, DamagedCase{"CutShort", "2026-12-25T01:35:04\t2.2\tFR\twon\t12"},
+        DamagedCase{"OneFieldMore", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\t1"},
+        DamagedCase{"SpacesForTabs", "2026-12-25T01:35:04 2.2 FR won 12 8 65"},
+        DamagedCase{"DateCut", "2026-12-25T01:35\t2.2\tFR\twon\t12\t8\t65"},
+        DamagedCase{"DateLetters", "2026-1X-25T01:35:04\t2.2\tFR\twon\t12\t8\t65"},
+        DamagedCase{"NoSuchVariant", "2026-12-25T01:35:04\t4.1\tFR\twon\t12\t8\t65"},
+        DamagedCase{"VariantWithoutPoint", "2026-12-25T01:35:04\t22\tFR\twon\t12\t8\t65"},
+        DamagedCase{"LanguageLowerCase", "2026-12-25T01:35:04\t2.2\tfr\twon\t12\t8\t65"},
+        DamagedCase{"LanguageMissing", "2026-12-25T01:35:04\t2.2\t\twon\t12\t8\t65"},
+        DamagedCase{"NeitherWonNorAbandoned", "2026-12-25T01:35:04\t2.2\tFR\tlost\t12\t8\t65"},
+        DamagedCase{"NegativeTurns", "2026-12-25T01:35:04\t2.2\tFR\twon\t-12\t8\t65"},
+        DamagedCase{"TurnsNotANumber", "2026-12-25T01:35:04\t2.2\tFR\twon\t1e3\t8\t65"},
+        DamagedCase{"TenDigits", "2026-12-25T01:35:04\t2.2\tFR\twon\t1234567890\t8\t65"},
+        DamagedCase{"MoreMismatchesThanTurns", "2026-12-25T01:35:04\t2.2\tFR\twon\t8\t12\t65"},
+        DamagedCase{"WonWithoutAMatch", "2026-12-25T01:35:04\t2.2\tFR\twon\t8\t8\t65"},
+        DamagedCase{"SecondsMissing", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t"},
+        DamagedCase{"FieldWithoutKey", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\t=x"},
+        DamagedCase{"PlayersTwice", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\tplayers=A:1,B:2\tplayers=A:1,B:2"},
+        DamagedCase{"OnePlayer", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\tplayers=Ann:4"},
+        DamagedCase{"PlayerWithoutGroups", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\tplayers=Ann,Bob:4"},
+        DamagedCase{"GroupsNotANumber", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\tplayers=Ann:x,Bob:4"},
+        DamagedCase{"NoSuchLevel", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\tplayers=Ann:1,computer:mean:3"},
+        DamagedCase{"LevelOfAPerson", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\tplayers=Ann:1,Bob:hard:3"},
+        DamagedCase{"EmptyName", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\tplayers=:1,Bob:3"}),
     test_support::CaseNames());
 
 TEST(ResultsParse, SkipsDamagedAndOverlongLinesAndTakesCarriageReturns) {

@@ -422,6 +422,66 @@ async function resumedAfterAReload(context, url, start) {
   await page.close();
 }
 
+// A game of two chosen with the page's control, played by taps: the line under the picture says whose turn it is and
+// each one's groups, the turn passes on a miss, and the finished game is kept with its players.
+async function gameOfTwoByTaps(context, url, start) {
+  let { page, errors } = await openFaithful(context, url, `automation&clock=${CLOCK}`);
+  await Promise.all([page.waitForNavigation(), page.selectOption('#players', '2')]);
+  await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0 && window.tavelon.command, null, { timeout: 30000 });
+  check(await page.inputValue('#players') === '2', 'the control keeps the choice for the next visit');
+  for (const c of [...start, 'wait 3000', 'key space', 'idle', 'key 1', 'idle', 'key 1', 'idle']) await command(page, c);
+  const places = [], seen = new Map(), taken = new Set();
+  let turn = [], misses = 0, line = '';
+  const follow = async () => {
+    for (const l of await command(page, 'reports')) {
+      const w = l.split(' ');
+      if (w[0] === 'started') for (const p of w.slice(5)) places.push(p.split(',').map(Number));
+      if (w[0] === 'turned') { seen.set(Number(w[2]), w[3]); turn.push(Number(w[2])); }
+      if (w[0] === 'turn-ended') {
+        if (w[2] === 'matched') for (const s of turn) { taken.add(s); seen.delete(s); } else misses++;
+        turn = [];
+      }
+    }
+  };
+  // The next card of a player with a perfect memory: the known mate, or the first card not seen yet.
+  const choose = () => {
+    const open = places.map((_, i) => i + 1).filter((s) => !taken.has(s) && !turn.includes(s));
+    const want = turn.length > 0 ? seen.get(turn[0]) : null;
+    const byRecord = (s) => open.filter((t) => t !== s && seen.get(t) === seen.get(s));
+    return open.find((s) => want !== null && seen.get(s) === want) ||
+           (turn.length === 0 && open.find((s) => seen.has(s) && byRecord(s).length > 0)) ||
+           open.find((s) => !seen.has(s)) || open[0];
+  };
+  const cdp = await context.newCDPSession(page);
+  const box = await page.locator('#canvas').boundingBox();
+  await follow();
+  const lines = [];
+  for (let taps = 0; taps < 60; taps++) {
+    line = await page.textContent('#progress');
+    lines.push(line);
+    if (/ won by \d+$| a draw$/.test(line)) break;
+    const [x, y] = places[choose() - 1];
+    const at = { x: box.x + ((x + 32.5) / 640) * box.width, y: box.y + ((y - 31.5) / 350) * box.height };
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at] });
+    await command(page, 'wait 200');
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await released(page);
+    await command(page, 'idle');
+    await follow();
+  }
+  check(lines[0] === '1.1 pairs, identical - Player 1 0 - Player 2 0 - Player 1\'s turn', `the line at the start: ${lines[0]}`);
+  check(misses > 0 && lines.some((l) => l.endsWith("Player 2's turn")), `a miss passes the turn: ${lines.join(' / ')}`);
+  const score = /Player 1 (\d+) - Player 2 (\d+) - (Player \d won by \d+|a draw)$/.exec(line);
+  check(score && Number(score[1]) + Number(score[2]) === 8, `the game of two ends with its winner: ${line}`);
+  await page.evaluate(() => window.tavelonResults.stored());
+  const kept = await page.evaluate(() => window.tavelonResults.load());
+  const last = kept.trimEnd().split('\n').pop().split('\t');
+  check(score && last[3] === 'won' && Number(last[5]) === misses && last[7] === `players=Player 1:${score[1]},Player 2:${score[2]}`,
+        `the game kept with its players: ${JSON.stringify(kept)}`);
+  check(errors.length === 0, `no script errors in a game of two ${errors.join('; ')}`);
+  await page.close();
+}
+
 runPageTests('page_test.mjs', async (context, url, work, start) => {
   await sameAsHeadless(context, url, work, start);
   await gameTakesThePagesKeys(context, url, work, start);
@@ -434,4 +494,5 @@ runPageTests('page_test.mjs', async (context, url, work, start) => {
   await resultsUnderThePicture(context, url, start);
   await assistGames(context, url, work, start);
   await resumedAfterAReload(context, url, start);
+  await gameOfTwoByTaps(context, url, start);
 });

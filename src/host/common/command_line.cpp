@@ -6,6 +6,9 @@
 #include <charconv>
 #include <optional>
 #include <string_view>
+#include <utility>
+
+#include "host/common/results_file.h"
 
 #include "host/common/gamepad.h"
 #include "platform/graphics_library.h"
@@ -64,6 +67,31 @@ std::optional<dos::TimeOfDay> ParseClock(const std::string& text) {
     return std::nullopt;
   }
   return t;
+}
+
+// --players: a count (1 or 2) or one or two names, comma-separated.
+std::string ParsePlayers(Options& o, const std::string& v) {
+  if (v == "1" || v == "2") {
+    o.players.clear();
+    if (v == "2") o.players = {"Player 1", "Player 2"};
+    return {};
+  }
+  std::vector<std::string> names;
+  for (std::size_t at = 0; at <= v.size();) {
+    const std::size_t comma = std::min(v.find(',', at), v.size());
+    names.push_back(v.substr(at, comma - at));
+    at = comma + 1;
+  }
+  for (const auto& name : names) {
+    if (!results::ValidPlayerName(name)) {
+      return "--players wants 1, 2 or names of 1 to 20 characters without , : or =, not " + v;
+    }
+  }
+  if (names.size() > 2 || (names.size() == 2 && names[0] == names[1])) {
+    return "--players wants two different names, not " + v;
+  }
+  o.players = std::move(names);
+  return {};
 }
 
 // One host option. A row with a value takes the next argument. A switch
@@ -221,6 +249,29 @@ constexpr OptionRow kOptions[] = {
        o.journal = v;
        return std::string();
      }},
+    {"--players", "N|A,B",
+     "a game of two taking turns: 2, or the two names (Ann,Bob); a player who\n"
+     "finds a group plays again (default 1: the game alone)",
+     [](Options& o, const std::string& v) { return ParsePlayers(o, v); }},
+    {"--opponent", "LEVEL",
+     "the computer plays second: easy, fair or hard (how much it remembers of\n"
+     "the cards it has seen); --players may name the first player alone",
+     [](Options& o, const std::string& v) {
+       if (v != "easy" && v != "fair" && v != "hard") {
+         return "--opponent wants easy, fair or hard, not " + v;
+       }
+       o.opponent = v;
+       return std::string();
+     }},
+    {"--opponent-seed", "N", "the seed of the computer's choices and pace (default: from the start clock)",
+     [](Options& o, const std::string& v) {
+       int seed = 0;
+       if (!ParseNumber(v, 10, seed) || seed < 0) {
+         return "--opponent-seed wants a number from 0, not " + v;
+       }
+       o.opponent_seed = seed;
+       return std::string();
+     }},
     {.name = "--help", .usage = "print this text and exit", .flag = &Options::help},
     {.name = "--version", .usage = "print the version and exit", .flag = &Options::version},
 };
@@ -295,6 +346,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       }
       return result;
     }
+  }
+  // One name alone is the first player of a game against the computer.
+  if (o.players.size() == 1 && o.opponent.empty()) {
+    result.error = "tavelon: --players wants two names (one only with --opponent)";
+  } else if (o.players.size() == 2 && !o.opponent.empty()) {
+    result.error = "tavelon: --opponent is the second player: give --players one name, or none";
   }
   return result;
 }

@@ -1,6 +1,7 @@
 // Following a game from its reports: turns, groups, the time of play, the best game of each variant.
 #include "host/common/game_progress.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -47,10 +48,12 @@ struct State {
   bool new_best = false;
   std::optional<Best> best_before;  // of the variant being played, as it stood at its start
   std::string deck;                 // the games' deck, empty for the bundled icons
+  int turn_of = 0;                  // in a game of two
 };
 
 State g;
 bool g_quiet = false;
+std::vector<results::Player> g_players;  // two or more for a game of two
 
 std::optional<Best> BestOf(int variant) {
   const auto at = g.best.find(variant);
@@ -58,7 +61,8 @@ std::optional<Best> BestOf(int variant) {
 }
 
 void Keep(const results::Game& game) {
-  if (game.won && Better(game, BestOf(game.variant))) {
+  // A game of two is no player's own best.
+  if (game.players.empty() && game.won && Better(game, BestOf(game.variant))) {
     g.best[game.variant] = {game.turns, game.seconds};
   }
 }
@@ -90,6 +94,42 @@ bool WritePending() {
   return true;
 }
 
+bool Together() { return g_players.size() >= 2; }
+
+// The name the line gives a player: the computer's is "Computer".
+std::string Shown(const results::Player& p) { return p.level.empty() ? p.name : "Computer"; }
+
+// "Ann 3 - Bob 2": each player's groups.
+std::string Scores() {
+  std::string text;
+  for (const auto& p : g.game.players) {
+    text += (text.empty() ? "" : " - ") + Shown(p) + " " + std::to_string(p.groups);
+  }
+  return text;
+}
+
+// "Ann won by 2" (over the next best), or "a draw" when two lead together.
+std::string Outcome() {
+  std::vector<results::Player> ranked = g.game.players;
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.groups > b.groups; });
+  if (ranked[0].groups == ranked[1].groups) return "a draw";
+  return Shown(ranked[0]) + " won by " + std::to_string(ranked[0].groups - ranked[1].groups);
+}
+
+std::string TogetherLine() {
+  switch (g.phase) {
+    case Phase::kPlaying: {
+      // The person playing the computer is "You": "your turn".
+      const std::string name = Shown(g.game.players[static_cast<std::size_t>(g.turn_of)]);
+      return Scores() + " - " + (name == "You" ? std::string("your turn") : name + "'s turn");
+    }
+    case Phase::kWon: return Scores() + " - " + Outcome();
+    case Phase::kAbandoned: return Scores() + " - abandoned, no winner";
+    case Phase::kNone: break;
+  }
+  return {};
+}
+
 std::optional<results::Game> Finish(Phase phase, Micros now) {
   g.phase = phase;
   g.game.won = phase == Phase::kWon;
@@ -115,6 +155,15 @@ std::optional<results::Game> Finish(Phase phase, Micros now) {
 }
 
 }  // namespace
+
+void SetPlayers(std::vector<results::Player> players) { g_players = std::move(players); }
+
+int TurnOf() { return g.phase == Phase::kPlaying && !g.game.players.empty() ? g.turn_of : -1; }
+
+std::string ComputersTurn() {
+  const int turn = TurnOf();
+  return turn < 0 ? std::string() : g.game.players[static_cast<std::size_t>(turn)].level;
+}
 
 void Start(std::vector<results::Game> past, std::filesystem::path results_file) {
   g = State{};
@@ -159,12 +208,26 @@ std::optional<results::Game> Note(const platform::GameEvent& event, Micros now) 
       g.start = now;
       g.new_best = false;
       g.best_before = BestOf(event.variant);
+      g.turn_of = 0;
+      if (Together()) {
+        g.game.players = g_players;
+        for (auto& p : g.game.players) p.groups = 0;
+      }
       return std::nullopt;
     case GameEventKind::kTurnEnded:
       if (g.phase != Phase::kPlaying) return std::nullopt;
       ++g.game.turns;
       if (!event.matched) ++g.game.mismatches;
+      if (!g.game.players.empty()) {
+        // A group found plays again; a miss passes the turn.
+        if (event.matched) {
+          ++g.game.players[static_cast<std::size_t>(g.turn_of)].groups;
+        } else {
+          g.turn_of = (g.turn_of + 1) % static_cast<int>(g.game.players.size());
+        }
+      }
       return std::nullopt;
+    case GameEventKind::kCardTurned: return std::nullopt;
     case GameEventKind::kGroupFound:
       if (g.phase == Phase::kPlaying) g.groups_found = event.groups_found;
       return std::nullopt;
@@ -182,6 +245,7 @@ std::optional<results::Game> Note(const platform::GameEvent& event, Micros now) 
 std::string Line() {
   if (g.phase == Phase::kNone) return {};
   std::string line = VariantName(g.game.variant) + " - ";
+  if (!g.game.players.empty()) return line + TogetherLine();
   switch (g.phase) {
     case Phase::kPlaying:
       line += "turn " + std::to_string(g.game.turns + 1) + " - " + std::to_string(g.groups_found) + " of " +

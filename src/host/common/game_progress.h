@@ -31,6 +31,16 @@ void WriteLeftGames();
 // While quiet (a journal's replay), games are followed but none is kept or
 // returned: the run that played them kept them.
 void SetQuiet(bool quiet);
+// Who plays, in turn order, from the next game on: none or one player is the
+// game as the program alone plays it; two take turns by the card game's
+// rule (a player who finds a group plays again, a miss passes the turn). A
+// player with a level is the computer. Kept across Start.
+void SetPlayers(std::vector<results::Player> players);
+
+// During a game of two: the player whose turn it is (0 for the first); -1 outside one.
+int TurnOf();
+// The computer's level when the turn is its own in a game in play, else empty.
+std::string ComputersTurn();
 
 // Notes one report at emulated time now. Returns the game when this report
 // finished it (won or abandoned), stamped with the local date and time, to be
@@ -39,7 +49,9 @@ std::optional<results::Game> Note(const platform::GameEvent& event, platform::Mi
 
 // The line shown to the player: during a game "2.2 quadruplets, symmetric -
 // turn 5 - 2 of 4 groups - best 9 turns, 0:41"; after it how it ended
-// ("won in 12 turns, 1:05 - new best!"). Empty before the first game.
+// ("won in 12 turns, 1:05 - new best!"). A game of two says each one's groups
+// and whose turn it is ("Ann 3 - Bob 2 - Bob's turn"), after its last group
+// who won and by how much, or a draw. Empty before the first game.
 std::string Line();
 
 // The game being played, for a host that says it in words of its own; none outside a game.

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "host/common/key_spec.h"
+#include "host/common/opponent.h"
 #include "platform/assist.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/mouse_device.h"
@@ -116,10 +117,13 @@ struct State {
 
 constinit State g{};
 
-void GiveButtons() { mouse33::HostButtons(g.mouse_buttons | g.pad_buttons); }
+// On the computer's turn the player's buttons, keys and hand go nowhere (opponent.h).
+void GiveButtons() {
+  if (opponent::LetsMouseThrough()) mouse33::HostButtons(g.mouse_buttons | g.pad_buttons);
+}
 
 void PressKey(std::string_view spec) {
-  if (const auto key = ParseKeySpec(spec)) {
+  if (const auto key = ParseKeySpec(spec); key && opponent::LetsKeyThrough(key->word)) {
     platform::keyboard::PressKey(key->word);
   }
 }
@@ -167,7 +171,7 @@ void Steer(bool restart) {
 }
 
 void MoveHandBy(int dx, int dy) {
-  if (dx != 0 || dy != 0) {
+  if ((dx != 0 || dy != 0) && opponent::LetsMouseThrough()) {
     mouse33::HostMove(mouse33::PointerX() + dx, mouse33::PointerY() + dy);
   }
 }

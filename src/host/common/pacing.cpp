@@ -5,6 +5,7 @@
 #include <chrono>
 #include <limits>
 
+#include "host/common/opponent.h"
 #include "host/common/protocol.h"
 #include "host/common/recorder.h"
 #include "platform/machine/clock.h"
@@ -130,7 +131,8 @@ void ForwardBell(const Pacer& pacer, bool scripted, const SoundOut* sound) {
 }
 
 std::int64_t NextSyncAt(std::int64_t emulated_us, bool scripted) {
-  const std::int64_t next = emulated_us + kSyncEveryUs;
+  // The computer's hand moves at its own moments too.
+  const std::int64_t next = std::min(emulated_us + kSyncEveryUs, opponent::Deadline());
   return scripted ? std::min(next, protocol::Deadline()) : next;
 }
 

@@ -13,9 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "host/common/game_progress.h"
+#include "host/common/game_reports.h"
 #include "host/common/gamepad.h"
 #include "host/common/key_spec.h"
 #include "host/common/key_translation.h"
+#include "host/common/opponent.h"
 #include "host/common/png_writer.h"
 #include "host/common/protocol_lines.h"
 #include "host/common/speech.h"
@@ -54,6 +57,7 @@ struct State {
   Micros deadline = 0;
   Micros idle_start = 0;
   int click_buttons = 0;
+  bool click_dropped = false;  // the click came on the computer's turn: its release is dropped too
   bool ended = false;
   bool stopping = false;  // a stop signal came: the program runs its exit chain, no command is read
   int exit_code = 0;
@@ -219,6 +223,18 @@ Outcome Time(const Command&) {
   return Outcome::kAnswered;
 }
 
+Outcome Progress(const Command&) {
+  const std::string line = progress::Line();
+  Answer(line.empty() ? "ok" : "ok " + line);
+  return Outcome::kAnswered;
+}
+
+Outcome Reports(const Command&) {
+  for (const std::string& line : reports::TakeLog()) Answer(line);
+  Answer("ok");
+  return Outcome::kAnswered;
+}
+
 // A stop signal, as the close button: the program halts at its next
 // operation and runs its exit chain; the running command is answered by
 // its end, and no more commands are read.
@@ -268,6 +284,10 @@ Outcome Key(const Command& c) {
     Answer("error unknown key");
     return Outcome::kAnswered;
   }
+  if (!opponent::LetsKeyThrough(key->word)) {
+    Answer("ok");  // the computer's turn: the player's key goes nowhere
+    return Outcome::kAnswered;
+  }
   if (key->toggles_insert) {
     platform::keyboard::ToggleInsert();
   }
@@ -286,6 +306,10 @@ Outcome KeyWord(const Command& c) {
                   std::from_chars(w[1].data(), end, word, 16).ptr == end && word <= 0xFFFF;
   if (!ok) {
     return Outcome::kBadUsage;
+  }
+  if (!opponent::LetsKeyThrough(static_cast<std::uint16_t>(word))) {
+    Answer("ok");
+    return Outcome::kAnswered;
   }
   if (toggles) {
     platform::keyboard::ToggleInsert();
@@ -314,7 +338,7 @@ Outcome Type(const Command& c) {
     return Outcome::kAnswered;
   }
   for (const std::uint16_t word : words) {
-    platform::keyboard::PressKey(word);
+    if (opponent::LetsKeyThrough(word)) platform::keyboard::PressKey(word);
   }
   Answer("ok");
   return Outcome::kAnswered;
@@ -339,7 +363,7 @@ Outcome Mouse(const Command& c) {
   if (!PointerPlace(c, false, x, y, button)) {
     return Outcome::kBadUsage;
   }
-  mouse33::HostMove(x, y);
+  if (opponent::LetsMouseThrough()) mouse33::HostMove(x, y);
   Answer("ok");
   return Outcome::kAnswered;
 }
@@ -349,11 +373,15 @@ Outcome Click(const Command& c) {
   if (!PointerPlace(c, true, x, y, button)) {
     return Outcome::kBadUsage;
   }
-  mouse33::HostMove(x, y);
-  // The click's button goes down and up; the buttons held stay down.
-  g.click_buttons = button;
-  g.held_buttons &= ~button;
-  pad::MouseButtons(g.held_buttons | button);
+  // On the computer's turn the click takes its time but reaches nothing.
+  g.click_dropped = !opponent::LetsMouseThrough();
+  if (!g.click_dropped) {
+    mouse33::HostMove(x, y);
+    // The click's button goes down and up; the buttons held stay down.
+    g.click_buttons = button;
+    g.held_buttons &= ~button;
+    pad::MouseButtons(g.held_buttons | button);
+  }
   g.run = Run::kClickDown;
   g.deadline = platform::Now() + 100000;
   return Outcome::kRuns;
@@ -364,8 +392,10 @@ Outcome Buttons(const Command& c, bool down) {
   if (mask == 0) {
     return Outcome::kBadUsage;
   }
-  g.held_buttons = down ? (g.held_buttons | mask) : (g.held_buttons & ~mask);
-  pad::MouseButtons(g.held_buttons);
+  if (opponent::LetsMouseThrough()) {
+    g.held_buttons = down ? (g.held_buttons | mask) : (g.held_buttons & ~mask);
+    pad::MouseButtons(g.held_buttons);
+  }
   Answer("ok");
   return Outcome::kAnswered;
 }
@@ -424,6 +454,8 @@ constexpr CommandRow kCommands[] = {
     {"tones", "tones", true, Tones},
     {"time", "time", true, Time},
     {"said", "said", true, Said},
+    {"progress", "progress", true, Progress},
+    {"reports", "reports", true, Reports},
     {"quit", "quit", true, Quit},
     {"wait", "wait MS", false, Wait},
     {"idle", "idle [MS]", false, Idle},
@@ -517,14 +549,15 @@ void Step(platform::SyncReason reason) {
       }
       break;
     case Run::kIdle:
-      if (reason == platform::SyncReason::kIdle || now >= g.deadline) {
+      // The program waiting for the computer's click is not waiting for the player.
+      if ((reason == platform::SyncReason::kIdle && !opponent::Playing()) || now >= g.deadline) {
         Answer("ok " + std::to_string(Ms(now - g.idle_start)));
         due = true;
       }
       break;
     case Run::kClickDown:
       if (now >= g.deadline) {
-        pad::MouseButtons(g.held_buttons);
+        if (!g.click_dropped) pad::MouseButtons(g.held_buttons);
         g.run = Run::kClickUp;
         g.deadline = now + 100000;
       }

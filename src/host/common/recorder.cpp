@@ -102,8 +102,8 @@ void Line(const std::string& text) {
 
 // Commands that only look at the machine are left out: a replay gives the same run without them.
 bool Looks(std::string_view word) {
-  static constexpr std::array<std::string_view, 7> kLooks = {"shot",   "pixel", "rgb", "screen",
-                                                             "cursor", "tones", "time"};
+  static constexpr std::array<std::string_view, 9> kLooks = {"shot",  "pixel", "rgb",      "screen", "cursor",
+                                                             "tones", "time",  "progress", "reports"};
   for (const std::string_view look : kLooks) {
     if (word == look) return true;
   }
@@ -195,6 +195,10 @@ void Journal() {
     g = std::make_unique<Recording>();
   }
   g->journal = true;
+}
+
+void Comment(const std::string& text) {
+  if (g) Line("# " + text);
 }
 
 bool Active() { return g != nullptr; }

@@ -15,6 +15,8 @@ bool Open(const std::string& path, std::string& error);
 // check values at the moments a replay reaches as well.
 void Journal();
 bool Active();
+// A comment line for whoever replays the recording (how to run it).
+void Comment(const std::string& text);
 // A write to the recording failed (it was said on stderr then): the run's status is to be non-zero.
 bool Failed();
 

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "host/common/file_locks.h"
 #include "host/common/game_directory.h"
@@ -56,12 +57,62 @@ bool ValidLanguage(std::string_view text) {
   return true;
 }
 
+// A computer's level as the file names it.
+bool ValidLevel(std::string_view level) { return level == "easy" || level == "fair" || level == "hard"; }
+
+// "Ann:2,computer:hard:6": two players or more, each a valid name (or the
+// computer and its level) and a count.
+std::optional<std::vector<Player>> ParsePlayers(std::string_view text) {
+  std::vector<Player> players;
+  for (std::size_t at = 0; at <= text.size();) {
+    const std::size_t comma = std::min(text.find(',', at), text.size());
+    const std::string_view entry = text.substr(at, comma - at);
+    const std::size_t colon = entry.rfind(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    Player p;
+    std::string_view name = entry.substr(0, colon);
+    if (const std::size_t level = name.find(':'); level != std::string_view::npos) {
+      p.level = std::string(name.substr(level + 1));
+      name = name.substr(0, level);
+      if (name != "computer" || !ValidLevel(p.level)) return std::nullopt;
+    }
+    p.name = std::string(name);
+    if (!ValidPlayerName(p.name) || !ParseCount(entry.substr(colon + 1), p.groups)) return std::nullopt;
+    players.push_back(std::move(p));
+    at = comma + 1;
+  }
+  if (players.size() < 2) return std::nullopt;
+  return players;
+}
+
+std::string PlayersText(const std::vector<Player>& players) {
+  std::string text;
+  for (const Player& p : players) {
+    if (!text.empty()) text += ',';
+    text += p.level.empty() ? p.name : p.name + ":" + p.level;
+    text += ":" + std::to_string(p.groups);
+  }
+  return text;
+}
+
 }  // namespace
 
+bool ValidPlayerName(std::string_view name) {
+  if (name.empty() || name.size() > 20) return false;
+  for (const char c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F || c == ',' || c == ':' || c == '=') return false;
+  }
+  return true;
+}
+
 std::string Line(const Game& game) {
-  return game.when + "\t" + VariantPathText(game.variant) + "\t" + game.language + "\t" +
-         (game.won ? "won" : "abandoned") + "\t" + std::to_string(game.turns) + "\t" + std::to_string(game.mismatches) +
-         "\t" + std::to_string(game.seconds) + (game.deck.empty() ? "" : "\tdeck=" + game.deck) + "\n";
+  std::string line = game.when + "\t" + VariantPathText(game.variant) + "\t" + game.language + "\t" +
+                     (game.won ? "won" : "abandoned") + "\t" + std::to_string(game.turns) + "\t" +
+                     std::to_string(game.mismatches) + "\t" + std::to_string(game.seconds);
+  if (!game.players.empty()) line += "\tplayers=" + PlayersText(game.players);
+  if (!game.deck.empty()) line += "\tdeck=" + game.deck;
+  return line + "\n";
 }
 
 namespace {
@@ -119,6 +170,8 @@ std::optional<Game> ParseLine(std::string_view line) {
   std::array<std::string_view, kFields> fields;
   std::size_t count = 0;
   std::string_view deck;
+  Game g;
+  bool players = false;
   for (std::size_t at = 0;;) {
     const std::size_t tab = line.find('\t', at);
     const std::string_view field = line.substr(at, tab == std::string_view::npos ? std::string_view::npos : tab - at);
@@ -128,13 +181,18 @@ std::optional<Game> ParseLine(std::string_view line) {
       return std::nullopt;
     } else if (field.starts_with("deck=")) {
       deck = field.substr(5);
+    } else if (field.starts_with("players=")) {
+      // A game of two: its players once, each well formed.
+      auto parsed = ParsePlayers(field.substr(8));
+      if (!parsed || players) return std::nullopt;
+      g.players = std::move(*parsed);
+      players = true;
     }
     ++count;
     if (tab == std::string_view::npos) break;
     at = tab + 1;
   }
   if (count < kFields) return std::nullopt;
-  Game g;
   g.when = std::string(fields[0]);
   g.variant = VariantPathOf(std::string(fields[1]));
   g.language = std::string(fields[2]);

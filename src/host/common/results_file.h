@@ -10,6 +10,18 @@
 
 namespace host::results {
 
+// One of the players of a game of two, and the groups found.
+struct Player {
+  std::string name;   // as --players gave it; "computer" for the computer
+  std::string level;  // the computer's: easy, fair or hard; empty for a person
+  int groups = 0;
+  bool operator==(const Player&) const = default;
+};
+
+// A player's name as the file keeps it: 1 to 20 bytes, none of them a
+// control character, ',', ':' or '='.
+bool ValidPlayerName(std::string_view name);
+
 // One finished game, won or abandoned.
 struct Game {
   std::string when;      // local date and time it ended, 2026-12-25T01:35:04
@@ -21,12 +33,15 @@ struct Game {
   int seconds = 0;     // emulated seconds of play, from the cards turned down to the last group (or the abandon)
   // The player's deck the cards were dealt from; empty: the bundled icons.
   std::string deck = {};
+  std::vector<Player> players{};  // a game of two, in turn order; empty for one player
   bool operator==(const Game&) const = default;
 };
 
 // The file's line for game, newline included:
-// when, variant ("2.2"), language, "won" or "abandoned", turns, mismatches, seconds;
-// then "deck=NAME" when the game was dealt from a deck.
+// when, variant ("2.2"), language, "won" or "abandoned", turns, mismatches,
+// seconds; then key=value fields in any order: "deck=NAME" when the game was
+// dealt from a deck, players=Ann:2,Bob:6 (the computer as
+// computer:LEVEL:GROUPS) for a game of two. A reader skips keys it does not know.
 std::string Line(const Game& game);
 
 // The game a line (without its newline) holds; nullopt for a damaged one.

@@ -3,9 +3,10 @@
 
 #include <algorithm>
 
-#include "host/common/game_progress.h"
+#include "host/common/game_reports.h"
 #include "host/common/gamepad.h"
 #include "host/common/journal.h"
+#include "host/common/opponent.h"
 #include "host/common/protocol.h"
 #include "host/common/recorder.h"
 #include "host/common/speech.h"
@@ -19,7 +20,8 @@ namespace {
 void Sync(platform::SyncReason reason) {
   protocol::Step(reason);
   pad::Step();
-  platform::SetSyncAt(std::min(protocol::Deadline(), pad::NextStepAt()));
+  opponent::Step(reason);
+  platform::SetSyncAt(std::min({protocol::Deadline(), pad::NextStepAt(), opponent::Deadline()}));
 }
 
 void Speaker(bool on, int hz) { protocol::NoteSpeaker(on, hz); }
@@ -34,7 +36,7 @@ int ProgramEnded(int code) {
 // Kept only in the file --results names (progress::Start), and the journal --journal names.
 // And said in words for the protocol's said.
 void GameEvent(const platform::GameEvent& event) {
-  progress::Note(event, platform::Now());
+  reports::Take(event, platform::Now());
   speech::Take(event, platform::Now());
   journal::NoteGame(event);
 }

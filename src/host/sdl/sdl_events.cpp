@@ -10,6 +10,7 @@
 #include "host/common/gamepad.h"
 #include "host/common/key_places.h"
 #include "host/common/key_translation.h"
+#include "host/common/opponent.h"
 #include "host/common/recorder.h"
 #include "host/common/screen_fit.h"
 #include "host/sdl/sdl_pads.h"
@@ -72,6 +73,9 @@ bool KeyDown(const SDL_KeyboardEvent& e) {
   const host::KeyOutcome out = host::TranslateKeyDown(host::Describe(PressOf(k)));
   switch (out.action) {
     case host::KeyAction::kKey:
+      if (!host::opponent::LetsKeyThrough(out.key.word)) {
+        return false;  // the computer's turn: a card key of the player's is dropped
+      }
       if (out.key.toggles_insert) {
         platform::keyboard::ToggleInsert();
       }
@@ -97,7 +101,7 @@ bool Text(const char* utf8) {
   }
   bool any = false;
   for (const std::uint8_t c : host::TextToCp437(utf8)) {
-    if (const auto word = host::TranslateText(c, g_input.text_scan)) {
+    if (const auto word = host::TranslateText(c, g_input.text_scan); word && host::opponent::LetsKeyThrough(*word)) {
       platform::keyboard::PressKey(*word);
       host::recorder::Key(*word, false);
       any = true;
@@ -124,6 +128,9 @@ void Motion(int x, int y) {
   if (g_input.warped && x == g_input.warp_x && y == g_input.warp_y) {
     g_input.warped = false;  // our own move: the driver is there already
     return;
+  }
+  if (!host::opponent::LetsMouseThrough()) {
+    return;  // the computer has the hand
   }
   const host::Point d = host::ToDriver(CurrentPicture(), x, y, mouse33::CoordinateHeight());
   mouse33::HostMove(d.x, d.y);

@@ -18,8 +18,10 @@
 #include "host/common/decks.h"
 #include "host/common/game_directory.h"
 #include "host/common/game_progress.h"
+#include "host/common/game_reports.h"
 #include "host/common/gamepad.h"
 #include "host/common/journal.h"
+#include "host/common/opponent.h"
 #include "host/common/pacing.h"
 #include "host/common/presentation.h"
 #include "host/common/protocol.h"
@@ -236,6 +238,7 @@ void Sync(platform::SyncReason reason) {
     RestAudioWhenSilent(wall);
   }
   pad::Step();
+  opponent::Step(reason);
   FollowDriverPointer();
   UpdatePointer();
   const Micros now = platform::Now();
@@ -308,7 +311,7 @@ void FinishHook() { Finish(); }
 
 // The title bar follows the game (the variant, the turn, the groups found, the best so far), and so does a full screen's margin.
 void GameEvent(const platform::GameEvent& event) {
-  progress::Note(event, platform::Now());
+  reports::Take(event, platform::Now());
   journal::NoteGame(event);
   if (!g->closing) {
     SetWindowTitle(progress::WindowTitle() + g->drop_note);

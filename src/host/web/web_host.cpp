@@ -10,8 +10,10 @@
 #include <utility>
 
 #include "host/common/game_progress.h"
+#include "host/common/game_reports.h"
 #include "host/common/gamepad.h"
 #include "host/common/journal.h"
+#include "host/common/opponent.h"
 #include "host/common/pacing.h"
 #include "host/common/protocol.h"
 #include "host/common/recorder.h"
@@ -164,6 +166,7 @@ void Sync(platform::SyncReason reason) {
   }
   pad::Step();
   Deliver();
+  opponent::Step(reason);
   UpdatePointer();
   WallMicros wall = WallNow();
   if (TakeInputSeen()) {
@@ -243,7 +246,7 @@ void Finish() {
 // The line under the picture follows the game; a finished game is kept in the browser's storage.
 void GameEvent(const platform::GameEvent& event) {
   speech::Take(event, platform::Now());
-  if (const auto finished = progress::Note(event, platform::Now())) {
+  if (const auto finished = reports::Take(event, platform::Now())) {
     StoreResult(results::Line(*finished));
   }
   journal::NoteGame(event);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/game_events.h"
+
 namespace platform {
 
 // Why the machine hands control to the host.
@@ -23,16 +25,21 @@ enum class GameEventKind {
   kGroupFound,  // after a matched turn
   kWon,         // the last group was found
   kAbandoned,   // the player gave the game up
+  kCardTurned,  // a card of the turn is drawn face up: its slot and the picture it shows
 };
 
 struct GameEvent {
   GameEventKind kind = GameEventKind::kStarted;
-  int variant = 0;              // kStarted: the menu path, 11 for 1.1 to 33 for 3.3; 0 when none
-  int cards = 0;                // kStarted: cards on the board
-  int group_size = 0;           // kStarted: cards per group
-  std::string_view language{};  // kStarted: the menus' language code ("FR", "GR")
-  bool matched = false;         // kTurnEnded
-  int groups_found = 0;         // kGroupFound, kWon
+  int variant = 0;                     // kStarted: the menu path, 11 for 1.1 to 33 for 3.3; 0 when none
+  int cards = 0;                       // kStarted: cards on the board
+  int group_size = 0;                  // kStarted: cards per group
+  std::string_view language{};         // kStarted: the menus' language code ("FR", "GR")
+  bool matched = false;                // kTurnEnded
+  int groups_found = 0;                // kGroupFound, kWon
+  std::span<const SlotPlace> slots{};  // kStarted: slots 1..cards, slots[0] for slot 1 (lasts only for the call)
+  int slot = 0;                        // kCardTurned: 1..cards
+  int record = 0;                      // kCardTurned: the icon record drawn (the same for a group's members)
+  CardForm form = CardForm::kAsDrawn;  // kCardTurned
 };
 
 inline void IgnoreGameEvent(const GameEvent&) {}
