@@ -149,7 +149,7 @@ TEST(GameProgress, AGameOfTwoFollowsTheTurnsAndEndsWithTheWinner) {
   host::progress::Note(Turn(true), 2 * kSecond);
   host::progress::Note(Group(GameEventKind::kGroupFound, 1), 2 * kSecond);
   EXPECT_EQ(host::progress::Line(), "3.1 septuplets, identical - Ann 0 - Bob 1 - Bob's turn");
-  EXPECT_EQ(host::progress::ComputersTurn(), "");
+  EXPECT_FALSE(host::progress::ComputersTurn());
   host::progress::Note(Turn(true), 3 * kSecond);
   const auto game = host::progress::Note(Group(GameEventKind::kWon, 2), 3 * kSecond);
   EXPECT_EQ(host::progress::Line(), "3.1 septuplets, identical - Ann 0 - Bob 2 - Bob won by 2");
@@ -169,11 +169,11 @@ TEST(GameProgress, AgainstTheComputerADrawAndAnAbandonHaveNoWinner) {
   host::progress::Note(Turn(true), kSecond);
   host::progress::Note(Turn(false), kSecond);
   EXPECT_EQ(host::progress::Line(), "3.1 septuplets, identical - You 1 - Computer 0 - Computer's turn");
-  EXPECT_EQ(host::progress::ComputersTurn(), "fair");
+  EXPECT_TRUE(host::progress::ComputersTurn());
   host::progress::Note(Turn(true), kSecond);
   host::progress::Note(Group(GameEventKind::kWon, 2), 2 * kSecond);
   EXPECT_EQ(host::progress::Line(), "3.1 septuplets, identical - You 1 - Computer 1 - a draw");
-  EXPECT_EQ(host::progress::ComputersTurn(), "");
+  EXPECT_FALSE(host::progress::ComputersTurn());
   host::progress::Note(Started(31, 14, 7), 0);
   host::progress::Note(Turn(false), kSecond);
   const auto abandoned = host::progress::Note(Abandoned(), 2 * kSecond);

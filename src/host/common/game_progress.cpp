@@ -160,9 +160,9 @@ void SetPlayers(std::vector<results::Player> players) { g_players = std::move(pl
 
 int TurnOf() { return g.phase == Phase::kPlaying && !g.game.players.empty() ? g.turn_of : -1; }
 
-std::string ComputersTurn() {
+bool ComputersTurn() {
   const int turn = TurnOf();
-  return turn < 0 ? std::string() : g.game.players[static_cast<std::size_t>(turn)].level;
+  return turn >= 0 && !g.game.players[static_cast<std::size_t>(turn)].level.empty();
 }
 
 void Start(std::vector<results::Game> past, std::filesystem::path results_file) {

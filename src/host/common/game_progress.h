@@ -39,8 +39,8 @@ void SetPlayers(std::vector<results::Player> players);
 
 // During a game of two: the player whose turn it is (0 for the first); -1 outside one.
 int TurnOf();
-// The computer's level when the turn is its own in a game in play, else empty.
-std::string ComputersTurn();
+// Whether the turn is the computer's in a game in play.
+bool ComputersTurn();
 
 // Notes one report at emulated time now. Returns the game when this report
 // finished it (won or abandoned), stamped with the local date and time, to be

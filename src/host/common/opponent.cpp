@@ -241,7 +241,7 @@ void Note(const platform::GameEvent& event) {
   }
 }
 
-bool Playing() { return g.on && !progress::ComputersTurn().empty(); }
+bool Playing() { return g.on && progress::ComputersTurn(); }
 
 void Step(platform::SyncReason reason) {
   if (!g.on) return;
