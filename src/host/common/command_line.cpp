@@ -263,7 +263,9 @@ constexpr OptionRow kOptions[] = {
        o.opponent = v;
        return std::string();
      }},
-    {"--opponent-seed", "N", "the seed of the computer's choices and pace (default: from the start clock)",
+    {"--opponent-seed", "N",
+     "the seed of the computer's choices and pace (default: the start clock\n"
+     "headless; else a fresh one, which --record notes)",
      [](Options& o, const std::string& v) {
        int seed = 0;
        if (!ParseNumber(v, 10, seed) || seed < 0) {
