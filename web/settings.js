@@ -20,11 +20,18 @@ export const SWITCHES = {
       {values: ['calm', 'period'], fallback: 'calm', option: (v) => (v === 'period' ? ['--flashing', 'period'] : [])},
   // Spoken, the game is played by keyboard: the assist's arrows and Enter.
   speak: {values: ['0', '1'], fallback: '0', option: (v) => (v === '1' ? ['--assist'] : [])},
-  // Who plays: alone, two taking turns, or against the computer at a level.
+  // Who plays: alone, two taking turns, or against the computer at a level; the address's names=Ann,Bob names them.
   players: {
     values: ['1', '2', 'easy', 'fair', 'hard'],
     fallback: '1',
-    option: (v) => (v === '2' ? ['--players', '2'] : v === '1' ? [] : ['--opponent', v]),
+    option: (v) => {
+      // As the game takes them: 1 to 20 bytes, no control character, ',', ':' or '='; others are left out.
+      const names = (address.get('names') || '').split(',')
+        .filter((n) => /^[^,:=\u0000-\u001f\u007f]+$/.test(n) && new TextEncoder().encode(n).length <= 20);
+      if (v === '1') return [];
+      if (v === '2') return ['--players', names.length === 2 && names[0] !== names[1] ? names.join(',') : '2'];
+      return [...(names.length >= 1 ? ['--players', names[0]] : []), '--opponent', v];
+    },
   },
 };
 

@@ -425,7 +425,7 @@ async function resumedAfterAReload(context, url, start) {
 // A game of two chosen with the page's control, played by taps: the line under the picture says whose turn it is and
 // each one's groups, the turn passes on a miss, and the finished game is kept with its players.
 async function gameOfTwoByTaps(context, url, start) {
-  let { page, errors } = await openFaithful(context, url, `automation&clock=${CLOCK}`);
+  let { page, errors } = await openFaithful(context, url, `automation&clock=${CLOCK}&names=Ann,Bob`);
   await Promise.all([page.waitForNavigation(), page.selectOption('#players', '2')]);
   await page.waitForFunction(() => window.tavelon && window.tavelon.frames > 0 && window.tavelon.command, null, { timeout: 30000 });
   check(await page.inputValue('#players') === '2', 'the control keeps the choice for the next visit');
@@ -469,14 +469,14 @@ async function gameOfTwoByTaps(context, url, start) {
     await command(page, 'idle');
     await follow();
   }
-  check(lines[0] === '1.1 pairs, identical - Player 1 0 - Player 2 0 - Player 1\'s turn', `the line at the start: ${lines[0]}`);
-  check(misses > 0 && lines.some((l) => l.endsWith("Player 2's turn")), `a miss passes the turn: ${lines.join(' / ')}`);
-  const score = /Player 1 (\d+) - Player 2 (\d+) - (Player \d won by \d+|a draw)$/.exec(line);
+  check(lines[0] === "1.1 pairs, identical - Ann 0 - Bob 0 - Ann's turn", `the line at the start, the address's names: ${lines[0]}`);
+  check(misses > 0 && lines.some((l) => l.endsWith("Bob's turn")), `a miss passes the turn: ${lines.join(' / ')}`);
+  const score = /Ann (\d+) - Bob (\d+) - ((Ann|Bob) won by \d+|a draw)$/.exec(line);
   check(score && Number(score[1]) + Number(score[2]) === 8, `the game of two ends with its winner: ${line}`);
   await page.evaluate(() => window.tavelonResults.stored());
   const kept = await page.evaluate(() => window.tavelonResults.load());
   const last = kept.trimEnd().split('\n').pop().split('\t');
-  check(score && last[3] === 'won' && Number(last[5]) === misses && last[7] === `players=Player 1:${score[1]},Player 2:${score[2]}`,
+  check(score && last[3] === 'won' && Number(last[5]) === misses && last[7] === `players=Ann:${score[1]},Bob:${score[2]}`,
         `the game kept with its players: ${JSON.stringify(kept)}`);
   check(errors.length === 0, `no script errors in a game of two ${errors.join('; ')}`);
   await page.close();
