@@ -394,10 +394,16 @@ INSTANTIATE_TEST_SUITE_P(Seeded, Levels,
 
 // The player's clicks and card keys on the computer's turn change nothing;
 // Escape then abandons the game at once, with no winner.
-TEST(ComputersTurn, ThePlayersClicksChangeNothingAndEscapeAbandons) {
-  const auto run = [](bool interfere, bool escape) {
+// With the assist too: its board keys and kept clicks are dropped, never delivered later.
+class ComputersTurn : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ComputersTurn, ThePlayersClicksChangeNothingAndEscapeAbandons) {
+  const bool assist = GetParam();
+  const auto run = [assist](bool interfere, bool escape) {
     GameDirectory d;
-    e2e::Session s({"--dir", d.dir.path.string(), "--opponent", "fair", "--clock", "10:00:00.00"});
+    std::vector<std::string> args = {"--dir", d.dir.path.string(), "--opponent", "fair", "--clock", "10:00:00.00"};
+    if (assist) args.emplace_back("--assist");
+    e2e::Session s(args);
     for (const std::string command :
          {"key enter", "wait 2500", "idle", "key space", "idle", "key 1", "idle 60000", "key 1", "idle 60000"}) {
       s.Send(command);
@@ -443,6 +449,9 @@ TEST(ComputersTurn, ThePlayersClicksChangeNothingAndEscapeAbandons) {
   const std::string abandoned = run(false, true);
   EXPECT_TRUE(abandoned.ends_with("abandoned, no winner")) << abandoned;
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, ComputersTurn, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Assist" : "Period"; });
 
 }  // namespace
 
