@@ -425,6 +425,10 @@ TEST_P(ComputersTurn, ThePlayersClicksChangeNothingAndEscapeAbandons) {
         s.Send(table.ClickOn(slot));
         s.Send("key right");
         s.Send("key enter");
+        // A gamepad's stick and button too.
+        for (const std::string pad : {"pad stick 100 40", "wait 150", "pad stick 0 0", "pad a down", "pad a up"}) {
+          s.Send(pad);
+        }
       }
     }
     if (escape && during.ends_with("Computer's turn")) {

@@ -112,14 +112,22 @@ struct State {
   double carry_x = 0, carry_y = 0;
   // The arrow that repeats.
   int repeating = -1;
+  int given_buttons = 0;  // the player's buttons as last given to the driver
   Micros repeat_at = kNever;
 };
 
 constinit State g{};
 
-// On the computer's turn the player's buttons, keys and hand go nowhere (opponent.h).
+// On the computer's turn the player's presses, keys and hand go nowhere
+// (opponent.h); a button the player pressed before it still comes up.
 void GiveButtons() {
-  if (opponent::LetsMouseThrough()) mouse33::HostButtons(g.mouse_buttons | g.pad_buttons);
+  int mask = g.mouse_buttons | g.pad_buttons;
+  if (!opponent::LetsMouseThrough()) {
+    mask &= g.given_buttons;
+    if (mask == g.given_buttons) return;
+  }
+  g.given_buttons = mask;
+  mouse33::HostButtons(mask);
 }
 
 void PressKey(std::string_view spec) {

@@ -32,8 +32,9 @@ void Note(const platform::GameEvent& event);
 void Step(platform::SyncReason reason);
 platform::Micros Deadline();
 
-// Its turn is on: the player's pointer, buttons and card keys are kept from
-// the program (dropped, never delivered later).
+// Its turn is on: the player's pointer, presses and card keys are kept from
+// the program (dropped, never delivered later); a button the player pressed
+// before its turn still comes up.
 bool Playing();
 // Whether a key (a BIOS word) reaches the program now: always but on the
 // computer's turn, and then only Escape, the quit keys and the Pause key (S).

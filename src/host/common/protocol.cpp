@@ -57,7 +57,6 @@ struct State {
   Micros deadline = 0;
   Micros idle_start = 0;
   int click_buttons = 0;
-  bool click_dropped = false;  // the click came on the computer's turn: its release is dropped too
   bool ended = false;
   bool stopping = false;  // a stop signal came: the program runs its exit chain, no command is read
   int exit_code = 0;
@@ -374,14 +373,11 @@ Outcome Click(const Command& c) {
     return Outcome::kBadUsage;
   }
   // On the computer's turn the click takes its time but reaches nothing.
-  g.click_dropped = !opponent::LetsMouseThrough();
-  if (!g.click_dropped) {
-    mouse33::HostMove(x, y);
-    // The click's button goes down and up; the buttons held stay down.
-    g.click_buttons = button;
-    g.held_buttons &= ~button;
-    pad::MouseButtons(g.held_buttons | button);
-  }
+  if (opponent::LetsMouseThrough()) mouse33::HostMove(x, y);
+  // The click's button goes down and up; the buttons held stay down.
+  g.click_buttons = button;
+  g.held_buttons &= ~button;
+  pad::MouseButtons(g.held_buttons | button);
   g.run = Run::kClickDown;
   g.deadline = platform::Now() + 100000;
   return Outcome::kRuns;
@@ -392,10 +388,9 @@ Outcome Buttons(const Command& c, bool down) {
   if (mask == 0) {
     return Outcome::kBadUsage;
   }
-  if (opponent::LetsMouseThrough()) {
-    g.held_buttons = down ? (g.held_buttons | mask) : (g.held_buttons & ~mask);
-    pad::MouseButtons(g.held_buttons);
-  }
+  // On the computer's turn a press goes nowhere, a release still comes up (pad::MouseButtons).
+  g.held_buttons = down ? (g.held_buttons | mask) : (g.held_buttons & ~mask);
+  pad::MouseButtons(g.held_buttons);
   Answer("ok");
   return Outcome::kAnswered;
 }
@@ -557,7 +552,7 @@ void Step(platform::SyncReason reason) {
       break;
     case Run::kClickDown:
       if (now >= g.deadline) {
-        if (!g.click_dropped) pad::MouseButtons(g.held_buttons);
+        pad::MouseButtons(g.held_buttons);  // a click begun before the computer's turn comes up
         g.run = Run::kClickUp;
         g.deadline = now + 100000;
       }
