@@ -41,9 +41,9 @@ struct Options {
   std::string deck;                        // the deck to play with; empty: the game directory's library
   bool resume = false;                     // resume the run the journal holds
   std::string journal;                     // the journal's file; empty: the window's own, headless none
-  std::vector<std::string> players;     // a game of two: the players' names in turn order; empty for one
-  std::string opponent;                 // the computer's level (easy, fair, hard) as the second player; empty for none
-  long long opponent_seed = -1;         // the computer's seed; -1: made from the clock at start
+  std::vector<std::string> players;        // a game of two: the players' names in turn order; empty for one
+  std::string opponent;          // the computer's level (easy, fair, hard) as the second player; empty for none
+  long long opponent_seed = -1;  // the computer's seed; -1: made from the clock at start
   bool help = false;
   bool version = false;
   std::vector<std::string> parameters;  // the program's, in order

@@ -169,6 +169,7 @@ void Take(const platform::GameEvent& e, platform::Micros now) {
       if (g.playing) EndTurn(e.matched);
       break;
     case GameEventKind::kGroupFound: break;
+    case GameEventKind::kCardTurned: break;  // the turn is said at its end, not card by card
     case GameEventKind::kWon:
       g.playing = false;
       Say(words::Won(g.language, g.turns, progress::MinutesSeconds(static_cast<int>((now - g.start) / 1000000))));
