@@ -59,11 +59,28 @@ TEST(ResultsLine, KeepsTheGameOfTwoAsAFieldAtTheEndAmongOthersInAnyOrder) {
   const std::string line = host::results::Line(g);
   EXPECT_EQ(line, "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\tplayers=Ann:2,computer:hard:2\n");
   EXPECT_EQ(host::results::ParseLine(line.substr(0, line.size() - 1)), g);
-  // Fields another version adds read around it, before or after.
+  // Other fields read around it, before or after: a deck's, another version's.
   const std::string base = "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65";
-  EXPECT_EQ(host::results::ParseLine(base + "\tdeck=Cats\tplayers=Ann:2,computer:hard:2"), g);
-  EXPECT_EQ(host::results::ParseLine(base + "\tplayers=Ann:2,computer:hard:2\tdeck=Cats"), g);
-  EXPECT_EQ(host::results::ParseLine(base + "\tdeck=Cats"), Won22());
+  Game with_deck = g;
+  with_deck.deck = "Cats";
+  EXPECT_EQ(host::results::ParseLine(base + "\tdeck=Cats\tplayers=Ann:2,computer:hard:2"), with_deck);
+  EXPECT_EQ(host::results::ParseLine(base + "\tplayers=Ann:2,computer:hard:2\tdeck=Cats"), with_deck);
+  EXPECT_EQ(host::results::ParseLine(base + "\tlater=1\tplayers=Ann:2,computer:hard:2"), g);
+  EXPECT_EQ(host::results::Line(with_deck),
+            "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\tplayers=Ann:2,computer:hard:2\tdeck=Cats\n");
+}
+
+// A players field this reader cannot take is another writer's: the game reads as one alone.
+TEST(ResultsLine, APlayersFieldNotWellFormedIsSkipped) {
+  const std::string base = "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\tplayers=";
+  for (const char* players :
+       {"2", "Ann:4", "Ann,Bob:4", "Ann:x,Bob:4", "Ann:1,computer:mean:3", "Ann:1,Bob:hard:3", ":1,Bob:3"}) {
+    EXPECT_EQ(host::results::ParseLine(base + players), Won22()) << players;
+  }
+  // Twice: the first is taken.
+  const auto twice = host::results::ParseLine(base + "A:1,B:2\tplayers=C:3,D:4");
+  ASSERT_TRUE(twice);
+  EXPECT_EQ(twice->players, (std::vector<host::results::Player>{{"A", "", 1}, {"B", "", 2}}));
 }
 
 struct DamagedCase {
@@ -76,31 +93,23 @@ TEST_P(DamagedLine, IsNoGame) { EXPECT_FALSE(host::results::ParseLine(GetParam()
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedLine,
-    ::testing::Values(
-        DamagedCase{"Empty", ""}, DamagedCase{"CutShort", "2026-12-25T01:35:04\t2.2\tFR\twon\t12"},
-        DamagedCase{"OneFieldMore", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\t1"},
-        DamagedCase{"SpacesForTabs", "2026-12-25T01:35:04 2.2 FR won 12 8 65"},
-        DamagedCase{"DateCut", "2026-12-25T01:35\t2.2\tFR\twon\t12\t8\t65"},
-        DamagedCase{"DateLetters", "2026-1X-25T01:35:04\t2.2\tFR\twon\t12\t8\t65"},
-        DamagedCase{"NoSuchVariant", "2026-12-25T01:35:04\t4.1\tFR\twon\t12\t8\t65"},
-        DamagedCase{"VariantWithoutPoint", "2026-12-25T01:35:04\t22\tFR\twon\t12\t8\t65"},
-        DamagedCase{"LanguageLowerCase", "2026-12-25T01:35:04\t2.2\tfr\twon\t12\t8\t65"},
-        DamagedCase{"LanguageMissing", "2026-12-25T01:35:04\t2.2\t\twon\t12\t8\t65"},
-        DamagedCase{"NeitherWonNorAbandoned", "2026-12-25T01:35:04\t2.2\tFR\tlost\t12\t8\t65"},
-        DamagedCase{"NegativeTurns", "2026-12-25T01:35:04\t2.2\tFR\twon\t-12\t8\t65"},
-        DamagedCase{"TurnsNotANumber", "2026-12-25T01:35:04\t2.2\tFR\twon\t1e3\t8\t65"},
-        DamagedCase{"TenDigits", "2026-12-25T01:35:04\t2.2\tFR\twon\t1234567890\t8\t65"},
-        DamagedCase{"MoreMismatchesThanTurns", "2026-12-25T01:35:04\t2.2\tFR\twon\t8\t12\t65"},
-        DamagedCase{"WonWithoutAMatch", "2026-12-25T01:35:04\t2.2\tFR\twon\t8\t8\t65"},
-        DamagedCase{"SecondsMissing", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t"},
-        DamagedCase{"FieldWithoutKey", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\t=x"},
-        DamagedCase{"PlayersTwice", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\tplayers=A:1,B:2\tplayers=A:1,B:2"},
-        DamagedCase{"OnePlayer", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\tplayers=Ann:4"},
-        DamagedCase{"PlayerWithoutGroups", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\tplayers=Ann,Bob:4"},
-        DamagedCase{"GroupsNotANumber", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\tplayers=Ann:x,Bob:4"},
-        DamagedCase{"NoSuchLevel", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\tplayers=Ann:1,computer:mean:3"},
-        DamagedCase{"LevelOfAPerson", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\tplayers=Ann:1,Bob:hard:3"},
-        DamagedCase{"EmptyName", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\tplayers=:1,Bob:3"}),
+    ::testing::Values(DamagedCase{"Empty", ""}, DamagedCase{"CutShort", "2026-12-25T01:35:04\t2.2\tFR\twon\t12"},
+                      DamagedCase{"OneFieldMore", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\t1"},
+                      DamagedCase{"SpacesForTabs", "2026-12-25T01:35:04 2.2 FR won 12 8 65"},
+                      DamagedCase{"DateCut", "2026-12-25T01:35\t2.2\tFR\twon\t12\t8\t65"},
+                      DamagedCase{"DateLetters", "2026-1X-25T01:35:04\t2.2\tFR\twon\t12\t8\t65"},
+                      DamagedCase{"NoSuchVariant", "2026-12-25T01:35:04\t4.1\tFR\twon\t12\t8\t65"},
+                      DamagedCase{"VariantWithoutPoint", "2026-12-25T01:35:04\t22\tFR\twon\t12\t8\t65"},
+                      DamagedCase{"LanguageLowerCase", "2026-12-25T01:35:04\t2.2\tfr\twon\t12\t8\t65"},
+                      DamagedCase{"LanguageMissing", "2026-12-25T01:35:04\t2.2\t\twon\t12\t8\t65"},
+                      DamagedCase{"NeitherWonNorAbandoned", "2026-12-25T01:35:04\t2.2\tFR\tlost\t12\t8\t65"},
+                      DamagedCase{"NegativeTurns", "2026-12-25T01:35:04\t2.2\tFR\twon\t-12\t8\t65"},
+                      DamagedCase{"TurnsNotANumber", "2026-12-25T01:35:04\t2.2\tFR\twon\t1e3\t8\t65"},
+                      DamagedCase{"TenDigits", "2026-12-25T01:35:04\t2.2\tFR\twon\t1234567890\t8\t65"},
+                      DamagedCase{"MoreMismatchesThanTurns", "2026-12-25T01:35:04\t2.2\tFR\twon\t8\t12\t65"},
+                      DamagedCase{"WonWithoutAMatch", "2026-12-25T01:35:04\t2.2\tFR\twon\t8\t8\t65"},
+                      DamagedCase{"SecondsMissing", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t"},
+                      DamagedCase{"FieldWithoutKey", "2026-12-25T01:35:04\t2.2\tFR\twon\t12\t8\t65\t=x"}),
     test_support::CaseNames());
 
 TEST(ResultsParse, SkipsDamagedAndOverlongLinesAndTakesCarriageReturns) {

@@ -181,11 +181,9 @@ std::optional<Game> ParseLine(std::string_view line) {
       return std::nullopt;
     } else if (field.starts_with("deck=")) {
       deck = field.substr(5);
-    } else if (field.starts_with("players=")) {
-      // A game of two: its players once, each well formed.
-      auto parsed = ParsePlayers(field.substr(8));
-      if (!parsed || players) return std::nullopt;
-      g.players = std::move(*parsed);
+    } else if (field.starts_with("players=") && !players) {
+      // A game of two, its players each well formed; any other value is another writer's, skipped.
+      if (auto parsed = ParsePlayers(field.substr(8))) g.players = std::move(*parsed);
       players = true;
     }
     ++count;
