@@ -12,8 +12,8 @@
 
 #include "host/common/gamepad.h"
 #include "host/common/journal.h"
-#include "host/common/recorder.h"
 #include "host/common/opponent.h"
+#include "host/common/recorder.h"
 #include "host/common/screen_fit.h"
 #include "host/web/dom_keys.h"
 #include "platform/machine/keyboard.h"
