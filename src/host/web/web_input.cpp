@@ -48,6 +48,9 @@ int g_delivered_buttons = 0;  // the buttons as the machine has them
 void Take(const Held& input, bool as_commands) {
   switch (input.kind) {
     case Held::Kind::kKey:
+      if (!host::opponent::LetsKeyThrough(input.word)) {
+        break;  // the computer's turn: its card keys are not the player's
+      }
       if (input.toggles_insert) {
         platform::keyboard::ToggleInsert();
       }
@@ -67,6 +70,9 @@ void Take(const Held& input, bool as_commands) {
       }
       break;
     case Held::Kind::kMove:
+      if (!host::opponent::LetsMouseThrough()) {
+        break;  // the computer's hand is on its way
+      }
       mouse33::HostMove(input.x, input.y);
       if (as_commands) {
         host::journal::Command("mouse " + std::to_string(input.x) + " " + std::to_string(input.y));
